@@ -1,0 +1,345 @@
+#include "commands/command_loop.h"
+
+#include <cstring>
+
+#include "commands/view_commands.h"
+#include "config/settings.h"
+#include "display/mismatch_search.h"
+#include "display/screen_layout.h"
+#include "display/scrolling.h"
+#include "platform/video.h"
+#include "ui/help.h"
+#include "ui/keyboard.h"
+#include "ui/quit_box.h"
+#include "ui/screen.h"
+
+bool KeyLoopDone = false;
+bool ReloadRequested = false;
+bool Found1 = false;
+bool Found2 = false;
+
+namespace {
+
+std::string Name1, Name2;  // the two names the loop was started with
+
+// The window the "upper" keys move: file 1, or file 2 when zoomed on it.
+FileWindow& UpperTarget() { return (Zoomed && ZoomFile == 2) ? WindowTwo : WindowOne; }
+// The window the "lower" keys move: file 2, or file 1 when zoomed on it (and in single-file mode).
+FileWindow& LowerTarget() { return (Zoomed && ZoomFile == 1) ? WindowOne : WindowTwo; }
+// The zoomed file's window.
+FileWindow& ZoomTarget() { return ZoomFile == 2 ? WindowTwo : WindowOne; }
+
+// The column marker is cleared before row moves in text view; the hex byte cursor stays.
+void ClearMarker() {
+  if (AsciiMode) MarkOffset = 0;
+}
+
+void RedrawPanes() { RedrawScreen(Name1, Name2, false); }
+
+bool ShiftHeld() { return ShiftFlags & (ShiftLeft | ShiftRight); }
+bool CtrlAndShiftHeld() { return (ShiftFlags & ShiftCtrl) && ShiftHeld(); }
+
+void UpperLineBack() {
+  ClearMarker();
+  LineBack(UpperTarget());
+}
+void UpperLineForward() {
+  ClearMarker();
+  LineForward(UpperTarget());
+}
+void LowerLineBack() {
+  ClearMarker();
+  LineBack(LowerTarget());
+}
+void LowerLineForward() {
+  ClearMarker();
+  LineForward(LowerTarget());
+}
+
+void BothLineBack() {
+  ClearMarker();
+  if (Zoomed) return LineBack(ZoomTarget());
+  LineBack(WindowOne);
+  LineBack(WindowTwo);
+}
+
+void BothLineForward() {
+  ClearMarker();
+  if (Zoomed) return LineForward(ZoomTarget());
+  LineForward(WindowOne);
+  LineForward(WindowTwo);
+}
+
+// A page back redraws only when the file was not on its first row (PageBack beeps otherwise).
+void PageBackAndRedraw(FileWindow& w) {
+  ClearMarker();
+  const bool moved = w.currentRow != 0;
+  PageBack(w);
+  if (moved) RedrawPanes();
+}
+
+void UpperPageBack() { PageBackAndRedraw(UpperTarget()); }
+void LowerPageBack() { PageBackAndRedraw(LowerTarget()); }
+
+void UpperPageForward() {
+  ClearMarker();
+  PageForward(UpperTarget());
+  RedrawPanes();
+}
+
+void LowerPageForward() {
+  ClearMarker();
+  PageForward(LowerTarget());
+  RedrawPanes();
+}
+
+void BothPagesUp() {
+  MarkOffset = AsciiMode ? 0 : 1;
+  bool moved;
+  if (Zoomed) {
+    moved = ZoomTarget().currentRow != 0;
+    PageBack(ZoomTarget());
+  } else {
+    moved = WindowOne.currentRow != 0 || WindowTwo.currentRow != 0;
+    PageBack(WindowOne);
+    PageBack(WindowTwo);
+  }
+  if (moved)
+    RedrawPanes();
+  else
+    Beep();
+  if (WindowOne.currentRow == 0) Found1 = false;
+  if (WindowTwo.currentRow == 0) Found2 = false;
+  if (WindowOne.currentRow == 0 && WindowTwo.currentRow == 0) CompareStarted = false;
+}
+
+void BothPagesDown() {
+  MarkOffset = AsciiMode ? 0 : 1;
+  if (Zoomed) {
+    PageForward(ZoomTarget());
+  } else {
+    PageForward(WindowOne);
+    PageForward(WindowTwo);
+  }
+  RedrawPanes();
+}
+
+void AlignOrCursorLeft() {
+  if (AsciiMode) return AlignFiles(WindowTwo, WindowOne, 2, Name1, Name2);
+  CursorLeft(WindowOne);
+}
+
+void AlignOrCursorRight() {
+  if (AsciiMode) return AlignFiles(WindowOne, WindowTwo, 1, Name1, Name2);
+  CursorRight(WindowOne);
+}
+
+void FileTwoCursorLeft() {
+  if (AsciiMode) return Beep();
+  const bool both = CtrlAndShiftHeld();
+  CursorLeft(WindowTwo);
+  if (both) CursorLeft(WindowOne);
+}
+
+void FileTwoCursorRight() {
+  if (AsciiMode) return Beep();
+  const bool both = CtrlAndShiftHeld();
+  CursorRight(WindowTwo);
+  if (both) CursorRight(WindowOne);
+}
+
+void NextMismatchCommand() { NextMismatch(Name1, Name2); }
+
+void HelpCommand() {
+  SetWindow(1, 1, 80, ScreenRows);
+  SaveScreen();
+  ShowHelp(ConfigActive ? 1 : 0);
+  RestoreScreen();
+  SetTextColor(MainFore());
+  SetTextBackground(MainBack());
+}
+
+// Quits after the confirmation; a No puts back the five rows the box covered.
+void QuitCommand() {
+  constexpr int QuitRows = 5;
+  const int top = (ScreenRows - 25) / 2 + 7;
+  uint8_t under[QuitRows * VideoCols * 2];
+  std::memcpy(under, CellAt(1, top), sizeof under);
+  if (ConfirmQuit()) {
+    KeyLoopDone = true;
+    ReloadRequested = false;
+    return;
+  }
+  std::memcpy(CellAt(1, top), under, sizeof under);
+}
+
+void ToggleIgnoreChars() {
+  IgnoreChars = !IgnoreChars;
+  RedrawPanes();
+  ClearMarker();
+}
+
+void ToggleSpecialChars() {
+  if (AsciiMode) return Beep();
+  ShowSpecialChars = !ShowSpecialChars;
+  RedrawPanes();
+}
+
+void ToggleWordStar() {
+  WordStarMode = !WordStarMode;
+  RedrawPanes();
+}
+
+void ToggleScrollLayout() {
+  if (Zoomed) return Beep();
+  ParallelScroll = !ParallelScroll;
+  RedrawScreen(Name1, Name2, true);
+}
+
+void ZoomKey() { ZoomCommand(Name1, Name2); }
+void ShellKey() { ShellCommand(Name1, Name2); }
+void ScreenRowsKey() { ScreenRowsCommand(Name1, Name2); }
+
+// Alt-P: the ¶ cell shows reversed while Print Screen works and plain while it is blocked.
+void TogglePrintScreen() {
+  SetWindow(1, 1, 80, ScreenRows);
+  GotoXY(71, ScreenRows - 1);
+  if (PrintScreenStatus == 1) {
+    PrintScreenStatus = 0;
+    SetTextColor(MainBack());
+    SetTextBackground(MainFore());
+  } else {
+    PrintScreenStatus = 1;
+  }
+  WriteText("\x14");
+  SetTextColor(MainFore());
+  SetTextBackground(MainBack());
+}
+
+struct Command {
+  KeyCode key;
+  void (*run)();
+};
+
+// The key table. Keys not listed are ignored silently.
+constexpr Command Commands[] = {
+    {KeyHome, UpperLineBack},
+    {KeyF3, UpperLineBack},
+    {KeyEnd, UpperLineForward},
+    {KeyF5, UpperLineForward},
+    {KeyPgUp, LowerLineBack},
+    {KeyF4, LowerLineBack},
+    {KeyPgDn, LowerLineForward},
+    {KeyF6, LowerLineForward},
+    {KeyUp, BothLineBack},
+    {KeyF7, BothLineBack},
+    {KeyDown, BothLineForward},
+    {KeyF9, BothLineForward},
+    {KeyCtrlHome, UpperPageBack},
+    {KeyShiftF3, UpperPageBack},
+    {KeyCtrlF3, UpperPageBack},
+    {KeyCtrlPgUp, LowerPageBack},
+    {KeyShiftF3 + 1, LowerPageBack},
+    {KeyCtrlF3 + 1, LowerPageBack},
+    {KeyCtrlEnd, UpperPageForward},
+    {KeyShiftF3 + 2, UpperPageForward},
+    {KeyCtrlF3 + 2, UpperPageForward},
+    {KeyCtrlPgDn, LowerPageForward},
+    {KeyShiftF3 + 3, LowerPageForward},
+    {KeyCtrlF3 + 3, LowerPageForward},
+    {'-', BothPagesUp},
+    {KeyF8, BothPagesUp},
+    {'+', BothPagesDown},
+    {KeyF10, BothPagesDown},
+    {KeyLeft, AlignOrCursorLeft},
+    {KeyShiftF3 + 4, AlignOrCursorLeft},
+    {KeyCtrlF3 + 4, AlignOrCursorLeft},
+    {KeyRight, AlignOrCursorRight},
+    {KeyShiftF3 + 5, AlignOrCursorRight},
+    {KeyCtrlF3 + 5, AlignOrCursorRight},
+    {KeyCtrlLeft, FileTwoCursorLeft},
+    {KeyShiftF3 + 6, FileTwoCursorLeft},
+    {KeyCtrlF3 + 6, FileTwoCursorLeft},
+    {KeyCtrlRight, FileTwoCursorRight},
+    {KeyShiftF3 + 7, FileTwoCursorRight},
+    {KeyCtrlF3 + 7, FileTwoCursorRight},
+    {'*', NextMismatchCommand},
+    {KeyF2, NextMismatchCommand},
+    {'/', HelpCommand},
+    {'?', HelpCommand},
+    {KeyF1, HelpCommand},
+    {'Q', QuitCommand},
+    {'B', ToggleIgnoreChars},
+    {'D', ToggleSpecialChars},
+    {'O', ToggleWordStar},
+    {'S', ToggleScrollLayout},
+    {'X', ToggleViewCommand},
+    {KeyAltX, HexWidthCommand},
+    {'T', TopCommand},
+    {'Z', ZoomKey},
+    {'E', ScreenRowsKey},
+    {KeyAltD, ShellKey},
+    {KeyAltP, TogglePrintScreen},
+};
+
+struct KeyRemap {
+  KeyCode from, to;
+};
+
+// With a Shift key held the keypad keys act as their Ctrl forms.
+constexpr KeyRemap ShiftRemaps[] = {
+    {'4', KeyCtrlLeft}, {'6', KeyCtrlRight}, {'7', KeyCtrlHome},   {KeyHome, KeyCtrlHome},
+    {'1', KeyCtrlEnd},  {KeyEnd, KeyCtrlEnd}, {'9', KeyCtrlPgUp},  {KeyPgUp, KeyCtrlPgUp},
+    {'3', KeyCtrlPgDn}, {KeyPgDn, KeyCtrlPgDn},
+};
+
+KeyCode ReadCommandKey() {
+  SaveWindowState();
+  SetWindow(1, 1, 80, ScreenRows);
+  GotoXY(2, ScreenRows);
+  KeyCode key = GetKey();
+  RestoreWindowState();
+  key = UpcaseKey(key);
+  if (ShiftHeld())
+    for (const auto& r : ShiftRemaps)
+      if (key == r.from) return r.to;
+  return key;
+}
+
+void Dispatch(KeyCode key) {
+  for (const auto& c : Commands)
+    if (c.key == key) return c.run();
+}
+
+void LoadCycle() {
+  ReloadRequested = false;
+  ShiftRows = ShiftRowsForMode();
+  OpenWindow(WindowOne, Name1, 1);
+  if (!SingleFile) OpenWindow(WindowTwo, Name2, 2);
+  CompareStarted = false;
+  // Both files start again at their first byte, so no earlier hex stop may skip one.
+  HexDifferenceFound = false;
+  RedrawScreen(Name1, Name2, true);
+  KeyLoopDone = false;
+  while (!KeyLoopDone) Dispatch(ReadCommandKey());
+  CloseWindow(WindowOne);
+  CloseWindow(WindowTwo);
+}
+
+}  // namespace
+
+void RequestReload() {
+  ReloadRequested = true;
+  KeyLoopDone = true;
+}
+
+void CommandLoop(const std::string& name1, const std::string& name2) {
+  Name1 = name1;
+  Name2 = name2;
+  WindowOne.cursorColumn = 0;
+  WindowTwo.cursorColumn = 0;
+  PrintScreenStatus = 1;
+  do {
+    LoadCycle();
+  } while (ReloadRequested);
+}

@@ -1,0 +1,152 @@
+#include "commands/view_commands.h"
+
+#include "commands/command_loop.h"
+#include "config/settings.h"
+#include "display/screen_layout.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "shell/support_files.h"
+#include "shell/video_mode.h"
+#include "ui/keyboard.h"
+#include "ui/message.h"
+#include "ui/screen.h"
+
+namespace {
+
+void MainColours() {
+  SetTextColor(MainFore());
+  SetTextBackground(MainBack());
+}
+
+// Both windows restart with the byte cursor on the first byte.
+void ResetCursors() {
+  for (FileWindow* w : {&WindowOne, &WindowTwo}) {
+    w->cursorColumn = 0;
+    w->lastByteIndex = HexWidth;
+  }
+}
+
+// The shell's failure messages by cause.
+const char* ShellFailureText(ChildResult result) {
+  switch (result) {
+    case ChildResult::NotFound: return "Can't find COMMAND.COM...";
+    case ChildResult::NoMemory: return "Not enough memory to Shell to DOS...";
+    default: return "Error Shelling to DOS...";
+  }
+}
+
+}  // namespace
+
+void ZoomCommand(const std::string& name1, const std::string& name2) {
+  if (AsciiMode) MarkOffset = 0;
+  if (SingleFile) {
+    Beep();
+    return MainColours();
+  }
+  SaveScreen();
+  ExplodeBox(20, MiddleRow - 2, 60, MiddleRow + 2, "[ Zoom a File ]", HelpFore(), HelpBack());
+  GotoXY(5, 2);
+  WriteText("Zoom which file? <1/2/None> [N]");
+  GotoXY(34, 2);
+  CharSet allowed;
+  for (char c : {'\r', '\x1b', '1', '2', 'N', 'n'}) allowed.set(static_cast<uint8_t>(c));
+  const KeyCode answer = AskKey(allowed, 'N');
+  if (answer == KeyEsc) {
+    RestoreScreen();
+    return MainColours();
+  }
+  if (answer == 'N') {
+    Zoomed = false;
+  } else {
+    const int file = answer - '0';
+    if (!(Zoomed && ZoomFile == file)) {
+      Zoomed = true;
+      ZoomFile = file;
+    }
+  }
+  MarkOffset = AsciiMode ? 0 : 1;
+  RedrawScreen(name1, name2, true);
+  MainColours();
+}
+
+void ShellCommand(const std::string& name1, const std::string& name2) {
+  SetWindow(1, 1, 80, ScreenRows);
+  ClrScr();
+  WriteLine("Returning to DOS -- type EXIT to return to Mirrorpane...");
+  const ChildResult result = ComSpec.empty() ? ChildResult::NotFound : RunChildProgram(ComSpec);
+  if (result != ChildResult::Ran) MessageBox(ShellFailureText(result), true, true);
+  RedrawScreen(name1, name2, true);
+}
+
+void ToggleViewCommand() {
+  AsciiMode = !AsciiMode;
+  if (!AsciiMode) {
+    MessageBox("Changing to Hex Mode...", false, false);
+    MarkOffset = 1;
+    ResetCursors();
+  } else {
+    MessageBox("Changing to ASCII Mode...", false, false);
+    MarkOffset = 0;
+  }
+  RequestReload();
+}
+
+void HexWidthCommand() {
+  if (AsciiMode) return Beep();
+  MessageBox("Changing type of Hex Mode...", false, false);
+  HexWidth = HexWidth == 24 ? 80 : 24;
+  MarkOffset = 1;
+  ResetCursors();
+  RequestReload();
+}
+
+void TopCommand() {
+  MessageBox("Returning to top of file(s)...", false, false);
+  RequestReload();
+  MarkOffset = AsciiMode ? 0 : 1;
+  ResetCursors();
+  Found1 = false;
+  Found2 = false;
+}
+
+void AlignFiles(FileWindow& mover, FileWindow& leader, int moverNumber, const std::string& name1,
+                const std::string& name2) {
+  if (Zoomed) return Beep();
+  MarkOffset = 0;
+  if (mover.currentRow >= leader.currentRow) {
+    Beep();
+  } else {
+    for (;;) {
+      if (leader.currentRow <= mover.lastRow) {
+        mover.currentRow = leader.currentRow;
+        if (mover.currentRow >= mover.lastRow - ShiftRows / 2 && !mover.atEnd)
+          FillWindow(mover, ShiftRows);
+        break;
+      }
+      if (!mover.atEnd) {
+        FillWindow(mover, ShiftRows);
+        continue;
+      }
+      MessageBox(moverNumber == 2 ? "Can't align pointers, file 2 ended..."
+                                  : "Can't align pointers, file 1 ended...",
+                 true, true);
+      break;
+    }
+    if (mover.currentRow < mover.firstRow) mover.currentRow = mover.firstRow;
+  }
+  RedrawScreen(name1, name2, false);
+}
+
+void ScreenRowsCommand(const std::string& name1, const std::string& name2) {
+  if (AdapterKind == 0 || AdapterKind == 1) {
+    if (ScreenRows == 25)
+      SetTallMode(AdapterKind);
+    else
+      SetNormalMode(AdapterKind);
+    SetGeometry(ScreenCols, ScreenRows);
+    RedrawScreen(name1, name2, true);
+  } else {
+    Beep();
+  }
+  MainColours();
+}

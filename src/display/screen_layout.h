@@ -1,0 +1,49 @@
+// The comparison screen: two framed panes (or one zoomed), the position fields, the help line and
+// the status line, and the row-drawing primitives the scrolling operations use.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "windows/file_window.h"
+
+// Geometry, recomputed by SetGeometry.
+extern int PaneRows;   // (rows - 5) / 2: rows of each pane
+extern int MiddleRow;  // (rows - 1) / 2: the shared frame line
+
+// Display state shared by the commands.
+extern bool SingleFile;  // only file 1 is loaded
+extern bool Zoomed;      // one file fills the screen
+extern int ZoomFile;     // the zoomed file, 1 or 2
+extern int MarkOffset;   // column marker switch: 0 none; text: added to cursorColumn; hex: > 0 shown
+// The print-screen status byte: 1 blocks the Print Screen key, 0 lets it work.
+extern uint8_t PrintScreenStatus;
+
+// Computes PaneRows, MiddleRow and ScreenBytes for the screen size.
+void SetGeometry(int columns, int rows);
+
+// Redraws the comparison screen: with `full` everything (cleared, frames opened), otherwise the
+// status indicators, the separator and both panes.
+void RedrawScreen(const std::string& name1, const std::string& name2, bool full);
+// The help line and the status line (whole screen cleared first).
+void DrawStatusLines();
+// Writes a current row's position at (x, y) in highlight colours: "FilEnd" for r == 0, else the
+// line (text) or byte offset (hex), right-aligned in at least 6 columns.
+void ShowPosition(int x, int y, int64_t r, int j);
+// ShowPosition for a window's current row in its frame (file 1 row 1, file 2 row R - 2).
+void ShowWindowPosition(const FileWindow& w);
+
+// Draws 80 cells of a text row at the cursor (bit 7 cleared when strip).
+void DrawTextRow(const uint8_t* chars, int length, bool strip);
+// Draws absolute row `row` of hex window data `bytes` at the cursor.
+void DrawHexRow(const uint8_t* bytes, bool strip, int64_t row, int64_t lastRow, int lastByteIndex);
+// The blinking column markers.
+void MarkTextChar(uint8_t ch, int column, int row, bool strip);
+void MarkHexByte(uint8_t b, int byteColumn, int row, bool strip);
+// Two upper-case hex digits.
+std::string HexPair(uint8_t b);
+
+// The screen row of a window's current row in the present layout.
+int CurrentRowScreenRow(const FileWindow& w);
+// Draws absolute row `row` of window `w` at column 1 of screen row `y` in the current colours
+// (blank past lastRow).
+void DrawWindowRow(const FileWindow& w, int64_t row, int y);

@@ -1,0 +1,8 @@
+// Code page 437, the character set of the text screen, and its Unicode code points.
+#pragma once
+#include <cstdint>
+
+// The Unicode code point of a code page 437 byte (the display glyphs for 1..31 and 127).
+uint32_t Cp437CodePoint(uint8_t code);
+// The code page 437 byte that shows `codePoint`, or -1 when it has none.
+int UnicodeToCp437(uint32_t codePoint);

@@ -1,0 +1,72 @@
+// Files, names and directories as the host has them: read-only opens of regular files, path
+// expansion and splitting, directory searches with wildcards, free space.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Result codes of the directory and open services (DOS numbering where it has one).
+constexpr int FileOk = 0;
+constexpr int FileNotFound = 2;
+constexpr int PathNotFound = 3;
+constexpr int AccessDenied = 5;
+constexpr int NoMoreFiles = 18;
+
+// Attribute bits of a directory entry and of a search mask.
+constexpr int AttrReadOnly = 1;
+constexpr int AttrHidden = 2;
+constexpr int AttrSystem = 4;
+constexpr int AttrVolume = 8;
+constexpr int AttrDirectory = 16;
+constexpr int AttrArchive = 32;
+constexpr int AttrAll = 63;
+
+// One directory entry found by a search.
+struct DirEntry {
+  std::string name;    // the entry's name, without its directory
+  int attributes = 0;  // Attr* bits (AttrDirectory, AttrHidden for names beginning with ".")
+  uint64_t size = 0;
+  int64_t modified = 0;  // seconds since the epoch
+};
+
+// State of a find-first / find-next search.
+struct FindState {
+  std::vector<DirEntry> matches;  // in name order
+  size_t next = 0;
+};
+
+// Finds the first entry matching `pattern` (a path whose last part may hold "*" and "?")
+// whose attributes fit `mask` (hidden entries and directories only when the mask has their bit).
+// Returns FileOk, FileNotFound, PathNotFound or NoMoreFiles.
+int FindFirst(const std::string& pattern, int mask, FindState& state, DirEntry& entry);
+int FindNext(FindState& state, DirEntry& entry);
+
+// Makes `path` absolute against the current directory and resolves "." and ".." textually.
+std::string ExpandPath(const std::string& path);
+
+// A path split into directory (up to and including the last "/"), name and extension
+// (the last "." and what follows, when the name has one).
+struct PathParts {
+  std::string dir, name, ext;
+};
+PathParts SplitPath(const std::string& path);
+
+// The current directory, ending without "/" (except the root, "/").
+std::string CurrentDirectory();
+// Changes the current directory; returns FileOk or an error code.
+int ChangeDirectory(const std::string& path);
+
+// Free bytes on the file system holding `dir`, its mount point and its label.
+uint64_t FreeSpace(const std::string& dir);
+std::string MountPointOf(const std::string& dir);
+std::string VolumeLabelOf(const std::string& dir);  // "" when none is cheaply known
+
+// Opens a compared file read-only; anything but a regular file is refused.
+// Returns a descriptor >= 0, or -1 with `error` set to a result code above.
+int OpenReadOnlyFile(const std::string& path, int& error);
+void CloseFile(int fd);
+
+// The value of an environment variable, "" when unset.
+std::string GetEnvironment(const char* name);
+// Full path of the running program (/proc/self/exe).
+std::string ProgramPath();

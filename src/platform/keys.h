@@ -1,0 +1,82 @@
+// Key codes and the raw keyboard service: decoded keys with the shift state they came with.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+using KeyCode = int16_t;
+
+// Character keys.
+constexpr KeyCode KeyBackspace = 8;
+constexpr KeyCode KeyTab = 9;
+constexpr KeyCode KeyEnter = 13;
+constexpr KeyCode KeyEsc = 27;
+constexpr KeyCode KeyCtrlBackspace = 127;
+
+// Extended keys: 256 + the PC scan code.
+constexpr KeyCode KeyAltP = 281;
+constexpr KeyCode KeyAltD = 288;
+constexpr KeyCode KeyAltF = 289;
+constexpr KeyCode KeyAltX = 301;
+constexpr KeyCode KeyF1 = 315;
+constexpr KeyCode KeyF2 = 316;
+constexpr KeyCode KeyF3 = 317;
+constexpr KeyCode KeyF4 = 318;
+constexpr KeyCode KeyF5 = 319;
+constexpr KeyCode KeyF6 = 320;
+constexpr KeyCode KeyF7 = 321;
+constexpr KeyCode KeyF8 = 322;
+constexpr KeyCode KeyF9 = 323;
+constexpr KeyCode KeyF10 = 324;
+constexpr KeyCode KeyHome = 327;
+constexpr KeyCode KeyUp = 328;
+constexpr KeyCode KeyPgUp = 329;
+constexpr KeyCode KeyLeft = 331;
+constexpr KeyCode KeyRight = 333;
+constexpr KeyCode KeyEnd = 335;
+constexpr KeyCode KeyDown = 336;
+constexpr KeyCode KeyPgDn = 337;
+constexpr KeyCode KeyDel = 339;
+constexpr KeyCode KeyShiftF3 = 342;  // .. KeyShiftF3 + 7 for Shift-F10
+constexpr KeyCode KeyCtrlF3 = 352;   // .. KeyCtrlF3 + 7 for Ctrl-F10
+constexpr KeyCode KeyCtrlLeft = 371;
+constexpr KeyCode KeyCtrlRight = 372;
+constexpr KeyCode KeyCtrlEnd = 373;
+constexpr KeyCode KeyCtrlPgDn = 374;
+constexpr KeyCode KeyCtrlHome = 375;
+constexpr KeyCode KeyCtrlPgUp = 388;
+
+// Bits of the shift state, as the PC keyboard status byte has them.
+constexpr uint8_t ShiftRight = 1;
+constexpr uint8_t ShiftLeft = 2;
+constexpr uint8_t ShiftCtrl = 4;
+constexpr uint8_t ShiftAlt = 8;
+
+// One decoded key and the shift state that came with it.
+struct KeyEvent {
+  KeyCode code;   // character 1..255 or 256 + scan code
+  uint8_t shift;  // ShiftLeft/ShiftCtrl/ShiftAlt from the terminal's modifier, else 0
+};
+
+// Waits for the next key; the pending frame is presented first.
+KeyEvent ReadKeyEvent();
+// True when a decoded key is queued or input is pending; never blocks and never consumes the key.
+// Cheap enough to call per compared byte; presents a frame at most every ~30 ms.
+bool KeyEventWaiting();
+
+// Outcome of decoding the start of a byte sequence from the terminal.
+enum class DecodeResult {
+  Complete,  // a key was decoded from the first `length` bytes
+  Partial,   // the bytes so far begin a known sequence; wait for more (or the Esc timeout)
+  Invalid,   // the first `length` bytes form no key and are to be dropped
+};
+
+struct DecodedKey {
+  KeyEvent key;
+  size_t length;  // bytes used (Complete) or to drop (Invalid)
+};
+
+// Pure decoder: looks at bytes[0..n) and says what they start with. n > 0.
+DecodeResult DecodeKey(const uint8_t* bytes, size_t n, DecodedKey& out);
+// Decodes what is left when the Esc timeout expired with a Partial sequence pending:
+// a lone Esc, or Esc followed by a letter (Alt-letter) and so on.
+DecodedKey DecodeAfterTimeout(const uint8_t* bytes, size_t n);

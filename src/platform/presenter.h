@@ -1,0 +1,20 @@
+// The presenter: the only code that sends the screen to the terminal.
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Sends what changed in video memory since the last frame, and the cursor, in one write.
+void PresentFrame();
+// Presents a frame when the last one is older than ~30 ms (called from the key-waiting test).
+void PresentIfDue();
+// Forgets the frame last sent so that the next frame repaints every cell (resize, SIGCONT).
+void InvalidateFrame();
+
+// Builds the bytes that turn the `previous` frame into the `next` one (both VideoBytes long,
+// `rows` rows shown), with the cursor left at (cursorX, cursorY), 1-based screen coordinates.
+// Pure: used by PresentFrame and by tests that measure the bytes sent.
+std::string BuildFrameUpdate(const unsigned char* previous, const unsigned char* next, int rows,
+                             int cursorX, int cursorY, bool blinkPhaseOn);
+
+// UTF-8 for a code page 437 byte as the terminal shows it (0 and 255 as a space).
+const char* Cp437ToUtf8(unsigned char code);

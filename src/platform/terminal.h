@@ -1,0 +1,41 @@
+// The terminal session: raw mode and the alternate screen, restored on every way out.
+#pragma once
+#include <string>
+
+// True while the program runs without a terminal (screen scenarios): nothing is written to a
+// terminal, delays and animation pauses take no time, keys come from a script.
+extern bool Headless;
+
+// Terminal size seen at start-up (rows, columns); headless runs set them from the scenario.
+extern int TerminalRows;
+extern int TerminalCols;
+
+// Enters raw mode and the alternate screen, installs the signal handlers and reads the size.
+// Returns false with a one-line reason when standard input/output is no terminal or the
+// terminal is smaller than 80 x 25.
+bool StartTerminal(std::string& error);
+
+// Leaves the alternate screen and restores the terminal's settings; safe to call twice.
+void EndTerminal();
+
+// Writes rows [firstRow, lastRow] of video memory as ordinary output lines with their colours,
+// after EndTerminal, so that they stay above the shell prompt. The cursor ends on the line after
+// `cursorRow`'s text, at column 1 of row cursorRow when it lies within the printed rows.
+void PrintRowsAsLines(int firstRow, int lastRow, int cursorRow);
+
+// Waits ms milliseconds (presenting the frame first); no time passes headless.
+void Delay(int ms);
+
+// Sends BEL to the terminal; never waits.
+void SoundBell();
+
+// Result of running a child program with the terminal handed over.
+enum class ChildResult { Ran, NotFound, NoMemory, OtherError };
+
+// Runs program (no arguments) in the current directory with the terminal restored to its
+// normal state, waits for it and takes the terminal back (raw mode, alternate screen, full repaint).
+ChildResult RunChildProgram(const std::string& program);
+
+// Ends the process as the program's last act: restores the terminal and exits with `status`.
+// In screen scenarios this unwinds to the harness instead of exiting.
+[[noreturn]] void EndProgram(int status);

@@ -1,0 +1,153 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands/command_loop.h"
+#include "config/settings.h"
+#include "display/screen_layout.h"
+#include "filesel/acquire_names.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "shell/command_line.h"
+#include "shell/logo.h"
+#include "shell/support_files.h"
+#include "shell/video_mode.h"
+#include "ui/help.h"
+#include "ui/message.h"
+#include "ui/screen.h"
+
+int StartRows = 25;
+
+namespace {
+
+constexpr int MaxParameters = 6;
+constexpr const char* UsageText =
+    "Usage: mirrorpane [-w] [-x] [-1] [-4] [--] FILE1 [FILE2]\n"
+    "Compares two files side by side in the terminal, as text lines or hex rows.\n"
+    "  -w   toggle WordStar mode (bit 7 of shown characters cleared)\n"
+    "  -x   toggle between text and hex view\n"
+    "  -1   show FILE1 alone\n"
+    "  -4   start in the tall screen mode (43 or 49 rows) where the terminal has one\n"
+    "  --   every argument after it is a file name\n"
+    "Press F1 inside the program for the keys.\n";
+
+// The logo's top offset on a screen of `rows` rows.
+int LogoOffset(int rows) { return (rows - 25) / 2; }
+
+// Writes text at column x of the bottom row of the whole screen.
+void WriteOnRow(int x, int y, const std::string& text) {
+  SetWindow(1, 1, 80, ConsoleRows);
+  GotoXY(x, y);
+  WriteText(text);
+}
+
+// --help and --version answer on standard output before anything else happens.
+bool AnswerInformationSwitch(int argc, char** argv, int& status) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") return false;
+    if (arg == "--help") {
+      std::fputs(UsageText, stdout);
+      status = 0;
+      return true;
+    }
+    if (arg == "--version") {
+      std::printf("Mirrorpane %s\n", ProgramVersion);
+      status = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Locates the support files and reads the configuration when there is one.
+void FindSupportFiles(const std::string& listDir) {
+  HelpPath = LocateSupportFile("MirrPane.Hlp");
+  if (HelpPath.empty()) MessageBox("Cannot find my Helpfile:  MirrPane.Hlp . . .", true, true);
+  ConfigPath = LocateSupportFile("MirrPane.cnf");
+  ChartPath = LocateSupportFile("MirrPane.ASC");
+  // The configuration file reader comes later; until then the built-in defaults stand.
+  if (ConfigPath.empty()) ConfigPath = listDir + "MirrPane.cnf";
+}
+
+}  // namespace
+
+int ProgramMain(int argc, char** argv) {
+  int status = 0;
+  if (AnswerInformationSwitch(argc, argv, status)) return status;
+  if (!Headless) {
+    std::string error;
+    if (!StartTerminal(error)) {
+      std::fprintf(stderr, "mirrorpane: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  SetTextMode(25);
+  AsciiMode = true;
+  ShowSpecialChars = false;
+  IgnoreChars = false;
+  ConfigActive = false;
+  TextAttr = 7;
+
+  DetectVideo();
+  StartRows = ScreenRows;
+  SetGeometry(ScreenCols, ScreenRows);
+  ReadEnvironment();
+  std::string listDir = CurrentDirectory();
+  if (listDir.empty() || listDir.back() != '/') listDir += '/';
+  FindSupportFiles(listDir);
+
+  SetTextColor(MainFore());
+  SetTextBackground(MainBack());
+  const int offset = LogoOffset(ScreenRows);
+  ShowLogo(1, offset + 1, 80, offset + 24, MainFore(), MainBack(), "Welcome");
+  DeriveModes(AdapterKind);
+  WriteOnRow(30, ScreenRows, std::string("Mirrorpane Version ") + ProgramVersion);
+  SaveScreen();
+
+  Zoomed = false;
+  SingleFile = false;
+  std::vector<std::string> parameters;
+  for (int i = 1; i < argc && static_cast<int>(parameters.size()) < MaxParameters; ++i)
+    parameters.push_back(argv[i]);
+  const int count = static_cast<int>(parameters.size());
+  ParseCommandLine(parameters);
+  if (count < 2 && !SingleFile)
+    ErrorBox("[ Too few Filenames entered ]",
+             "Syntax is:  MP Filename.1 [Filename.2] [/w][/x][/1][/4]");
+  SetGeometry(ScreenCols, ScreenRows);
+
+  bool cancelled = false;
+  AcquireFileNames(NameTable[1], NameTable[2], cancelled);
+  if (NameTable[2] == "/1") SingleFile = true;
+  SetWindow(1, 1, 80, ScreenRows - 1);
+  if (cancelled) Shutdown();
+
+  RestoreScreen();
+  MessageBox(SingleFile ? "Loading file, please stand by . . ."
+                        : "Loading files, please stand by . . .",
+             false, false);
+  if (AsciiMode) DetectTextOrBinary(NameTable[1], NameTable[2]);
+  MarkOffset = AsciiMode ? 0 : 1;
+  CommandLoop(NameTable[1], NameTable[2]);
+  Shutdown();
+}
+
+void Shutdown() {
+  SetWindow(1, 1, 80, ConsoleRows);
+  TextAttr = 7;
+  SetTextMode(StartMode);
+  const int offset = LogoOffset(StartRows);
+  ShowLogo(1, offset + 1, 80, offset + 22, MainFore(), MainBack(), "Goodbye");
+  WriteOnRow(23, StartRows - 2, "Thank you for using Mirrorpane . . .");
+  GotoXY(1, StartRows - 2);
+  PrintScreenStatus = 0;
+  if (!Headless) {
+    EndTerminal();
+    PrintRowsAsLines(offset + 1, StartRows - 2, StartRows - 2);
+  }
+  EndProgram(0);
+}

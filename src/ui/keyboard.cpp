@@ -1,0 +1,44 @@
+#include "ui/keyboard.h"
+
+#include "config/settings.h"
+#include "platform/terminal.h"
+
+uint8_t LastChar = 0;
+uint8_t ShiftFlags = 0;
+
+namespace {
+
+uint8_t UpcaseChar(uint8_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+}  // namespace
+
+KeyCode GetKey() {
+  const KeyEvent event = ReadKeyEvent();
+  LastChar = event.code < 256 ? static_cast<uint8_t>(event.code) : 0;
+  ShiftFlags = event.shift;
+  return event.code;
+}
+
+KeyCode UpcaseKey(KeyCode k) { return (k >= 'a' && k <= 'z') ? k - 32 : k; }
+
+KeyCode AskKey(const CharSet& allowed, uint8_t defaultChar) {
+  for (;;) {
+    KeyCode key = GetKey();
+    if (key == KeyEnter) {
+      key = defaultChar;
+      LastChar = defaultChar;
+    }
+    const uint8_t answer = UpcaseChar(LastChar);
+    if (allowed.test(answer)) {
+      LastChar = answer;
+      return UpcaseChar(static_cast<uint8_t>(key & 0xFF));
+    }
+    Beep();
+  }
+}
+
+void Beep() {
+  if (BellOn) SoundBell();
+}
+
+bool KeyWaiting() { return KeyEventWaiting(); }

@@ -1,0 +1,24 @@
+// Keyboard input for the whole program: keys, the one-key prompt, upper-casing and the beep.
+#pragma once
+#include <bitset>
+#include <cstdint>
+
+#include "platform/keys.h"
+
+extern uint8_t LastChar;    // character byte of the last key read; 0 for an extended key
+extern uint8_t ShiftFlags;  // shift state at the last key read (ShiftLeft, ShiftCtrl, ...)
+
+// A set of character codes 0..255.
+using CharSet = std::bitset<256>;
+
+// Waits for one key; sets LastChar and ShiftFlags.
+KeyCode GetKey();
+// a..z to A..Z; every other code unchanged.
+KeyCode UpcaseKey(KeyCode k);
+// Waits for a key whose upper-cased character is in `allowed` (Enter means `defaultChar`),
+// beeping at every other key; returns the upper-cased character.
+KeyCode AskKey(const CharSet& allowed, uint8_t defaultChar);
+// The error beep, when BellOn.
+void Beep();
+// Whether a key is waiting, without reading it.
+bool KeyWaiting();

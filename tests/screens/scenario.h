@@ -1,0 +1,47 @@
+// Screen scenarios: runs the whole program headless in a child process with a command line, an
+// environment, a working directory, a terminal size and a script of keys, and returns the screen
+// at chosen points and at the end.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/headless.h"
+
+struct Scenario {
+  std::vector<std::string> args;                            // command line after the program name
+  std::vector<std::pair<std::string, std::string>> env;     // the whole environment
+  std::string cwd;                                          // working directory ("" keeps the test's)
+  int rows = 25;                                            // terminal rows (80 columns)
+  std::vector<ScriptStep> script;
+};
+
+struct ScenarioResult {
+  std::vector<ScreenSnapshot> snapshots;  // one per snapshot step, in order
+  ScreenSnapshot final;                   // the screen when the run ended
+  bool programEnded = false;              // the program ended by itself (else the script ran out)
+  int status = 0;                         // its exit status when it ended
+  std::vector<std::string> children;      // programs it started (the command shell)
+  std::string failure;                    // set when the run crashed or hung
+};
+
+ScenarioResult RunScenario(const Scenario& scenario);
+
+// Script builders.
+ScriptStep Key(KeyCode code, uint8_t shift = 0);
+ScriptStep Snap();
+ScriptStep Typeahead(KeyCode code, long pollsBefore);
+// One key per character of text.
+std::vector<ScriptStep> Keys(const std::string& text);
+// Concatenates steps and step lists.
+void Append(std::vector<ScriptStep>& script, const std::vector<ScriptStep>& more);
+
+// A screen as text: the characters as UTF-8 rows, then the attributes with a legend.
+std::string RenderPicture(const ScreenSnapshot& shot);
+// Compares a snapshot with the checked-in picture pictures/<name>.txt cell by cell. Returns ""
+// when equal, otherwise a readable diff. MP_UPDATE_PICTURES=1 rewrites the picture instead.
+std::string ComparePicture(const ScreenSnapshot& shot, const std::string& name);
+// The text of row y (1-based) of a snapshot, as UTF-8.
+std::string RowText(const ScreenSnapshot& shot, int y);
+// The attribute of cell (x, y).
+int AttrAt(const ScreenSnapshot& shot, int x, int y);
