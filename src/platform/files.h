@@ -35,13 +35,18 @@ struct FindState {
   size_t next = 0;
 };
 
-// Finds the first entry matching `pattern` (a path whose last part may hold "*" and "?")
-// whose attributes fit `mask` (hidden entries and directories only when the mask has their bit).
-// Returns FileOk, FileNotFound, PathNotFound or NoMoreFiles.
+// Finds the first entry matching `pattern` (a path whose last part may hold "*" and "?"; "*.*"
+// matches every name) whose attributes fit `mask`: hidden entries (names beginning with "."),
+// system entries (anything neither a regular file nor a directory) and directories only when the
+// mask has their bit; "." and ".." are directories, not hidden.
+// Returns FileOk, FileNotFound (a plain name that is not there), PathNotFound (no such directory)
+// or NoMoreFiles (a wildcard that matches nothing).
 int FindFirst(const std::string& pattern, int mask, FindState& state, DirEntry& entry);
+// The next entry of the search; NoMoreFiles after the last.
 int FindNext(FindState& state, DirEntry& entry);
 
-// Makes `path` absolute against the current directory and resolves "." and ".." textually.
+// Makes `path` absolute against the current directory and resolves "." and ".." textually;
+// a trailing "/" is kept. "" gives the current directory.
 std::string ExpandPath(const std::string& path);
 
 // A path split into directory (up to and including the last "/"), name and extension
@@ -56,15 +61,21 @@ std::string CurrentDirectory();
 // Changes the current directory; returns FileOk or an error code.
 int ChangeDirectory(const std::string& path);
 
-// Free bytes on the file system holding `dir`, its mount point and its label.
-uint64_t FreeSpace(const std::string& dir);
+// Free bytes on the file system holding `dir` (-1 when it cannot be asked), its mount point and
+// its label.
+int64_t FreeSpace(const std::string& dir);
 std::string MountPointOf(const std::string& dir);
 std::string VolumeLabelOf(const std::string& dir);  // "" when none is cheaply known
 
-// Opens a compared file read-only; anything but a regular file is refused.
+// Opens a compared file read-only; anything but a regular file is refused (a FIFO never blocks).
 // Returns a descriptor >= 0, or -1 with `error` set to a result code above.
 int OpenReadOnlyFile(const std::string& path, int& error);
 void CloseFile(int fd);
+// The size of an open file in bytes (-1 on error).
+int64_t FileSizeOf(int fd);
+// Reads up to `count` bytes at `offset` into `buffer`, retrying short reads until `count` bytes or
+// the end of the file. Returns the bytes read (less than `count` only at the end), -1 on error.
+int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count);
 
 // The value of an environment variable, "" when unset.
 std::string GetEnvironment(const char* name);

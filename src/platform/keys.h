@@ -71,12 +71,15 @@ enum class DecodeResult {
 };
 
 struct DecodedKey {
-  KeyEvent key;
+  KeyEvent key;   // code 0 when the bytes are dropped
   size_t length;  // bytes used (Complete) or to drop (Invalid)
 };
+
+// No key sequence is longer; DecodeKey never answers Partial for this many bytes.
+constexpr size_t LongestKeySequence = 32;
 
 // Pure decoder: looks at bytes[0..n) and says what they start with. n > 0.
 DecodeResult DecodeKey(const uint8_t* bytes, size_t n, DecodedKey& out);
 // Decodes what is left when the Esc timeout expired with a Partial sequence pending:
-// a lone Esc, or Esc followed by a letter (Alt-letter) and so on.
+// a lone Esc, Alt-[ or Alt-O (an introducer alone); a broken sequence is dropped (code 0).
 DecodedKey DecodeAfterTimeout(const uint8_t* bytes, size_t n);

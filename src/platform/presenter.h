@@ -10,11 +10,13 @@ void PresentIfDue();
 // Forgets the frame last sent so that the next frame repaints every cell (resize, SIGCONT).
 void InvalidateFrame();
 
-// Builds the bytes that turn the `previous` frame into the `next` one (both VideoBytes long,
-// `rows` rows shown), with the cursor left at (cursorX, cursorY), 1-based screen coordinates.
-// Pure: used by PresentFrame and by tests that measure the bytes sent.
+// Builds the bytes that turn the `previous` frame into the `next` one (both VideoBytes long;
+// previous nullptr: every cell is sent), drawing the top-left `cols` x `rows` cells, with the
+// cursor left at (cursorX, cursorY), 1-based screen coordinates (hidden when outside), starting
+// from an unknown terminal cursor and attribute. Pure: used by PresentFrame and by tests that
+// measure the bytes sent.
 std::string BuildFrameUpdate(const unsigned char* previous, const unsigned char* next, int rows,
-                             int cursorX, int cursorY, bool blinkPhaseOn);
+                             int cursorX, int cursorY, bool blinkPhaseOn, int cols = 80);
 
 // UTF-8 for a code page 437 byte as the terminal shows it (0 and 255 as a space).
 const char* Cp437ToUtf8(unsigned char code);

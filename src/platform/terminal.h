@@ -36,6 +36,11 @@ enum class ChildResult { Ran, NotFound, NoMemory, OtherError };
 // normal state, waits for it and takes the terminal back (raw mode, alternate screen, full repaint).
 ChildResult RunChildProgram(const std::string& program);
 
+// A message that EndProgram prints to standard error once the terminal is restored, so that an
+// error end stays readable after the alternate screen is gone ("" for none; each call replaces it).
+void SetExitMessage(const std::string& text);
+const std::string& ExitMessage();
+
 // Ends the process as the program's last act: restores the terminal and exits with `status`.
 // In screen scenarios this unwinds to the harness instead of exiting.
 [[noreturn]] void EndProgram(int status);

@@ -5,35 +5,53 @@
 
 #include "config/settings.h"
 
-constexpr int WindowBytes = 25110;  // bytes of each rowBuffer
-constexpr int AsciiStride = 81;     // one text row: a length byte and 80 characters
-constexpr int RowLineSlots = 1048;  // entries of rowLine
+constexpr int WindowBytes = 25110;     // bytes of each rowBuffer
+constexpr int AsciiStride = 81;        // one text row: a length byte and 80 characters
+constexpr int RowLineSlots = 1048;     // entries of rowLine
+constexpr int ReadCacheBytes = 65536;  // bytes of each window's text read buffer
+constexpr int AsciiRowsThatFit = 310;  // text rows in rowBuffer
+constexpr int AsciiBlankLimit = 299;   // text: last buffer row blanked after the end marker
+constexpr int HexEndGuard = 25104;     // hex: no search position reaches this buffer byte
 
 // The state of one file's window. Absolute rows are counted from 0 over the whole file.
 struct FileWindow {
   int fd = -1;                      // the file, opened read-only (text and hex views alike)
   uint8_t* rowBuffer = nullptr;     // WindowBytes bytes: text rows of 81 bytes or hex rows
+  uint8_t* readCache = nullptr;     // ReadCacheBytes bytes: text is read through it
   int64_t rowLine[RowLineSlots]{};  // per buffer row: file line (text) or row number (hex), 0 = end
-  int64_t firstRow = 0;             // absolute row held in buffer row 0
-  int64_t lastRow = 0;              // absolute row of the last filled row (the marker once atEnd)
-  int64_t currentRow = 0;           // the highlighted row of the pane, the row compared
-  uint8_t cursorColumn = 0;         // hex: cursor byte in the current row; text: marker base column
-  int lastByteIndex = 0;            // hex: last byte of the final data row, once atEnd
-  bool atEnd = false;               // the end of the file has been read; the marker row exists
-  int64_t nextLineNumber = 1;       // number given to the next line (text) or row (hex) read
-  // Reading state (implementation): where the next read continues in the file.
-  int64_t readOffset = 0;   // file offset of the next byte to read
-  int pendingLinePart = 0;  // text: characters of a long line already stored by an earlier fill
+  int64_t rowOffset[RowLineSlots]{};  // text: file offset of the row's first character
+  int64_t firstRow = 0;               // absolute row held in buffer row 0
+  int64_t lastRow = 0;                // absolute row of the last filled row (the marker once atEnd)
+  int64_t currentRow = 0;             // the highlighted row of the pane, the row compared
+  uint8_t cursorColumn = 0;    // hex: cursor byte in the current row; text: marker base column
+  int lastByteIndex = 0;       // hex: last byte of the final data row, once atEnd
+  bool atEnd = false;          // the end of the file has been read; the marker row exists
+  int64_t nextLineNumber = 1;  // number given to the next line (text) or row (hex) read
+  int64_t readOffset = 0;      // file offset of the next byte to read
+  int64_t fileSize = 0;        // bytes in the file when it was opened
+  int64_t cacheStart = 0;      // file offset of readCache[0]
+  int64_t cacheLength = 0;     // valid bytes in readCache
+  int fileNumber = 1;          // 1 or 2, for the error texts
+  std::string name;            // the file's name as the user gave it
 };
 
 extern FileWindow WindowOne;  // file 1, the upper pane
 extern FileWindow WindowTwo;  // file 2, the lower pane (unused in single-file mode)
 extern int ShiftRows;         // rows dropped per refill: 150 text, 522 hex-24, 156 hex-80
 
+// Room of a window of one's own (WindowOne and WindowTwo have theirs): rows and read buffer.
+struct WindowStorage {
+  uint8_t rows[WindowBytes];
+  uint8_t cache[ReadCacheBytes];
+};
+void AttachStorage(FileWindow& w, WindowStorage& storage);
+
 // Rows of the initial fill for the current mode: 300 text, 1045 hex-24, 312 hex-80.
 int InitialFillRows();
 // ShiftRows for the current mode.
 int ShiftRowsForMode();
+// Text: the most data rows a window holds, so that the end marker row still fits (309).
+constexpr int AsciiDataRowLimit = AsciiRowsThatFit - 1;
 
 // The bytes of absolute row `row` of a window (text: the length-prefixed row; hex: HexWidth bytes).
 // The row must be held: firstRow <= row < firstRow + rows that fit.
@@ -41,14 +59,27 @@ inline uint8_t* RowData(const FileWindow& w, int64_t row) {
   return w.rowBuffer + (row - w.firstRow) * (AsciiMode ? AsciiStride : HexWidth);
 }
 // rowLine of absolute row `row` (held).
-inline int64_t RowLineOf(const FileWindow& w, int64_t row) { return w.rowLine[row - w.firstRow]; }
+inline int64_t RowLineOf(const FileWindow& w, int64_t row) {
+  return w.rowLine[row - w.firstRow];
+}
 
 // Opens the file for the current mode and fills the window from its start; a file that cannot be
 // opened shows "[ File Error ]" and ends the program. fileNumber is 1 or 2.
 void OpenWindow(FileWindow& w, const std::string& name, int fileNumber);
 // Reads rows into the window: count == ShiftRows shifts and refills, otherwise an initial fill.
 void FillWindow(FileWindow& w, int count);
-// After a forward move of currentRow: refills when not atEnd and currentRow >= lastRow - ShiftRows/2.
+// After a forward move of currentRow: refills when not atEnd and currentRow >= lastRow -
+// ShiftRows/2.
 void ShiftThreshold(FileWindow& w);
 // Closes the window's file (errors ignored).
 void CloseWindow(FileWindow& w);
+
+// Ends the program after a failed read of the window's file, with a box and, once the terminal
+// is restored, the same lines on standard error.
+[[noreturn]] void EndOnReadError(const FileWindow& w);
+
+// Refills a window so that it holds what the fills from the start of the file would hold with
+// `firstRow` in buffer row 0: rows from `firstRow` on, read from file offset `offset` where row
+// `firstRow` begins (a row of file line `lineNumber` in text, row firstRow + 1 in hex).
+// The fast search uses it to land on the state that row-by-row stepping would leave.
+void RebuildWindow(FileWindow& w, int64_t firstRow, int64_t offset, int64_t lineNumber);

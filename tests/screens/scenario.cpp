@@ -129,7 +129,7 @@ Picture ParsePicture(const std::string& text) {
   Picture pic;
   const auto lines = SplitLines(text);
   if (lines.empty() || std::sscanf(lines[0].c_str(), "rows %d", &pic.rows) != 1) return pic;
-  if (static_cast<int>(lines.size()) < 2 * pic.rows + 3) return pic;
+  if (static_cast<int>(lines.size()) < 2 * pic.rows + 2) return pic;
   for (int y = 0; y < pic.rows; ++y) {
     const std::string& line = lines[1 + y];
     pic.charRows.push_back(line.size() >= 2 ? line.substr(1, line.size() - 2) : "");
@@ -212,6 +212,12 @@ void Append(std::vector<ScriptStep>& script, const std::vector<ScriptStep>& more
 std::string RowText(const ScreenSnapshot& shot, int y) {
   std::string text;
   for (int x = 1; x <= 80; ++x) text += CellText(shot, x, y);
+  return text;
+}
+
+std::string Cells(const ScreenSnapshot& shot, int x, int y, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += static_cast<char>(shot.cells[((y - 1) * 80 + (x - 1 + i)) * 2]);
   return text;
 }
 

@@ -43,5 +43,7 @@ std::string RenderPicture(const ScreenSnapshot& shot);
 std::string ComparePicture(const ScreenSnapshot& shot, const std::string& name);
 // The text of row y (1-based) of a snapshot, as UTF-8.
 std::string RowText(const ScreenSnapshot& shot, int y);
+// The raw code page 437 characters of columns x .. x + n - 1 of row y.
+std::string Cells(const ScreenSnapshot& shot, int x, int y, int n);
 // The attribute of cell (x, y).
 int AttrAt(const ScreenSnapshot& shot, int x, int y);

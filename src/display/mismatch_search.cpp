@@ -1,0 +1,602 @@
+#include "display/mismatch_search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "config/settings.h"
+#include "display/row_compare.h"
+#include "display/screen_layout.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "ui/keyboard.h"
+#include "ui/message.h"
+#include "windows/file_window.h"
+
+// The search is the row-by-row (text) or byte-by-byte (hex) walk of the rules, with one short
+// cut: where both files hold the same bytes from the current pair on, every pair up to the first
+// differing byte compares equal, so the search reads long runs straight from the files, compares
+// them as blocks, and then rebuilds each window as the fills of the walk would have left it
+// (a window only ever holds what its fills from the start of the file give, and which fills
+// happen depends only on the rows the walk passes over).
+
+bool CompareStarted = false;
+bool HexDifferenceFound = false;
+void (*SearchMessageHook)(const std::string& text) = nullptr;
+int64_t SearchChunkBytes = SearchChunkLimit;
+
+namespace {
+
+constexpr char IdenticalIgnoringText[] = "Files are identical (ignoring some characters) ...";
+constexpr char IdenticalText[] = "Files are identical...";
+constexpr char AlikeText[] = "From start of this comparison, files are alike...";
+constexpr char EndOfFile1Text[] = "Stopped search because reached end of File 1...";
+constexpr char EndOfFile2Text[] = "Stopped search because reached end of File 2...";
+
+// The closing message when one or both files ended on an equal pair.
+const char* ClosingMessage(bool end1, bool end2, bool fromStart) {
+  if (end1 && end2) {
+    if (!fromStart) return AlikeText;
+    return IgnoreChars ? IdenticalIgnoringText : IdenticalText;
+  }
+  return end1 ? EndOfFile1Text : EndOfFile2Text;
+}
+
+void ShowClosingMessage(const char* text) {
+  if (SearchMessageHook != nullptr)
+    SearchMessageHook(text);
+  else
+    MessageBox(text, true, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Progress: the position fields change faster than anyone can read them, so they are written
+// about as often as the presenter sends frames; the final values come from the closing redraw.
+
+using Clock = std::chrono::steady_clock;
+Clock::time_point NextProgress;
+constexpr auto ProgressInterval = std::chrono::milliseconds(30);
+
+bool ProgressDue() {
+  if (Headless) return false;
+  const Clock::time_point now = Clock::now();
+  if (now < NextProgress) return false;
+  NextProgress = now + ProgressInterval;
+  return true;
+}
+
+// The frame row of a window's position field.
+int PositionRow(const FileWindow& w) {
+  return &w == &WindowOne ? 1 : ScreenRows - 2;
+}
+
+void ShowProgress(const FileWindow& w, int64_t r, int j) {
+  ShowPosition(9, PositionRow(w), r, j);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading both files side by side.
+
+constexpr int64_t FirstChunkBytes = 4096;
+constexpr int ChunkPadding = 64;
+alignas(64) uint8_t ChunkOne[SearchChunkLimit + ChunkPadding];
+alignas(64) uint8_t ChunkTwo[SearchChunkLimit + ChunkPadding];
+
+// The size of reads: small at first (a run is often short), then growing to the limit.
+int64_t ChunkCap() {
+  return std::clamp<int64_t>(SearchChunkBytes, 256, SearchChunkLimit);
+}
+int64_t FirstChunk() {
+  return std::min(FirstChunkBytes, ChunkCap());
+}
+int64_t NextChunk(int64_t chunk) {
+  return std::min(chunk * 4, ChunkCap());
+}
+
+// Reads `count` bytes of each file at its offset into the chunk buffers; returns how many both
+// delivered (fewer only where a file ended early).
+int64_t ReadPair(const FileWindow& w1, int64_t at1, const FileWindow& w2, int64_t at2,
+                 int64_t count) {
+  const int64_t n1 = ReadFileAt(w1.fd, at1, ChunkOne, count);
+  if (n1 < 0) EndOnReadError(w1);
+  const int64_t n2 = ReadFileAt(w2.fd, at2, ChunkTwo, count);
+  if (n2 < 0) EndOnReadError(w2);
+  return std::min(n1, n2);
+}
+
+// The length of the common beginning of a and b (n bytes each).
+int64_t CommonPrefix(const uint8_t* a, const uint8_t* b, int64_t n) {
+  if (std::memcmp(a, b, static_cast<size_t>(n)) == 0) return n;
+  constexpr int64_t Block = 1024;
+  int64_t i = 0;
+  while (i + Block <= n && std::memcmp(a + i, b + i, Block) == 0) i += Block;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text view.
+
+// A row holding nothing but tabs and blanks (with IgnoreChars set, as BlankRowsIgnored implies).
+bool IsBlankRow(const FileWindow& w, int64_t row) {
+  const uint8_t* data = RowData(w, row);
+  for (int i = 1; i <= data[0]; ++i)
+    if (data[i] != 9 && data[i] != 32) return false;
+  return true;
+}
+
+bool CurrentRowsEqual() {
+  const uint8_t* a = RowData(WindowOne, WindowOne.currentRow);
+  const uint8_t* b = RowData(WindowTwo, WindowTwo.currentRow);
+  return RowsEqual(a + 1, a[0], b + 1, b[0]);
+}
+
+// Moves the current row forward over blank rows; each row passed is a forward move.
+void SkipBlankRows(FileWindow& w) {
+  while (w.currentRow < w.lastRow && IsBlankRow(w, w.currentRow)) {
+    ++w.currentRow;
+    ShiftThreshold(w);
+  }
+}
+
+// One window's part of a search step: blank rows, its end, the refill.
+void SettleTextWindow(FileWindow& w, bool& ended, bool& stop) {
+  if (BlankRowsIgnored()) SkipBlankRows(w);
+  if (w.currentRow >= w.lastRow && w.atEnd) {
+    ended = true;
+    w.currentRow = std::max<int64_t>(w.lastRow, 0);
+    stop = true;
+  } else {
+    ShiftThreshold(w);
+  }
+}
+
+// Where a row begins in the file, as the row walk records it.
+struct RowMark {
+  int64_t offset;  // file offset of its first character
+  int64_t line;    // its file line number
+  bool endsLine;   // the line ends with this row
+};
+
+// The rows the walk has passed, counted from the pair the run began on; the newest RingRows
+// of them are kept. Rows the walk records always have the file going on behind them.
+constexpr int RingRows = 1024;
+RowMark Ring[RingRows];
+int64_t RingCount = 0;
+// How many of the walked rows are held back for the step-by-step search to take over: enough
+// to see, for every fill the landing needs, where its last line ends (a fill ends within
+// AsciiDataRowLimit rows of its first, and a refill starts at most 233 rows before the landing).
+constexpr int64_t RowsHeldBack = 240;
+
+int64_t WalkOffset = 0;  // file 1 offset where the next walked row begins
+int64_t WalkLine = 0;    // its line number
+
+// Index of the first CR or LF in bytes[0, n), or n.
+int64_t FindLineEnd(const uint8_t* bytes, int64_t n) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(13);
+  const __m128i lf = _mm_set1_epi8(10);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (mask != 0) return i + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; i < n; ++i)
+    if (bytes[i] == 13 || bytes[i] == 10) return i;
+  return n;
+}
+
+// Splits bytes[0, n) of file 1 (from offset `base`) into rows exactly as the fills do, from the
+// walk's position on, recording every row whose end and successor lie inside the bytes.
+void WalkRows(const uint8_t* bytes, int64_t base, int64_t n) {
+  int64_t s = WalkOffset - base;
+  for (;;) {
+    const int64_t limit = std::min<int64_t>(s + LineWidth + 1, n);
+    const int64_t t = s + FindLineEnd(bytes + s, limit - s);
+    int64_t next;
+    bool endsLine;
+    if (t < limit) {
+      next = t + 1;
+      if (bytes[t] == 13) {
+        if (t + 1 >= n) break;
+        if (bytes[t + 1] == 10) next = t + 2;
+      }
+      if (next >= n) break;
+      endsLine = true;
+    } else if (limit == s + LineWidth + 1) {
+      next = s + LineWidth;  // 80 characters, and the line goes on
+      endsLine = false;
+    } else {
+      break;
+    }
+    Ring[RingCount % RingRows] = RowMark{base + s, WalkLine, endsLine};
+    ++RingCount;
+    if (endsLine) ++WalkLine;
+    s = next;
+  }
+  WalkOffset = base + s;
+}
+
+// The recorded row `row` of window `w` whose walk began on row `start`, in that window's file
+// (its offsets and line numbers differ from file 1's by the given amounts). Rows before `start`
+// come from the window itself.
+RowMark MarkOf(const FileWindow& w, int64_t start, int64_t row, int64_t offsetDelta,
+               int64_t lineDelta) {
+  if (row < start) {
+    const int64_t i = row - w.firstRow;
+    return RowMark{w.rowOffset[i], w.rowLine[i], w.rowLine[i + 1] != w.rowLine[i]};
+  }
+  RowMark mark = Ring[(row - start) % RingRows];
+  mark.offset += offsetDelta;
+  mark.line += lineDelta;
+  return mark;
+}
+
+// The last row a text fill holding rows from `firstRow` on reads: the end of the line that
+// reaches the initial fill's row count, or the window's limit inside a very long line.
+int64_t TextFillEnd(const FileWindow& w, int64_t start, int64_t firstRow, int64_t offsetDelta,
+                    int64_t lineDelta) {
+  const int64_t last = firstRow + AsciiDataRowLimit - 1;
+  for (int64_t row = firstRow + InitialFillRows() - 1; row < last; ++row)
+    if (MarkOf(w, start, row, offsetDelta, lineDelta).endsLine) return row;
+  return last;
+}
+
+// Brings a text window that stood on row `start` to where the walk leaves it after `advance`
+// equal pairs: every row up to start + advance - 1 passed (each a forward move), the next pair
+// on start + advance.
+void LandTextWindow(FileWindow& w, int64_t start, int64_t advance, int64_t offsetDelta,
+                    int64_t lineDelta) {
+  const int64_t lastPassed = start + advance - 1;
+  const int64_t halfShift = ShiftRows / 2;
+  int64_t firstRow = w.firstRow;
+  int64_t lastRow = w.lastRow;
+  bool lastKnown = true;
+  bool shifted = false;
+  while (!w.atEnd) {
+    if (lastKnown) {
+      if (lastPassed < lastRow - halfShift) break;
+      firstRow += ShiftRows;
+      shifted = true;
+      lastKnown = false;
+    } else if (lastPassed >= firstRow + AsciiDataRowLimit - 1 - halfShift) {
+      firstRow += ShiftRows;  // this fill's end is certainly passed: no need to find it
+    } else {
+      lastRow = TextFillEnd(w, start, firstRow, offsetDelta, lineDelta);
+      lastKnown = true;
+    }
+  }
+  if (shifted) {
+    const RowMark mark = MarkOf(w, start, firstRow, offsetDelta, lineDelta);
+    RebuildWindow(w, firstRow, mark.offset, mark.line);
+  }
+  w.currentRow = start + advance;
+}
+
+// A row that holds file text (not the end marker or a blank row after it).
+bool IsTextDataRow(const FileWindow& w, int64_t row) {
+  return row >= w.firstRow && row <= w.lastRow && w.rowLine[row - w.firstRow] != 0;
+}
+
+// Runs over the rows both files hold alike from their current rows on; returns false when there
+// was not enough of them to gain anything.
+bool TextRun() {
+  FileWindow& w1 = WindowOne;
+  FileWindow& w2 = WindowTwo;
+  const int64_t start1 = w1.currentRow;
+  const int64_t start2 = w2.currentRow;
+  if (!IsTextDataRow(w1, start1) || !IsTextDataRow(w2, start2)) return false;
+  const int64_t offset1 = w1.rowOffset[start1 - w1.firstRow];
+  const int64_t offset2 = w2.rowOffset[start2 - w2.firstRow];
+  const int64_t offsetDelta = offset2 - offset1;
+  const int64_t lineDelta = w2.rowLine[start2 - w2.firstRow] - w1.rowLine[start1 - w1.firstRow];
+
+  WalkOffset = offset1;
+  WalkLine = w1.rowLine[start1 - w1.firstRow];
+  RingCount = 0;
+  int64_t chunk = FirstChunk();
+  for (;;) {
+    const int64_t base = WalkOffset;
+    const int64_t count = std::min({chunk, w1.fileSize - base, w2.fileSize - (base + offsetDelta)});
+    if (count <= 0) break;
+    const int64_t got = ReadPair(w1, base, w2, base + offsetDelta, count);
+    const int64_t same = CommonPrefix(ChunkOne, ChunkTwo, got);
+    WalkRows(ChunkOne, base, same);
+    if (same < count || WalkOffset == base || KeyWaiting()) break;
+    if (ProgressDue()) {
+      ShowProgress(w1, WalkLine, w1.cursorColumn);
+      ShowProgress(w2, WalkLine + lineDelta, w2.cursorColumn);
+    }
+    chunk = NextChunk(chunk);
+  }
+  const int64_t advance = RingCount - RowsHeldBack;
+  if (advance <= 0) return false;
+  LandTextWindow(w1, start1, advance, 0, 0);
+  LandTextWindow(w2, start2, advance, offsetDelta, lineDelta);
+  return true;
+}
+
+// How often the step-by-step search tries a run again after one gained nothing.
+struct RunSchedule {
+  int64_t stepsLeft = 0;
+  int64_t backoff = 16;
+};
+constexpr int64_t LongestBackoff = 4096;
+
+bool RunDue(RunSchedule& schedule) {
+  return schedule.stepsLeft-- <= 0;
+}
+
+void RunTried(RunSchedule& schedule, bool gained) {
+  if (gained) {
+    schedule.backoff = 16;
+    schedule.stepsLeft = 0;
+  } else {
+    schedule.stepsLeft = schedule.backoff;
+    schedule.backoff = std::min(schedule.backoff * 2, LongestBackoff);
+  }
+}
+
+void TextSearch(const std::string& name1, const std::string& name2) {
+  FileWindow& w1 = WindowOne;
+  FileWindow& w2 = WindowTwo;
+  MarkOffset = 0;
+  bool end1 = false;
+  bool end2 = false;
+  bool stop = false;
+  const bool fromStart = w1.currentRow == 0 && w2.currentRow == 0 && !CompareStarted;
+  if (fromStart) {
+    CompareStarted = true;
+  } else if (w1.currentRow < w1.lastRow && w2.currentRow < w2.lastRow) {
+    ++w1.currentRow;
+    ++w2.currentRow;
+  } else {
+    end1 = w1.currentRow >= w1.lastRow && w1.atEnd;
+    end2 = w2.currentRow >= w2.lastRow && w2.atEnd;
+  }
+  if (end1 || end2) stop = true;
+  if (BlankRowsIgnored()) {
+    SkipBlankRows(w1);
+    SkipBlankRows(w2);
+  }
+  bool equal = CurrentRowsEqual();
+  RunSchedule schedule;
+  while (equal && !stop && !KeyWaiting()) {
+    if (RunDue(schedule)) {
+      const bool gained = TextRun();
+      RunTried(schedule, gained);
+      if (gained) continue;
+    }
+    SettleTextWindow(w1, end1, stop);
+    SettleTextWindow(w2, end2, stop);
+    if (ProgressDue()) {
+      ShowWindowPosition(w1);
+      ShowWindowPosition(w2);
+    }
+    equal = CurrentRowsEqual();
+    if (equal) {
+      ++w1.currentRow;
+      ++w2.currentRow;
+    }
+  }
+  w1.currentRow = std::min(w1.currentRow, w1.lastRow);
+  w2.currentRow = std::min(w2.currentRow, w2.lastRow);
+  if (end1 || end2) {
+    RedrawScreen(name1, name2, false);
+    if (equal) ShowClosingMessage(ClosingMessage(end1, end2, fromStart));
+  } else if (!equal) {
+    const uint8_t* a = RowData(w1, w1.currentRow);
+    const uint8_t* b = RowData(w2, w2.currentRow);
+    FirstDifference(a + 1, a[0], b + 1, b[0]);
+  } else {
+    MarkOffset = 0;
+    w1.cursorColumn = 0;
+    w2.cursorColumn = 0;
+  }
+  RedrawScreen(name1, name2, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hex view. Positions are byte indexes into a window's rowBuffer; the file offset of position p
+// is firstRow * HexWidth + p while p lies in the data rows.
+
+// Bytes from buffer start to the end of the rows a window holds.
+int64_t HeldBytes(const FileWindow& w) {
+  return (w.lastRow - w.firstRow + 1) * HexWidth;
+}
+
+// Whether position p holds a byte of the file (not the padding of the final row, the end marker
+// or what follows it).
+bool IsFileByte(const FileWindow& w, int64_t p) {
+  return w.firstRow * HexWidth + p < w.fileSize;
+}
+
+// Two positions compare equal when they hold the same value and are both file bytes or both not:
+// a file byte of value 0 is not the padding behind a shorter file's last byte.
+bool SameHexBytes(int64_t p1, int64_t p2) {
+  return WindowOne.rowBuffer[p1] == WindowTwo.rowBuffer[p2] &&
+         IsFileByte(WindowOne, p1) == IsFileByte(WindowTwo, p2);
+}
+
+// One window's part of a search step: ignored bytes are passed over, the current row follows the
+// position, and the window is refilled when the position comes near its last row. A run of
+// ignored bytes that goes on past the rows held is followed into the next fill.
+void SettleHexWindow(FileWindow& w, int64_t& p) {
+  for (;;) {
+    bool ranOut = false;
+    if (IgnoreChars) {
+      const int64_t end = HeldBytes(w);
+      while (p < end && InIgnoreSet(w.rowBuffer[p])) ++p;
+      ranOut = p >= end;
+    }
+    w.currentRow = p / HexWidth + w.firstRow;
+    if (w.atEnd || w.currentRow < w.lastRow - ShiftRows / 2) return;
+    w.cursorColumn = static_cast<uint8_t>(p % HexWidth);
+    FillWindow(w, ShiftRows);
+    p = (w.currentRow - w.firstRow) * HexWidth + w.cursorColumn;
+    if (!ranOut) return;
+  }
+}
+
+// The first file offset from `from` on whose byte the search compares (not in IgnoreSet), or
+// `limit` when there is none before it.
+int64_t FirstComparedFrom(const FileWindow& w, int64_t from, int64_t limit) {
+  if (!IgnoreChars) return from;
+  while (from < limit) {
+    const int64_t count = std::min<int64_t>(SearchChunkLimit, limit - from);
+    const int64_t n = ReadFileAt(w.fd, from, ChunkOne, count);
+    if (n < 0) EndOnReadError(w);
+    if (n == 0) break;
+    for (int64_t i = 0; i < n; ++i)
+      if (!InIgnoreSet(ChunkOne[i])) return from + i;
+    from += n;
+  }
+  return limit;
+}
+
+// Brings a hex window to where the walk leaves it when it has compared every byte up to file
+// offset `lastCompared` and the next step begins at offset `next`; `start` is where it began.
+// p becomes the buffer position of `next`.
+void LandHexWindow(FileWindow& w, int64_t& p, int64_t start, int64_t lastCompared, int64_t next) {
+  const int64_t width = HexWidth;
+  const int64_t rows = InitialFillRows();
+  const int64_t dataRows = (w.fileSize + width - 1) / width;
+  const int64_t lastRowPassed = lastCompared / width;
+  int64_t firstRow = w.firstRow;
+  int64_t lastRow = w.lastRow;
+  bool atEnd = w.atEnd;
+  int64_t trigger = 0;
+  int64_t heldEnd = 0;
+  bool shifted = false;
+  while (!atEnd && lastRowPassed >= lastRow - ShiftRows / 2) {
+    trigger = lastRow - ShiftRows / 2;
+    heldEnd = (lastRow + 1) * width;
+    firstRow += ShiftRows;
+    atEnd = (firstRow + rows) * width >= w.fileSize;
+    lastRow = atEnd ? dataRows : firstRow + rows - 1;
+    shifted = true;
+  }
+  if (shifted) {
+    // The last refill came at the first compared byte in or after row `trigger`; it leaves that
+    // byte's column as the cursor column.
+    const int64_t at = FirstComparedFrom(w, std::max(start, trigger * width), heldEnd);
+    w.cursorColumn = static_cast<uint8_t>(at % width);
+    RebuildWindow(w, firstRow, firstRow * width, firstRow + 1);
+  }
+  w.currentRow = lastRowPassed;
+  p = next - w.firstRow * width;
+}
+
+// Runs over the bytes both files hold alike from positions p1 and p2 on; returns false when it
+// gained nothing.
+bool HexRun(int64_t& p1, int64_t& p2) {
+  FileWindow& w1 = WindowOne;
+  FileWindow& w2 = WindowTwo;
+  const int64_t start1 = w1.firstRow * HexWidth + p1;
+  const int64_t start2 = w2.firstRow * HexWidth + p2;
+  const int64_t available = std::min(w1.fileSize - start1, w2.fileSize - start2);
+  if (available <= 0) return false;
+  int64_t done = 0;
+  int64_t compared = 0;  // bytes up to and including the last one compared (not ignored)
+  int64_t chunk = FirstChunk();
+  while (done < available) {
+    const int64_t count = std::min(chunk, available - done);
+    const int64_t got = ReadPair(w1, start1 + done, w2, start2 + done, count);
+    const int64_t same = CommonPrefix(ChunkOne, ChunkTwo, got);
+    if (!IgnoreChars) {
+      compared = done + same;
+    } else {
+      for (int64_t k = same; k > 0; --k)
+        if (!InIgnoreSet(ChunkOne[k - 1])) {
+          compared = done + k;
+          break;
+        }
+    }
+    done += same;
+    if (same < count || KeyWaiting()) break;
+    if (ProgressDue()) {
+      ShowProgress(w1, (start1 + done) / HexWidth + 1, w1.cursorColumn);
+      ShowProgress(w2, (start2 + done) / HexWidth + 1, w2.cursorColumn);
+    }
+    chunk = NextChunk(chunk);
+  }
+  if (compared <= 0) return false;
+  LandHexWindow(w1, p1, start1, start1 + compared - 1, start1 + compared);
+  LandHexWindow(w2, p2, start2, start2 + compared - 1, start2 + compared);
+  return true;
+}
+
+// The cursor column a difference marks: the position's column, but never past the final data
+// row's last byte.
+uint8_t MarkedColumn(const FileWindow& w, int64_t p) {
+  int column = static_cast<int>(p % HexWidth);
+  if (w.atEnd && w.currentRow == w.lastRow - 1) column = std::min(column, w.lastByteIndex);
+  return static_cast<uint8_t>(column);
+}
+
+void HexSearch(const std::string& name1, const std::string& name2) {
+  FileWindow& w1 = WindowOne;
+  FileWindow& w2 = WindowTwo;
+  const bool fromStart = w1.currentRow == 0 && w2.currentRow == 0 && !CompareStarted;
+  int64_t p1 = (w1.currentRow - w1.firstRow) * HexWidth + w1.cursorColumn;
+  int64_t p2 = (w2.currentRow - w2.firstRow) * HexWidth + w2.cursorColumn;
+  if (HexDifferenceFound) {
+    ++p1;
+    ++p2;
+  }
+  bool differ = false;
+  RunSchedule schedule;
+  for (;;) {
+    if (RunDue(schedule)) RunTried(schedule, HexRun(p1, p2));
+    SettleHexWindow(w1, p1);
+    SettleHexWindow(w2, p2);
+    if (ProgressDue()) {
+      ShowWindowPosition(w1);
+      ShowWindowPosition(w2);
+    }
+    differ = !SameHexBytes(p1, p2);
+    if (differ || p1 >= HeldBytes(w1) || p2 >= HeldBytes(w2) || p1 >= HexEndGuard ||
+        p2 >= HexEndGuard || KeyWaiting())
+      break;
+    ++p1;
+    ++p2;
+  }
+  w1.currentRow = p1 / HexWidth + w1.firstRow;
+  w2.currentRow = p2 / HexWidth + w2.firstRow;
+  const bool end1 = w1.atEnd && w1.currentRow >= w1.lastRow;
+  const bool end2 = w2.atEnd && w2.currentRow >= w2.lastRow;
+  w1.currentRow = std::min(w1.currentRow, w1.lastRow);
+  w2.currentRow = std::min(w2.currentRow, w2.lastRow);
+  HexDifferenceFound = differ;
+  if (!differ && (end1 || end2)) {
+    ShowWindowPosition(w1);
+    ShowWindowPosition(w2);
+    ShowClosingMessage(ClosingMessage(end1, end2, fromStart));
+  }
+  if (KeyWaiting() || end1 || end2) {
+    if (end1 || end2) MarkOffset = 0;
+  } else {
+    MarkOffset = 1;
+    w1.cursorColumn = MarkedColumn(w1, p1);
+    w2.cursorColumn = MarkedColumn(w2, p2);
+  }
+  RedrawScreen(name1, name2, false);
+}
+
+}  // namespace
+
+void NextMismatch(const std::string& name1, const std::string& name2) {
+  if (Zoomed || SingleFile) {
+    Beep();
+    return;
+  }
+  if (AsciiMode)
+    TextSearch(name1, name2);
+  else
+    HexSearch(name1, name2);
+}

@@ -1,0 +1,437 @@
+#include "display/screen_layout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "config/settings.h"
+#include "platform/video.h"
+#include "ui/screen.h"
+
+int PaneRows = 10;
+int MiddleRow = 12;
+bool SingleFile = false;
+bool Zoomed = false;
+int ZoomFile = 1;
+int MarkOffset = 0;
+uint8_t PrintScreenStatus = 0;
+
+namespace {
+
+constexpr int PositionColumn = 9;      // the position field in a frame line
+constexpr int PositionWidth = 6;       // at least this many columns, right-aligned
+constexpr int HexCharColumn = 56;      // first column of the character part of a 24-byte row
+constexpr int ValueColumn = 68;        // "[Value: $..]" on the frame line, 80-byte rows
+constexpr int ZoomFieldColumn = 54;    // "[Z]oom: " on the status line
+constexpr int PrintScreenColumn = 71;  // the ¶ cell of the help line
+
+constexpr uint8_t FullBlock = 219;  // shown for a marked 0, blank or 255
+constexpr uint8_t Pilcrow = 20;     // ¶
+constexpr char Diamond = 4;         // ♦, the help line's separator
+constexpr char ArrowUp = 24;        // ↑
+constexpr char ArrowDown = 25;      // ↓
+constexpr uint8_t SepLeft = 198;    // ╞
+constexpr uint8_t SepLine = 205;    // ═
+constexpr uint8_t SepRight = 181;   // ╡
+constexpr uint8_t SepCross = 216;   // ╪
+// Columns of the separator's crossings over 24-byte rows: the start of each 4-byte group of
+// digits and every fourth character column.
+constexpr int SepCrossColumns[] = {10, 19, 28, 37, 46, 56, 60, 64, 68, 72, 76};
+
+constexpr const char* FilEndText = "FilEnd";
+
+// Titles of the frames: the zoomed view's field is one column wider.
+constexpr const char* ZoomLineTitle = "[Line:        ][ File ";
+constexpr const char* ZoomByteTitle = "[Byte:        ][ File ";
+constexpr const char* PaneLineTitle = "[Line:       ][ File ";
+constexpr const char* PaneByteTitle = "[Byte:       ][ File ";
+
+const std::string HelpOneFile = std::string("Home/End=One Line Up/Dn") + Diamond +
+                                "^Home/^End=One Page Up/Dn" + Diamond + " T=Go to Top of file" +
+                                Diamond + "C=Config";
+const std::string HelpZoomTwo = std::string("PgUp/PgDn= 1 Line Up/Dn") + Diamond +
+                                "^PgUp/^PgDn= 1 Page Up/Dn" + Diamond + " T=Go to Top of file" +
+                                Diamond + "C=Config";
+const std::string HelpTwoPanes = std::string("*=Next Mismtch") + Diamond + ArrowUp + ArrowDown +
+                                 "=Both 1" + Diamond + "+/-=BothPg" + Diamond + "Home/End=1 Up/Dn" +
+                                 Diamond + "PgUp/PgDn=2 Up/Dn" + Diamond + "C=Config";
+
+// The frame line of the lower box (and of the zoomed one).
+int LowerFrameRow() {
+  return ScreenRows - 2;
+}
+
+// The colour pairs: main, highlight, and main reversed for the status line's marked fields.
+void MainColours() {
+  SetTextColor(MainFore());
+  SetTextBackground(MainBack());
+}
+void HiliteColours() {
+  SetTextColor(HiliteFore());
+  SetTextBackground(HiliteBack());
+}
+void ReversedColours() {
+  SetTextColor(MainBack());
+  SetTextBackground(MainFore());
+}
+
+// The whole screen as the output area.
+void WholeScreen() {
+  SetWindow(1, 1, ScreenCols, ScreenRows);
+}
+
+// Writes text at (x, y) of the whole-screen window.
+void WriteAt(int x, int y, std::string_view text) {
+  GotoXY(x, y);
+  WriteText(text);
+}
+
+// Writes text at (x, y), reversed when `reversed`, and back to main colours.
+void WriteMarked(int x, int y, std::string_view text, bool reversed) {
+  if (reversed) ReversedColours();
+  WriteAt(x, y, text);
+  MainColours();
+}
+
+// Blanks whole screen rows y1..y2 in the current colours.
+void ClearRows(int y1, int y2) {
+  for (int y = y1; y <= y2; ++y) {
+    GotoXY(1, y);
+    ClrEol();
+  }
+}
+
+// The absolute screen cell under the cursor and the cells left after it in video memory.
+uint8_t* CursorCell(int& cellsLeft) {
+  const int x = WindowLeft() + WhereX() - 1;
+  const int y = WindowTop() + WhereY() - 1;
+  cellsLeft = VideoRows * VideoCols - ((y - 1) * VideoCols + (x - 1));
+  return CellAt(x, y);
+}
+
+// Stores one cell directly, interpreting nothing.
+void PutCell(int x, int y, uint8_t ch, uint8_t attr) {
+  if (x < 1 || x > VideoCols || y < 1 || y > VideoRows) return;
+  uint8_t* cell = CellAt(x, y);
+  cell[0] = ch;
+  cell[1] = attr;
+}
+
+// What the character part of a hex row shows for a present byte.
+uint8_t HexGlyph(uint8_t b, bool strip) {
+  const uint8_t g = strip ? (b & 0x7F) : b;
+  if (ShowSpecialChars) return g;
+  return (g >= 32 && g <= 126) ? g : '.';
+}
+
+// Whether a window is file 1's (the upper pane).
+bool IsFileOne(const FileWindow& w) {
+  return &w == &WindowOne;
+}
+
+// The frame line that holds a file's title, position and byte value.
+int FrameRowOf(bool fileOne) {
+  return fileOne ? 1 : LowerFrameRow();
+}
+
+// Which file's row stands on screen row y.
+bool ScreenRowIsFileOne(int y) {
+  if (Zoomed) return ZoomFile != 2;
+  return y <= MiddleRow;
+}
+
+// The title of a frame line; `zoomed` gives the wider position field.
+std::string FrameTitle(bool zoomed, int file, const std::string& name) {
+  std::string t = zoomed ? (AsciiMode ? ZoomLineTitle : ZoomByteTitle)
+                         : (AsciiMode ? PaneLineTitle : PaneByteTitle);
+  t += std::to_string(file);
+  t += ":  ";
+  t += name;
+  t += " ]";
+  return t;
+}
+
+// The lower frame line's title, cut as the box cuts the title of its top line.
+void WriteLowerTitle(bool zoomed, const std::string& name) {
+  WriteAt(2, LowerFrameRow(), FitBoxTitle(FrameTitle(zoomed, 2, name), ScreenCols - 1));
+}
+
+// The blinking column marker on a window's current row at screen row y.
+void MarkCurrentRow(const FileWindow& w, int y) {
+  if (MarkOffset <= 0) return;
+  if (AsciiMode) {
+    const uint8_t* row = RowData(w, w.currentRow);
+    const int index = w.cursorColumn + MarkOffset;
+    const uint8_t ch = (index >= 1 && index <= row[0]) ? row[index] : ' ';
+    MainColours();
+    MarkTextChar(ch, index, y, WordStarMode);
+  } else if (w.currentRow < w.lastRow) {
+    MarkHexByte(RowData(w, w.currentRow)[w.cursorColumn], w.cursorColumn, y, WordStarMode);
+  }
+  MainColours();
+}
+
+// Draws a window's current row in highlight colours at screen row y.
+void DrawCurrentRow(const FileWindow& w, int y) {
+  HiliteColours();
+  DrawWindowRow(w, w.currentRow, y);
+  MainColours();
+}
+
+// The separator between the panes in the opposite layout.
+std::string SeparatorLine() {
+  std::string line(static_cast<size_t>(ScreenCols), static_cast<char>(SepLine));
+  line.front() = static_cast<char>(SepLeft);
+  line.back() = static_cast<char>(SepRight);
+  if (!AsciiMode && HexWidth == 24)
+    for (int x : SepCrossColumns) line[static_cast<size_t>(x - 1)] = static_cast<char>(SepCross);
+  return line;
+}
+
+// Zoomed view: one box over rows 1 .. R - 2 for the zoomed file.
+void RedrawZoomed(const std::string& name1, const std::string& name2, bool full) {
+  const bool fileOne = ZoomFile != 2;
+  const FileWindow& w = fileOne ? WindowOne : WindowTwo;
+  const int r = ScreenRows;
+  if (full) {
+    if (!SingleFile) WriteAt(ZoomFieldColumn + 8, r, fileOne ? "1" : "2");
+    ExplodeBox(1, 1, ScreenCols, r - 2, fileOne ? FrameTitle(true, 1, name1) : "", MainFore(),
+               MainBack());
+    WholeScreen();
+    ClearRows(2, r - 3);
+    if (!fileOne) WriteLowerTitle(true, name2);
+  }
+  ShowWindowPosition(w);
+  DrawCurrentRow(w, 2);
+  for (int k = 2; k <= r - 4; ++k) DrawWindowRow(w, w.currentRow + k - 1, k + 1);
+  MarkCurrentRow(w, 2);
+}
+
+// Two-pane view: file 1 above the middle frame line, file 2 below it.
+void RedrawTwoPanes(const std::string& name1, const std::string& name2, bool full) {
+  const int r = ScreenRows;
+  if (full) {
+    WriteAt(ZoomFieldColumn + 8, r, "No");
+    ExplodeBox(1, 1, ScreenCols, MiddleRow, FrameTitle(false, 1, name1), MainFore(), MainBack());
+    WholeScreen();
+    ClearRows(2, MiddleRow - 1);
+    ExplodeBox(1, MiddleRow, ScreenCols, r - 2, "", MainFore(), MainBack());
+    WholeScreen();
+    ClearRows(MiddleRow + 1, r - 3);
+    WriteLowerTitle(false, name2);
+  }
+  if (!ParallelScroll)
+    WriteAt(1, MiddleRow, SeparatorLine());
+  else if (!AsciiMode)
+    WriteAt(ScreenCols, MiddleRow, " ");
+  ClearRows(2, MiddleRow - 1);
+  ShowWindowPosition(WindowOne);
+  ShowWindowPosition(WindowTwo);
+  MainColours();
+
+  const FileWindow& one = WindowOne;
+  const int oneY = CurrentRowScreenRow(one);
+  DrawCurrentRow(one, oneY);
+  for (int k = 1; k <= PaneRows - 1; ++k)
+    DrawWindowRow(one, one.currentRow + k, ParallelScroll ? 1 + k : PaneRows + 1 - k);
+
+  const FileWindow& two = WindowTwo;
+  ClearRows(MiddleRow + 1, r - 3);
+  DrawCurrentRow(two, MiddleRow + 1);
+  for (int k = 2; k <= PaneRows; ++k) DrawWindowRow(two, two.currentRow + k - 1, MiddleRow + k);
+
+  MarkCurrentRow(one, oneY);
+  MarkCurrentRow(two, MiddleRow + 1);
+}
+
+}  // namespace
+
+void SetGeometry(int columns, int rows) {
+  PaneRows = (rows - 5) / 2;
+  MiddleRow = (rows - 1) / 2;
+  ScreenBytes = 2 * columns * rows;
+}
+
+void RedrawScreen(const std::string& name1, const std::string& name2, bool full) {
+  MainColours();
+  WholeScreen();
+  const int r = ScreenRows;
+  if (full) {
+    DrawStatusLines();
+  } else {
+    WriteMarked(11, r, "[B]", IgnoreChars);
+    WriteAt(26, r, WordStarMode ? "n " : "ff");
+    if (!AsciiMode) WriteMarked(45, r, "[D]", ShowSpecialChars);
+  }
+  if (!SingleFile) WriteAt(ZoomFieldColumn, r, "[Z]oom: ");
+  if (Zoomed)
+    RedrawZoomed(name1, name2, full);
+  else
+    RedrawTwoPanes(name1, name2, full);
+  MainColours();
+  WholeScreen();
+}
+
+void DrawStatusLines() {
+  MainColours();
+  WholeScreen();
+  ClrScr();
+  const int r = ScreenRows;
+  GotoXY(1, r);
+  WriteText("[F1] Help ");
+  WriteMarked(WhereX(), r, "[B]", IgnoreChars);
+  WriteText("lnkIg WS:[O]");
+  WriteText(WordStarMode ? "n  " : "ff ");
+  WriteMarked(WhereX(), r, std::string("Mirrorpane V") + ProgramVersion, true);
+  WriteText(" ");
+  if (AsciiMode) {
+    WriteText("        ");
+  } else {
+    WriteMarked(WhereX(), r, "[D]", ShowSpecialChars);
+    WriteText("ispSp");
+  }
+  WriteText("               [Q] to Quit");
+
+  const std::string& help = (SingleFile || (Zoomed && ZoomFile != 2)) ? HelpOneFile
+                            : Zoomed                                  ? HelpZoomTwo
+                                                                      : HelpTwoPanes;
+  WriteAt(1, r - 1, help);
+  WriteMarked(PrintScreenColumn, r - 1, std::string(1, static_cast<char>(Pilcrow)),
+              PrintScreenStatus == 0);
+}
+
+void ShowPosition(int x, int y, int64_t r, int j) {
+  const int left = WindowLeft(), top = WindowTop(), right = WindowRight(), bottom = WindowBottom();
+  const int cx = WhereX(), cy = WhereY();
+  const uint8_t attr = TextAttr;
+
+  std::string text;
+  if (r == 0)
+    text = FilEndText;
+  else
+    text = std::to_string(AsciiMode ? r : (r - 1) * HexWidth + j);
+  if (text.size() < PositionWidth) text.insert(0, PositionWidth - text.size(), ' ');
+  WholeScreen();
+  HiliteColours();
+  WriteAt(x, y, text.substr(0, static_cast<size_t>(std::max(ScreenCols - x, 0))));
+
+  SetWindow(left, top, right, bottom);
+  GotoXY(cx, cy);
+  TextAttr = attr;
+}
+
+void ShowWindowPosition(const FileWindow& w) {
+  ShowPosition(PositionColumn, FrameRowOf(IsFileOne(w)), RowLineOf(w, w.currentRow),
+               w.cursorColumn);
+}
+
+void DrawTextRow(const uint8_t* chars, int length, bool strip) {
+  int cellsLeft = 0;
+  uint8_t* cell = CursorCell(cellsLeft);
+  const int n = std::min(LineWidth, cellsLeft);
+  length = std::clamp(length, 0, LineWidth);
+  for (int i = 0; i < n; ++i) {
+    const uint8_t c = i < length ? chars[i] : ' ';
+    cell[2 * i] = strip ? (c & 0x7F) : c;
+    cell[2 * i + 1] = TextAttr;
+  }
+}
+
+void DrawHexRow(const uint8_t* bytes, bool strip, int64_t row, int64_t lastRow, int lastByteIndex) {
+  const bool wide = HexWidth != 24;
+  if (row > lastRow) {
+    ClrEol();
+    return;
+  }
+  const bool marker = row == lastRow;
+  if (marker) {
+    ClrEol();
+    GotoXY(wide ? 1 : HexCharColumn, WhereY());
+  }
+  const int y = WindowTop() + WhereY() - 1;
+  const int x0 = WindowLeft() + WhereX() - 1;
+  // Present bytes: every byte of the marker row and of full rows; the final data row may be short.
+  const int present =
+      (marker || row < lastRow - 1) ? HexWidth : std::min(lastByteIndex + 1, HexWidth);
+  if (!wide && !marker) {
+    int x = x0;
+    for (int i = 0; i < HexWidth; ++i) {
+      const std::string digits = i < present ? HexPair(bytes[i]) : "  ";
+      PutCell(x++, y, static_cast<uint8_t>(digits[0]), TextAttr);
+      PutCell(x++, y, static_cast<uint8_t>(digits[1]), TextAttr);
+      if (i % 4 == 3) PutCell(x++, y, ' ', TextAttr);
+    }
+    PutCell(x, y, ' ', TextAttr);
+  }
+  const int charX = (wide || marker) ? x0 : x0 + HexCharColumn - 1;
+  for (int i = 0; i < HexWidth; ++i)
+    PutCell(charX + i, y, i < present ? HexGlyph(bytes[i], strip) : ' ', TextAttr);
+}
+
+void MarkTextChar(uint8_t ch, int column, int row, bool strip) {
+  if (column < 1 || column > ScreenCols) return;
+  uint8_t g = strip ? (ch & 0x7F) : ch;
+  if (g == 0 || g == ' ' || g == 255) g = FullBlock;
+  PutCell(column, row, g, static_cast<uint8_t>(TextAttr | 0x80));
+}
+
+void MarkHexByte(uint8_t b, int byteColumn, int row, bool strip) {
+  const int left = WindowLeft(), top = WindowTop(), right = WindowRight(), bottom = WindowBottom();
+  const int cx = WhereX(), cy = WhereY();
+  const uint8_t attr = TextAttr;
+  WholeScreen();
+
+  int charX;
+  if (HexWidth == 24) {
+    SetTextColor(MainFore() | 16);
+    SetTextBackground(MainBack());
+    WriteAt(1 + 2 * byteColumn + byteColumn / 4, row, HexPair(b));
+    charX = HexCharColumn + byteColumn;
+  } else {
+    HiliteColours();
+    WriteAt(ValueColumn, FrameRowOf(ScreenRowIsFileOne(row)), "[Value: $" + HexPair(b) + "]");
+    SetTextColor(MainFore() | 16);
+    SetTextBackground(MainBack());
+    charX = byteColumn + 1;
+  }
+  uint8_t g = strip ? (b & 0x7F) : b;
+  if (g == 0 || g == ' ' || g == 255) g = FullBlock;
+  const bool shown = ShowSpecialChars || (g >= 32 && g <= 126) || b == ' ';
+  PutCell(charX, row, shown ? g : '.', TextAttr);
+
+  SetWindow(left, top, right, bottom);
+  GotoXY(cx, cy);
+  TextAttr = attr;
+}
+
+std::string HexPair(uint8_t b) {
+  return {HexDigits[b >> 4], HexDigits[b & 15]};
+}
+
+int CurrentRowScreenRow(const FileWindow& w) {
+  if (Zoomed) return 2;
+  if (!IsFileOne(w)) return MiddleRow + 1;
+  return ParallelScroll ? MiddleRow : MiddleRow - 1;
+}
+
+void DrawWindowRow(const FileWindow& w, int64_t row, int y) {
+  WholeScreen();
+  GotoXY(1, y);
+  if (row > w.lastRow) {
+    ClrEol();
+    return;
+  }
+  const uint8_t* data = RowData(w, row);
+  if (AsciiMode) {
+    DrawTextRow(data + 1, data[0], WordStarMode);
+    return;
+  }
+  // A 24-byte row leaves the last column alone; it shows what a cleared pane row has there.
+  if (HexWidth == 24) {
+    const uint8_t attr = TextAttr;
+    MainColours();
+    PutCell(ScreenCols, y, ' ', TextAttr);
+    TextAttr = attr;
+  }
+  DrawHexRow(data, WordStarMode, row, w.lastRow, w.lastByteIndex);
+}

@@ -1,0 +1,184 @@
+#include "display/scrolling.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "config/settings.h"
+#include "display/screen_layout.h"
+#include "platform/video.h"
+#include "ui/keyboard.h"
+
+namespace {
+
+constexpr size_t RowBytes = VideoCols * 2;  // one screen row of cells
+
+void MainColours() {
+  SetTextColor(MainFore());
+  SetTextBackground(MainBack());
+}
+
+void HiliteColours() {
+  SetTextColor(HiliteFore());
+  SetTextBackground(HiliteBack());
+}
+
+// The window whose rows are on the screen in the zoomed view.
+FileWindow& ZoomedWindow() {
+  return ZoomFile == 2 ? WindowTwo : WindowOne;
+}
+
+// Whether a window's pane is on the screen at all (the other file is hidden while zoomed).
+bool OnScreen(const FileWindow& w) {
+  if (Zoomed) return &w == &ZoomedWindow();
+  return &w == &WindowOne || !SingleFile;
+}
+
+// Moves the picture of screen rows y1..y2 by dy rows (+1 down, -1 up).
+void MoveRows(int y1, int y2, int dy) {
+  if (y2 < y1) return;
+  std::memmove(CellAt(1, y1 + dy), CellAt(1, y1), static_cast<size_t>(y2 - y1 + 1) * RowBytes);
+}
+
+// On the final data row the cursor byte cannot lie past the row's last byte.
+void KeepCursorInFinalRow(FileWindow& w) {
+  if (!AsciiMode && w.atEnd && w.currentRow >= w.lastRow - 1)
+    w.cursorColumn = static_cast<uint8_t>(std::min<int>(w.cursorColumn, w.lastByteIndex));
+}
+
+// Draws a row other than the current one, in main colours.
+void DrawOtherRow(const FileWindow& w, int64_t row, int y) {
+  MainColours();
+  DrawWindowRow(w, row, y);
+}
+
+// Draws the current row in highlight colours, with the cursor byte in hex mode.
+void DrawCurrent(const FileWindow& w) {
+  const int y = CurrentRowScreenRow(w);
+  HiliteColours();
+  DrawWindowRow(w, w.currentRow, y);
+  MainColours();
+  if (!AsciiMode && MarkOffset > 0 && w.currentRow < w.lastRow)
+    MarkHexByte(RowData(w, w.currentRow)[w.cursorColumn], w.cursorColumn, y, WordStarMode);
+}
+
+}  // namespace
+
+int PageRows() {
+  return Zoomed ? ScreenRows - 5 : PaneRows - 1;
+}
+
+void LineBack(FileWindow& w) {
+  if (w.currentRow - 1 < w.firstRow) {
+    w.currentRow = w.firstRow;
+    Beep();
+    return;
+  }
+  --w.currentRow;
+  KeepCursorInFinalRow(w);
+  if (!OnScreen(w)) return;
+  ShowWindowPosition(w);
+  const int r = ScreenRows;
+  const int64_t next = w.currentRow + 1;
+  if (Zoomed) {
+    MoveRows(2, r - 4, +1);
+    DrawOtherRow(w, next, 3);
+  } else if (&w == &WindowOne && ParallelScroll) {
+    MoveRows(2, PaneRows - 1, +1);
+    DrawOtherRow(w, next, 2);
+  } else if (&w == &WindowOne) {
+    MoveRows(3, PaneRows, -1);
+    DrawOtherRow(w, next, PaneRows);
+  } else {
+    MoveRows(MiddleRow + 2, MiddleRow + PaneRows - 1, +1);
+    DrawOtherRow(w, next, MiddleRow + 2);
+  }
+  DrawCurrent(w);
+}
+
+void LineForward(FileWindow& w) {
+  if (w.currentRow + 1 > w.lastRow && w.atEnd) {
+    Beep();
+    return;
+  }
+  ++w.currentRow;
+  ShiftThreshold(w);
+  KeepCursorInFinalRow(w);
+  if (!OnScreen(w)) return;
+  ShowWindowPosition(w);
+  const int r = ScreenRows;
+  if (Zoomed) {
+    MoveRows(3, r - 3, -1);
+    DrawOtherRow(w, w.currentRow + r - 5, r - 3);
+  } else if (&w == &WindowOne && ParallelScroll) {
+    MoveRows(3, PaneRows, -1);
+    DrawOtherRow(w, w.currentRow + PaneRows - 1, PaneRows);
+  } else if (&w == &WindowOne) {
+    MoveRows(2, PaneRows - 1, +1);
+    DrawOtherRow(w, w.currentRow + PaneRows - 1, 2);
+  } else {
+    MoveRows(MiddleRow + 2, MiddleRow + PaneRows, -1);
+    DrawOtherRow(w, w.currentRow + PaneRows - 1, MiddleRow + PaneRows);
+  }
+  DrawCurrent(w);
+}
+
+void PageBack(FileWindow& w) {
+  w.currentRow -= PageRows();
+  if (w.currentRow < w.firstRow) {
+    w.currentRow = w.firstRow;
+    Beep();
+  }
+  KeepCursorInFinalRow(w);
+}
+
+void PageForward(FileWindow& w) {
+  w.currentRow += PageRows();
+  if (w.currentRow > w.lastRow && w.atEnd) {
+    Beep();
+    w.currentRow = w.lastRow;
+    w.cursorColumn = static_cast<uint8_t>(std::min<int>(w.cursorColumn, w.lastByteIndex));
+  } else {
+    ShiftThreshold(w);
+  }
+  KeepCursorInFinalRow(w);
+}
+
+void CursorRight(FileWindow& window) {
+  FileWindow& w = Zoomed ? ZoomedWindow() : window;
+  if (w.currentRow == w.lastRow) {
+    Beep();
+    return;
+  }
+  const bool finalRow = w.atEnd && w.currentRow == w.lastRow - 1;
+  if (w.cursorColumn == HexWidth - 1 || (finalRow && w.cursorColumn >= w.lastByteIndex)) {
+    w.cursorColumn = 0;
+    if (w.currentRow < w.lastRow - 1) LineForward(w);
+  } else {
+    ++w.cursorColumn;
+  }
+  RedrawCurrentHexRow(w);
+}
+
+void CursorLeft(FileWindow& window) {
+  FileWindow& w = Zoomed ? ZoomedWindow() : window;
+  if (w.currentRow == w.lastRow) {
+    Beep();
+    return;
+  }
+  if (w.cursorColumn == 0) {
+    if (w.currentRow > 0) LineBack(w);
+    const bool finalRow = w.atEnd && w.currentRow == w.lastRow - 1;
+    w.cursorColumn = static_cast<uint8_t>(finalRow ? w.lastByteIndex : HexWidth - 1);
+  } else {
+    --w.cursorColumn;
+  }
+  RedrawCurrentHexRow(w);
+}
+
+void RedrawCurrentHexRow(FileWindow& w) {
+  MarkOffset = AsciiMode ? 0 : 1;
+  SetWindow(1, 1, ScreenCols, ScreenRows);
+  if (!OnScreen(w)) return;
+  DrawCurrent(w);
+  ShowWindowPosition(w);
+}

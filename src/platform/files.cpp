@@ -1,0 +1,333 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// How host errors map to the result codes the callers know.
+struct ErrnoCode {
+  int error;
+  int code;
+};
+constexpr ErrnoCode ErrnoCodes[] = {
+    {ENOENT, FileNotFound}, {ENOTDIR, PathNotFound},      {ELOOP, PathNotFound},
+    {EACCES, AccessDenied}, {EPERM, AccessDenied},        {EISDIR, AccessDenied},
+    {EROFS, AccessDenied},  {ENAMETOOLONG, PathNotFound},
+};
+
+int CodeOfErrno(int error) {
+  for (const ErrnoCode& e : ErrnoCodes)
+    if (e.error == error) return e.code;
+  return AccessDenied;
+}
+
+bool HasWildcard(const std::string& name) {
+  return name.find_first_of("*?") != std::string::npos;
+}
+
+// The attributes of an entry as a DOS search would report them.
+int AttributesOf(const std::string& name, const struct stat& st, bool statFailed) {
+  int attributes = 0;
+  if (!name.empty() && name[0] == '.' && name != "." && name != "..") attributes |= AttrHidden;
+  if (statFailed) return attributes | AttrSystem;  // a dangling link: nothing that can be opened
+  if (S_ISDIR(st.st_mode))
+    attributes |= AttrDirectory;
+  else if (!S_ISREG(st.st_mode))
+    attributes |= AttrSystem;
+  else if ((st.st_mode & 0222) == 0)
+    attributes |= AttrReadOnly;
+  return attributes;
+}
+
+// Hidden and system entries and directories take part only when the mask names them.
+bool FitsMask(int attributes, int mask) {
+  return (attributes & (AttrHidden | AttrSystem | AttrDirectory) & ~mask) == 0;
+}
+
+DirEntry MakeEntry(const std::string& dir, const std::string& name) {
+  struct stat st {};
+  const std::string path = dir + name;
+  bool failed = stat(path.c_str(), &st) != 0;
+  if (failed) lstat(path.c_str(), &st);
+  DirEntry entry;
+  entry.name = name;
+  entry.attributes = AttributesOf(name, st, failed);
+  entry.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  entry.modified = st.st_mtime;
+  return entry;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// "*.*" is the everything-pattern of the DOS searches; fnmatch would want a dot.
+bool NameMatches(const std::string& pattern, const std::string& name) {
+  if (pattern == "*.*") return true;
+  return fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
+}
+
+// Undoes the octal escapes (\040 for a blank, ...) of /proc/self/mountinfo.
+std::string UnescapeMountField(const std::string& field) {
+  std::string out;
+  const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) && octal(field[i + 2]) &&
+        octal(field[i + 3])) {
+      out += static_cast<char>(std::strtol(field.substr(i + 1, 3).c_str(), nullptr, 8));
+      i += 3;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+// Undoes the \xHH escapes udev uses in /dev/disk/by-label names.
+std::string UnescapeLabel(const std::string& name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
+        std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
+        std::isxdigit(static_cast<unsigned char>(name[i + 3]))) {
+      out += static_cast<char>(std::strtol(name.substr(i + 2, 2).c_str(), nullptr, 16));
+      i += 3;
+    } else {
+      out += name[i];
+    }
+  }
+  return out;
+}
+
+std::string RealPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return "";
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+// Whether `mount` is `path` or one of its leading directories.
+bool IsMountOf(const std::string& mount, const std::string& path) {
+  if (mount == "/") return true;
+  return path.compare(0, mount.size(), mount) == 0 &&
+         (path.size() == mount.size() || path[mount.size()] == '/');
+}
+
+// The mount point and the mounted source of the file system holding `dir`.
+struct MountInfo {
+  std::string point, source;
+};
+MountInfo MountOf(const std::string& dir) {
+  const std::string path = RealPath(dir.empty() ? "." : dir);
+  MountInfo best;
+  if (path.empty()) return best;
+  std::ifstream in("/proc/self/mountinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point, word;
+    fields >> id >> parent >> device >> root >> point;
+    point = UnescapeMountField(point);
+    while (fields >> word && word != "-") {
+    }
+    std::string type, source;
+    fields >> type >> source;
+    // The deepest mount point wins; of equal ones the later line, which is mounted on top.
+    if (IsMountOf(point, path) && point.size() >= best.point.size())
+      best = MountInfo{point, UnescapeMountField(source)};
+  }
+  return best;
+}
+
+}  // namespace
+
+int FindFirst(const std::string& pattern, int mask, FindState& state, DirEntry& entry) {
+  state = FindState{};
+  const size_t slash = pattern.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  if (!IsDirectory(dir.empty() ? "." : dir)) return PathNotFound;
+  if (name.empty()) return FileNotFound;
+
+  if (!HasWildcard(name)) {
+    struct stat st {};
+    if (lstat((dir + name).c_str(), &st) != 0) return FileNotFound;
+    DirEntry found = MakeEntry(dir, name);
+    if (!FitsMask(found.attributes, mask)) return FileNotFound;
+    state.matches.push_back(found);
+    return FindNext(state, entry);
+  }
+
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return PathNotFound;
+  while (const dirent* e = readdir(d)) {
+    const std::string entryName = e->d_name;
+    if (!NameMatches(name, entryName)) continue;
+    DirEntry found = MakeEntry(dir, entryName);
+    if (FitsMask(found.attributes, mask)) state.matches.push_back(found);
+  }
+  closedir(d);
+  std::sort(state.matches.begin(), state.matches.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return FindNext(state, entry);
+}
+
+int FindNext(FindState& state, DirEntry& entry) {
+  if (state.next >= state.matches.size()) return NoMoreFiles;
+  entry = state.matches[state.next++];
+  return FileOk;
+}
+
+std::string ExpandPath(const std::string& path) {
+  if (path.empty()) return CurrentDirectory();
+  const std::string full = path[0] == '/' ? path : CurrentDirectory() + "/" + path;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= full.size()) {
+    size_t end = full.find('/', start);
+    if (end == std::string::npos) end = full.size();
+    const std::string part = full.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string result;
+  for (const std::string& part : parts) result += "/" + part;
+  if (result.empty()) return "/";
+  if (path.back() == '/') result += '/';
+  return result;
+}
+
+PathParts SplitPath(const std::string& path) {
+  PathParts parts;
+  const size_t slash = path.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  parts.dir = path.substr(0, nameStart);
+  const std::string rest = path.substr(nameStart);
+  const size_t dot = rest.rfind('.');
+  parts.name = dot == std::string::npos ? rest : rest.substr(0, dot);
+  parts.ext = dot == std::string::npos ? "" : rest.substr(dot);
+  return parts;
+}
+
+std::string CurrentDirectory() {
+  std::vector<char> buffer(PATH_MAX);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+int ChangeDirectory(const std::string& path) {
+  if (chdir(path.c_str()) == 0) return FileOk;
+  const int code = CodeOfErrno(errno);
+  return code == FileNotFound ? PathNotFound : code;
+}
+
+int64_t FreeSpace(const std::string& dir) {
+  struct statvfs st {};
+  if (statvfs(dir.empty() ? "." : dir.c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
+}
+
+std::string MountPointOf(const std::string& dir) {
+  return MountOf(dir).point;
+}
+
+std::string VolumeLabelOf(const std::string& dir) {
+  const std::string source = RealPath(MountOf(dir).source);
+  if (source.empty()) return "";
+  const std::string labels = "/dev/disk/by-label/";
+  DIR* d = opendir(labels.c_str());
+  if (d == nullptr) return "";
+  std::string label;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (RealPath(labels + name) == source) {
+      label = UnescapeLabel(name);
+      break;
+    }
+  }
+  closedir(d);
+  return label;
+}
+
+int OpenReadOnlyFile(const std::string& path, int& error) {
+  // O_NONBLOCK keeps an open of a FIFO from waiting for a writer; it is refused just below.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = CodeOfErrno(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    error = AccessDenied;
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  error = FileOk;
+  return fd;
+}
+
+void CloseFile(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+int64_t FileSizeOf(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return -1;
+  return st.st_size;
+}
+
+int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count) {
+  char* out = static_cast<char*>(buffer);
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = pread(fd, out + done, static_cast<size_t>(count - done), offset + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+std::string GetEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+std::string ProgramPath() {
+  std::vector<char> buffer(PATH_MAX);
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return "";
+    if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
+    buffer.resize(buffer.size() * 2);
+  }
+}

@@ -1,0 +1,131 @@
+#include "ui/help.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "config/settings.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "shell/support_files.h"
+#include "ui/file_check.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+
+bool ConfigActive = false;
+
+namespace {
+
+constexpr int PageFirstRow = 2;     // a page's first line goes onto this screen row
+constexpr int PromptRow = 21;       // the help page's last line, where its prompt stands
+constexpr int NoteRow = 24;         // the row of the "Error reading" notes
+constexpr int CenterWidth = 78;     // every line here is centred over this many columns
+constexpr int MissingFileMs = 750;  // how long the note about a missing file stays
+
+constexpr const char* MissingFileNote = "Error reading:  ";  // the file is not there
+constexpr const char* UnreadableNote = "Error reading: ";    // it is there but cannot be read
+constexpr const char* ContinuePrompt = "Press any key to continue . . .";
+constexpr const char* ContinueOrSkipPrompt =
+    "Press any key to continue (Esc to skip commercial) . . .";
+
+// The about screen's lines, by row of its window.
+struct AboutLine {
+  int row;
+  const char* text;
+};
+constexpr AboutLine AboutLines[] = {
+    {4, "Mirrorpane Version 1.2"},
+    {6, "Side by Side File Compare"},
+    {7, "for the"},
+    {8, "IBM PC and Compatibles"},
+    {17, "If you like Mirrorpane, please pass it on . . ."},
+    {19, "Press any key to return to Mirrorpane . . ."},
+};
+
+// Outcome of fetching one page of a page file.
+enum class PageRead { Missing, Unreadable, Read };
+
+// Reads page `page` of the records of `recordSize` bytes in the file at `path` into `cells`;
+// what the file does not hold of the page stays blank.
+PageRead ReadPage(const std::string& path, int recordSize, int page, std::string& cells) {
+  cells.assign(static_cast<size_t>(recordSize), ' ');
+  if (!FileExists(path)) return PageRead::Missing;
+  // A FIFO or device under the file's name would block the read or never end it.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return PageRead::Unreadable;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return PageRead::Unreadable;
+  if (page < 0) return PageRead::Read;
+  file.seekg(static_cast<std::streamoff>(page) * recordSize);
+  // A short or missing page leaves the cells the read does not reach blank.
+  if (file) file.read(cells.data(), recordSize);
+  return PageRead::Read;
+}
+
+// Writes the page's characters from row 2 on, 80 to a row, leaving every attribute as it was.
+void WritePageCells(const std::string& cells) {
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int row = PageFirstRow + static_cast<int>(i) / VideoCols;
+    if (row > ConsoleRows) break;
+    CellAt(static_cast<int>(i) % VideoCols + 1, row)[0] = static_cast<uint8_t>(cells[i]);
+  }
+}
+
+// The note on row 24 about a page file that could not be shown, over the whole screen.
+void ShowReadError(PageRead outcome, const std::string& path) {
+  Beep();
+  SetWindow(1, 1, ScreenCols, ScreenRows);
+  CenterLine(NoteRow, CenterWidth,
+             (outcome == PageRead::Missing ? MissingFileNote : UnreadableNote) + path);
+  if (outcome == PageRead::Missing) Delay(MissingFileMs);
+}
+
+void UseMainColours() {
+  SetTextColor(MainFore());
+  SetTextBackground(MainBack());
+}
+
+}  // namespace
+
+// Shows help page `page` in the help box with its prompt; from the main help, the about screen.
+void ShowHelp(int page) {
+  ExplodeBox(1, 1, 80, 22, "[ Help ]", HelpFore(), HelpBack());
+  SetWindow(1, 1, ScreenCols, ScreenRows);
+  std::string cells;
+  const PageRead outcome = ReadPage(HelpPath, HelpRecordSize, page, cells);
+  if (outcome == PageRead::Read)
+    WritePageCells(cells);
+  else
+    ShowReadError(outcome, HelpPath);
+  // A missing file was noted for a moment; no key is awaited then.
+  if (outcome != PageRead::Missing) {
+    GotoXY(1, PromptRow);
+    if (ConfigActive) {
+      CenterLine(PromptRow, CenterWidth, ContinuePrompt);
+      GetKey();
+    } else {
+      CenterLine(PromptRow, CenterWidth, ContinueOrSkipPrompt);
+      if (GetKey() != KeyEsc) ShowAbout();
+    }
+  }
+  SetWindow(2, 2, 77, 25);
+  UseMainColours();
+}
+
+// The about screen inside the help box, in the help colours; waits for a key.
+void ShowAbout() {
+  SetWindow(2, 2, 79, 21);
+  ClrScr();
+  for (const AboutLine& line : AboutLines) CenterLine(line.row, CenterWidth, line.text);
+  GetKey();
+}
+
+// Writes chart page `page` of the file at `path` onto rows 2 to 20, or notes why it cannot.
+void ShowScreenPage(const std::string& path, int page) {
+  std::string cells;
+  const PageRead outcome = ReadPage(path, ChartRecordSize, page, cells);
+  if (outcome == PageRead::Read)
+    WritePageCells(cells);
+  else
+    ShowReadError(outcome, path);
+  UseMainColours();
+}

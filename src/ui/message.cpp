@@ -1,0 +1,50 @@
+#include "ui/message.h"
+
+#include <algorithm>
+
+#include "config/settings.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+
+namespace {
+
+constexpr size_t MaxText = 80;  // texts and titles are cut to this length
+
+// The top border of a message box that waits: the caption stands in the middle of the border.
+const std::string WaitTitle = std::string(17, '\xCD') + "[ Press any key to continue . . . ]";
+const std::string InfoTitle = "[ Information ]";
+
+constexpr int InfoDelayMs = 500;
+
+void MainColours() {
+  SetTextColor(MainFore());
+  SetTextBackground(MainBack());
+}
+
+}  // namespace
+
+void MessageBox(const std::string& text, bool waitForKey, bool restoreScreen) {
+  const std::string t = text.substr(0, MaxText);
+  SaveScreen();
+  ExplodeBox(5, 9, 75, 13, waitForKey ? WaitTitle : InfoTitle, HelpFore(), HelpBack());
+  GotoXY(std::max((70 - static_cast<int>(t.size())) / 2, 1), 2);
+  WriteText(t);
+  if (waitForKey)
+    GetKey();
+  else
+    Delay(InfoDelayMs);
+  if (restoreScreen) RestoreScreen();
+  MainColours();
+}
+
+void ErrorBox(const std::string& title, const std::string& text) {
+  const std::string t = text.substr(0, MaxText);
+  ExplodeBox(5, 19, 75, 23, title.substr(0, MaxText), MainFore(), MainBack());
+  GotoXY(std::max(35 - static_cast<int>(t.size()) / 2, 0) + 1, 2);
+  WriteText(t);
+  SetWindow(1, 1, ScreenCols, 24);
+  MainColours();
+  GotoXY(1, 1);
+}

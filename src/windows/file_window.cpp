@@ -1,0 +1,269 @@
+#include "windows/file_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/screen_layout.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "ui/message.h"
+
+namespace {
+
+// The two row buffers and read buffers, reserved once for the whole run.
+WindowStorage StorageOne;
+WindowStorage StorageTwo;
+
+// How a window is laid out in each view.
+struct ModeShape {
+  int initialRows;  // N: rows of the initial fill
+  int shiftRows;    // S: rows dropped per refill
+  int blankLimit;   // last buffer row blanked after the end marker
+};
+constexpr ModeShape AsciiShape{300, 150, AsciiBlankLimit};
+constexpr ModeShape Hex24Shape{1045, 522, 1044};
+constexpr ModeShape Hex80Shape{312, 156, 312};
+
+const ModeShape& Shape() {
+  if (AsciiMode) return AsciiShape;
+  return HexWidth == 24 ? Hex24Shape : Hex80Shape;
+}
+
+int Stride() {
+  return AsciiMode ? AsciiStride : HexWidth;
+}
+
+// The end marker rows.
+constexpr char AsciiEndMarker[] = "                            >>>>> End of File <<<<<";
+constexpr char Hex24EndMarker[] = ">>>   Hex File End   <<<";
+constexpr char Hex80EndMarker[] =
+    "                            >>>   End Of File   <<<                             ";
+static_assert(sizeof AsciiEndMarker - 1 == 51 && sizeof Hex24EndMarker - 1 == 24 &&
+              sizeof Hex80EndMarker - 1 == 80);
+
+constexpr int RowBytesNeeded = LineWidth + 2;  // a row's characters and a CR LF after them
+
+bool IsLineEnd(uint8_t c) {
+  return c == 13 || c == 10;
+}
+
+// Ends the program after a failure on a compared file, with the box and, once the terminal is
+// restored, the same lines on standard error.
+[[noreturn]] void EndOnFileError(const FileWindow& w, const char* doing) {
+  const std::string title = "[ File Error ]";
+  const std::string text = std::string("Error ") + doing + " File " + std::to_string(w.fileNumber) +
+                           ":  " + w.name + " . . .";
+  ErrorBox(title, text);
+  PrintScreenStatus = 0;
+  SetExitMessage(title + "\n" + text);
+  EndProgram(0);
+}
+
+// The file's bytes from `offset` on, through the read buffer: at least RowBytesNeeded of them
+// unless the file ends first. `available` tells how many the pointer may be read for.
+const uint8_t* TextBytesAt(FileWindow& w, int64_t offset, int64_t& available) {
+  const int64_t cacheEnd = w.cacheStart + w.cacheLength;
+  const bool held =
+      offset >= w.cacheStart && (offset + RowBytesNeeded <= cacheEnd || cacheEnd >= w.fileSize);
+  if (!held) {
+    const int64_t want =
+        std::min<int64_t>(ReadCacheBytes, std::max<int64_t>(w.fileSize - offset, 0));
+    const int64_t n = ReadFileAt(w.fd, offset, w.readCache, want);
+    if (n < 0) EndOnFileError(w, "reading");
+    if (n < want) w.fileSize = offset + n;  // the file has shrunk: its end is here now
+    w.cacheStart = offset;
+    w.cacheLength = n;
+  }
+  available = std::max<int64_t>(w.cacheStart + w.cacheLength - offset, 0);
+  return w.readCache + (offset - w.cacheStart);
+}
+
+// Reads one row of text at the read position into buffer row `index`: up to 80 characters of
+// the current line. Returns whether the row ended its line (at CR, LF, CR LF or the file's end).
+bool ReadTextRow(FileWindow& w, int index) {
+  int64_t available = 0;
+  const uint8_t* bytes = TextBytesAt(w, w.readOffset, available);
+  const int64_t limit = std::min<int64_t>(LineWidth, available);
+  int64_t length = 0;
+  while (length < limit && !IsLineEnd(bytes[length])) ++length;
+
+  uint8_t* row = w.rowBuffer + index * AsciiStride;
+  row[0] = static_cast<uint8_t>(length);
+  std::memcpy(row + 1, bytes, static_cast<size_t>(length));
+  w.rowLine[index] = w.nextLineNumber;
+  w.rowOffset[index] = w.readOffset;
+  w.readOffset += length;
+
+  if (length < available && IsLineEnd(bytes[length])) {
+    const bool crLf = bytes[length] == 13 && length + 1 < available && bytes[length + 1] == 10;
+    w.readOffset += crLf ? 2 : 1;
+    return true;
+  }
+  // 80 characters with more of the line behind them, unless the file ends right here.
+  return length == available;
+}
+
+// Text: reads lines into buffer rows from `kept` on until at least `target` rows are added, the
+// text ends, or the window is full in the middle of a long line (its rest comes with the next
+// fill, under the same line number). Returns the rows added.
+int FillText(FileWindow& w, int kept, int target) {
+  int index = kept;
+  for (;;) {
+    const bool lineEnded = ReadTextRow(w, index);
+    ++index;
+    if (lineEnded) {
+      ++w.nextLineNumber;
+      if (w.readOffset >= w.fileSize || index - kept >= target) break;
+    } else if (index >= AsciiDataRowLimit) {
+      break;
+    }
+  }
+  return index - kept;
+}
+
+// Hex: reads up to `target` rows in one block read into buffer rows from `kept` on. Returns the
+// rows added.
+int FillHex(FileWindow& w, int kept, int target) {
+  const int64_t want = std::min<int64_t>(static_cast<int64_t>(target) * HexWidth,
+                                         std::max<int64_t>(w.fileSize - w.readOffset, 0));
+  const int64_t n = ReadFileAt(w.fd, w.readOffset, w.rowBuffer + kept * HexWidth, want);
+  if (n < 0) EndOnFileError(w, "reading");
+  if (n < want) w.fileSize = w.readOffset + n;
+  w.readOffset += n;
+  const int rows = static_cast<int>((n + HexWidth - 1) / HexWidth);
+  for (int i = 0; i < rows; ++i) w.rowLine[kept + i] = w.nextLineNumber++;
+  if (w.readOffset >= w.fileSize && n > 0) w.lastByteIndex = static_cast<int>((n - 1) % HexWidth);
+  return rows;
+}
+
+// Stores the end marker row at buffer row `index` and blanks the rows after it.
+void StoreEndMarker(FileWindow& w, int index) {
+  const ModeShape& shape = Shape();
+  if (AsciiMode) {
+    uint8_t* row = w.rowBuffer + index * AsciiStride;
+    row[0] = sizeof AsciiEndMarker - 1;
+    std::memcpy(row + 1, AsciiEndMarker, sizeof AsciiEndMarker - 1);
+    for (int i = index + 1; i <= shape.blankLimit; ++i) {
+      uint8_t* blank = w.rowBuffer + i * AsciiStride;
+      blank[0] = LineWidth;
+      std::memset(blank + 1, ' ', LineWidth);
+      w.rowLine[i] = 0;
+    }
+  } else {
+    std::memcpy(w.rowBuffer + index * HexWidth, HexWidth == 24 ? Hex24EndMarker : Hex80EndMarker,
+                static_cast<size_t>(HexWidth));
+    for (int i = index + 1; i <= shape.blankLimit; ++i) {
+      std::memset(w.rowBuffer + i * HexWidth, 0, static_cast<size_t>(HexWidth));
+      w.rowLine[i] = 0;
+    }
+  }
+  w.rowLine[index] = 0;
+}
+
+// Reads rows behind the `kept` rows already held and settles lastRow, atEnd and the marker.
+void ReadRows(FileWindow& w, int kept, int target) {
+  const int added = AsciiMode ? FillText(w, kept, target) : FillHex(w, kept, target);
+  w.lastRow = w.firstRow + kept + added - 1;
+  w.atEnd = w.readOffset >= w.fileSize;
+  if (w.atEnd) {
+    StoreEndMarker(w, kept + added);
+    ++w.lastRow;
+  }
+}
+
+// Empties the buffer rows from `fromRow` on.
+void ClearRowsFrom(FileWindow& w, int fromRow) {
+  const int64_t from = static_cast<int64_t>(fromRow) * Stride();
+  std::memset(w.rowBuffer + from, 0, static_cast<size_t>(WindowBytes - from));
+  std::fill(w.rowLine + fromRow, w.rowLine + RowLineSlots, 0);
+  std::fill(w.rowOffset + fromRow, w.rowOffset + RowLineSlots, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A window using the given storage.
+FileWindow WindowWithStorage(WindowStorage& storage) {
+  FileWindow w;
+  AttachStorage(w, storage);
+  return w;
+}
+
+}  // namespace
+
+FileWindow WindowOne = WindowWithStorage(StorageOne);
+FileWindow WindowTwo = WindowWithStorage(StorageTwo);
+int ShiftRows = AsciiShape.shiftRows;
+
+void AttachStorage(FileWindow& w, WindowStorage& storage) {
+  w.rowBuffer = storage.rows;
+  w.readCache = storage.cache;
+}
+
+int InitialFillRows() {
+  return Shape().initialRows;
+}
+
+int ShiftRowsForMode() {
+  return Shape().shiftRows;
+}
+
+void OpenWindow(FileWindow& w, const std::string& name, int fileNumber) {
+  CloseWindow(w);
+  w.atEnd = false;
+  w.name = name;
+  w.fileNumber = fileNumber;
+  int error = FileOk;
+  w.fd = OpenReadOnlyFile(name, error);
+  if (w.fd < 0) EndOnFileError(w, "opening");
+  w.fileSize = std::max<int64_t>(FileSizeOf(w.fd), 0);
+  w.readOffset = 0;
+  w.cacheStart = 0;
+  w.cacheLength = 0;
+  w.nextLineNumber = 1;
+  w.firstRow = 0;
+  w.lastRow = 0;
+  w.lastByteIndex = 0;
+  ClearRowsFrom(w, 0);
+  FillWindow(w, InitialFillRows());
+  w.currentRow = 0;
+}
+
+void FillWindow(FileWindow& w, int count) {
+  if (count != ShiftRows) {
+    w.firstRow = 0;
+    ReadRows(w, 0, count);
+    return;
+  }
+  const int stride = Stride();
+  const int held = static_cast<int>(w.lastRow - w.firstRow + 1);
+  const int kept = std::max(held - count, 0);
+  std::memmove(w.rowBuffer, w.rowBuffer + count * stride, static_cast<size_t>(kept) * stride);
+  std::memmove(w.rowLine, w.rowLine + count, kept * sizeof w.rowLine[0]);
+  std::memmove(w.rowOffset, w.rowOffset + count, kept * sizeof w.rowOffset[0]);
+  ClearRowsFrom(w, kept);
+  w.firstRow += count;
+  ReadRows(w, kept, InitialFillRows() - kept);
+}
+
+void ShiftThreshold(FileWindow& w) {
+  if (!w.atEnd && w.currentRow >= w.lastRow - ShiftRows / 2) FillWindow(w, ShiftRows);
+}
+
+void CloseWindow(FileWindow& w) {
+  CloseFile(w.fd);
+  w.fd = -1;
+}
+
+void EndOnReadError(const FileWindow& w) {
+  EndOnFileError(w, "reading");
+}
+
+void RebuildWindow(FileWindow& w, int64_t firstRow, int64_t offset, int64_t lineNumber) {
+  ClearRowsFrom(w, 0);
+  w.firstRow = firstRow;
+  w.readOffset = offset;
+  w.nextLineNumber = lineNumber;
+  ReadRows(w, 0, InitialFillRows());
+}

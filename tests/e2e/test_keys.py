@@ -1,0 +1,130 @@
+"""Keys sent by tmux name arrive as the PC key codes with their shift state, and the probe's
+screen (glyphs, colours, cursor) arrives as drawn."""
+
+import argparse
+import re
+import sys
+import unittest
+
+from tmux_harness import TmuxServer
+
+PROBE = None
+
+S, C = 2, 4  # ShiftLeft, ShiftCtrl
+
+# tmux key name, key code, shift state.
+KEYS = [
+    ("F1", 315, 0), ("F2", 316, 0), ("F3", 317, 0), ("F4", 318, 0), ("F5", 319, 0),
+    ("F6", 320, 0), ("F7", 321, 0), ("F8", 322, 0), ("F9", 323, 0), ("F10", 324, 0),
+    ("Home", 327, 0), ("Up", 328, 0), ("PPage", 329, 0), ("Left", 331, 0), ("Right", 333, 0),
+    ("End", 335, 0), ("Down", 336, 0), ("NPage", 337, 0), ("DC", 339, 0),
+    ("S-F3", 342, S), ("S-F4", 343, S), ("S-F5", 344, S), ("S-F6", 345, S),
+    ("S-F7", 346, S), ("S-F8", 347, S), ("S-F9", 348, S), ("S-F10", 349, S),
+    ("C-F3", 352, C), ("C-F4", 353, C), ("C-F5", 354, C), ("C-F6", 355, C),
+    ("C-F7", 356, C), ("C-F8", 357, C), ("C-F9", 358, C), ("C-F10", 359, C),
+    ("C-Left", 371, C), ("C-Right", 372, C), ("C-End", 373, C), ("C-NPage", 374, C),
+    ("C-Home", 375, C), ("C-PPage", 388, C),
+    ("M-p", 281, 0), ("M-d", 288, 0), ("M-f", 289, 0), ("M-x", 301, 0), ("M-P", 281, 0),
+    ("Enter", 13, 0), ("Tab", 9, 0), ("BSpace", 8, 0), ("C-b", 2, 0), ("C-f", 6, 0),
+    ("C-s", 19, 0), ("C-q", 17, 0),
+    ("a", 97, 0), ("z", 122, 0), ("A", 65, 0), ("Z", 90, 0), ("1", 49, 0),
+    ("*", 42, 0), ("+", 43, 0), ("-", 45, 0), ("/", 47, 0), ("?", 63, 0),
+    # What the command loop tells apart by the shift state.
+    ("C-S-Right", 372, C | S), ("C-S-Left", 371, C | S), ("S-Home", 327, S), ("S-End", 335, S),
+]
+
+BATCH = 16  # keys sent at once (the probe lists the last 18)
+HISTORY_TOP = 4  # first row of the probe's key list (newest first)
+LINE = re.compile(r"^#(\d+) key (-?\d+) shift (\d+)$")
+
+
+class ProbeScreen(unittest.TestCase):
+    def setUp(self):
+        self.tmux = TmuxServer()
+        self.addCleanup(self.tmux.kill)
+        self.pane = self.tmux.new_pane([PROBE], width=80, height=25)
+        self.pane.wait_for_text("ready")
+        self.count = 0
+
+    def received(self, n):
+        """Waits for n more keys and returns them, oldest first, as (code, shift)."""
+        self.count += n
+        lines = self.pane.wait_for_text(re.compile(r"^#%d key " % self.count))
+        listed = [LINE.match(line) for line in lines[HISTORY_TOP - 1:HISTORY_TOP - 1 + n]]
+        self.assertTrue(all(listed), "\n".join(lines))
+        return [(int(m.group(2)), int(m.group(3))) for m in reversed(listed)]
+
+    def test_every_key_arrives_as_its_pc_code(self):
+        for start in range(0, len(KEYS), BATCH):
+            batch = KEYS[start:start + BATCH]
+            self.pane.send_keys(*[name for name, _, _ in batch])
+            got = self.received(len(batch))
+            for (name, code, shift), seen in zip(batch, got):
+                self.assertEqual(seen, (code, shift), name)
+
+    def test_lone_escape_after_the_timeout_and_utf8_characters(self):
+        self.pane.send_keys("Escape")
+        self.assertEqual(self.received(1), [(27, 0)])
+        self.pane.send_keys("Escape", "Escape")
+        self.assertEqual(self.received(2), [(27, 0), (27, 0)])
+        self.pane.send_text("\u00fc\u2591\u20ac\u00bd")  # ü ░ (€ has no glyph: dropped) ½
+        self.assertEqual(self.received(3), [(0x81, 0), (0xB0, 0), (0xAB, 0)])
+
+    def test_screen_shows_glyphs_colours_and_cursor(self):
+        lines = self.pane.capture()
+        self.assertEqual(lines[23], "glyphs \u263a\u263b\u2665\u00b6\u00a7\u2302\u2591\u2592"
+                         "\u2593\u2502\u2500\u2554\u2550\u2588\u03b1\u03c0\u25a0")
+        cells = self.pane.capture_cells()[24]
+        # PC attributes 01 04 06 1E 4F 70 08 8E as the terminal's colours (blue, red, brown,
+        # yellow on blue, white on red, black on grey, dark grey, blinking yellow).
+        expected = [(4, 0), (1, 0), (3, 0), (11, 4), (15, 1), (0, 7), (8, 0), (11, 0)]
+        for i, (fg, bg) in enumerate(expected):
+            cell = cells[8 + i * 2]
+            self.assertEqual((cell.fg, cell.bg), (fg, bg), "cell %d: %r" % (i, cell))
+            self.assertEqual(cell.blink, i == 7, "cell %d: %r" % (i, cell))
+            # The blinking cell is hidden in its off phase.
+            self.assertIn(cell.char, ("ABCDEFGH"[i], " ") if i == 7 else ("ABCDEFGH"[i],))
+        # The hardware cursor stands where the probe's last write left the text cursor: after
+        # "ready" on row 2.
+        self.assertEqual(self.pane.info("#{cursor_x},#{cursor_y}"), "5,1")
+
+    def test_resize_repaints_what_fits(self):
+        self.pane.send_keys("F1")
+        self.received(1)
+        self.tmux.tmux("resize-window", "-t", self.pane.target, "-x", "60", "-y", "20")
+        self.pane.height = 20
+        lines = self.pane.wait_for_text(re.compile(r"^#1 key 315 shift 0$"))
+        self.assertTrue(lines[0].startswith(" Key probe  pid"), lines)
+        self.assertTrue(all(len(line) <= 60 for line in lines), lines)
+        # Nothing wrapped onto the next row: the rows below the key list stay as drawn.
+        self.assertEqual(lines[4:19], [""] * 15)
+        self.tmux.tmux("resize-window", "-t", self.pane.target, "-x", "80", "-y", "25")
+        self.pane.height = 25
+        lines = self.pane.wait_for_text("colours A B")
+        self.assertEqual(lines[1], "#1 key 315 shift 0")
+        self.assertTrue(lines[23].startswith("glyphs "), lines)
+
+    def test_blinking_cell_blinks_while_a_key_is_awaited(self):
+        seen = set()
+
+        def both_phases(lines):
+            seen.add(self.pane.capture_cells()[24][22].char)
+            return seen >= {"H", " "}
+        self.pane.wait_until(both_phases, timeout=3, what="the blinking H in both phases")
+
+    def test_q_twice_ends_with_status_0_and_prints_the_rows(self):
+        self.pane.send_keys("q", "x", "q", "q")
+        self.assertEqual(self.pane.wait_dead(), 0)
+        lines = self.pane.capture(history=True)
+        self.assertEqual(self.pane.info("#{alternate_on}"), "0")
+        self.assertTrue(any(line.startswith(" Key probe  pid") for line in lines), lines)
+        self.assertIn("#4 key 113 shift 0", lines)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program")
+    parser.add_argument("--probe", required=True)
+    args, rest = parser.parse_known_args()
+    PROBE = args.probe
+    unittest.main(argv=[sys.argv[0]] + rest)

@@ -1,0 +1,50 @@
+"""A terminal smaller than 80 x 25, or no terminal at all, stops the program at start with one
+clear line and status 1, leaving the terminal untouched."""
+
+import argparse
+import os
+import subprocess
+import sys
+import unittest
+
+from tmux_harness import TmuxServer
+
+BINARIES = []  # (name, path): the program and the probe
+
+
+class StartErrors(unittest.TestCase):
+    def test_terminal_smaller_than_80_by_25(self):
+        with TmuxServer() as tmux:
+            for name, path in BINARIES:
+                for width, height in ((79, 25), (80, 24), (70, 20)):
+                    with self.subTest(binary=name, size=(width, height)):
+                        pane = tmux.new_pane([path, "a.txt", "b.txt"], width=width, height=height)
+                        self.assertEqual(pane.wait_dead(), 1)
+                        lines = [line for line in pane.capture(history=True) if line]
+                        self.assertEqual(
+                            lines[0], "mirrorpane: the terminal must be at least 80 x 25 "
+                            "(it is %d x %d)" % (width, height))
+                        self.assertTrue(lines[1].startswith("Pane is dead"), lines)
+                        self.assertEqual(pane.info("#{alternate_on}"), "0")
+
+    def test_input_that_is_no_terminal(self):
+        for name, path in BINARIES:
+            with self.subTest(binary=name):
+                with open(os.devnull) as devnull:
+                    result = subprocess.run([path, "a.txt", "b.txt"], stdin=devnull,
+                                            capture_output=True, text=True, timeout=10)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(result.stderr,
+                                 "mirrorpane: standard input and output must be a terminal\n")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program")
+    parser.add_argument("--probe", required=True)
+    args, rest = parser.parse_known_args()
+    BINARIES.append(("probe", args.probe))
+    if args.program:
+        BINARIES.append(("program", args.program))
+    unittest.main(argv=[sys.argv[0]] + rest)

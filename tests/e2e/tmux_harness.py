@@ -1,0 +1,413 @@
+"""End-to-end harness: runs programs in panes of a private tmux server.
+
+A TmuxServer has its own socket in a temporary directory and no configuration file, so it shares
+nothing with a user's tmux. Panes are started at a fixed size; keys are sent by tmux names
+("F1", "S-F3", "C-End", "M-p", "Escape", ...); the screen is read back with capture-pane, as text
+or as cells with their colours. Waiting is done by polling the screen, never by fixed sleeps.
+Every server is killed when its `with` block ends, and at interpreter exit in any case.
+
+    with TmuxServer() as tmux:
+        pane = tmux.new_pane([probe], width=80, height=25)
+        pane.wait_for_text("ready")
+        pane.send_keys("F1")
+        screen = pane.wait_for_text("key 315")
+"""
+
+import atexit
+import os
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+DEFAULT_TIMEOUT = 10.0  # seconds any wait may take before the test fails
+POLL_INTERVAL = 0.005  # seconds between two looks at the screen
+SETTLE_POLLS = 3  # identical captures in a row that count as a settled screen
+
+_live_servers = []
+
+
+def _kill_live_servers():
+    for server in list(_live_servers):
+        server.kill()
+
+
+atexit.register(_kill_live_servers)
+
+
+class HarnessError(AssertionError):
+    """A wait timed out or tmux refused a command; carries the last screen seen."""
+
+
+def pick_default_terminal():
+    """The TERM tmux sets inside panes: tmux-256color where the system knows it, else screen."""
+    known = subprocess.run(["infocmp", "tmux-256color"], capture_output=True).returncode == 0
+    return "tmux-256color" if known else "screen"
+
+
+class Cell:
+    """One character cell as tmux holds it."""
+
+    __slots__ = ("char", "fg", "bg", "bold", "blink", "reverse")
+
+    def __init__(self, char=" ", fg=None, bg=None, bold=False, blink=False, reverse=False):
+        self.char, self.fg, self.bg = char, fg, bg
+        self.bold, self.blink, self.reverse = bold, blink, reverse
+
+    def __repr__(self):
+        return "Cell(%r, fg=%r, bg=%r%s%s)" % (
+            self.char, self.fg, self.bg, ", blink" if self.blink else "",
+            ", reverse" if self.reverse else "")
+
+
+_SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+_OTHER_ESCAPE = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b[()][0-9A-Za-z]|\x1b[=>]")
+
+
+def _apply_sgr(state, params):
+    """Updates state (a dict of Cell fields) by one SGR parameter list. Colours are numbers
+    0..255 (0..7 normal, 8..15 bright), None for the terminal's default."""
+    codes = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else [0]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            state.update(fg=None, bg=None, bold=False, blink=False, reverse=False)
+        elif c == 1:
+            state["bold"] = True
+        elif c == 22:
+            state["bold"] = False
+        elif c in (5, 6):
+            state["blink"] = True
+        elif c == 25:
+            state["blink"] = False
+        elif c == 7:
+            state["reverse"] = True
+        elif c == 27:
+            state["reverse"] = False
+        elif 30 <= c <= 37:
+            state["fg"] = c - 30
+        elif 90 <= c <= 97:
+            state["fg"] = c - 90 + 8
+        elif c == 39:
+            state["fg"] = None
+        elif 40 <= c <= 47:
+            state["bg"] = c - 40
+        elif 100 <= c <= 107:
+            state["bg"] = c - 100 + 8
+        elif c == 49:
+            state["bg"] = None
+        elif c in (38, 48) and i + 1 < len(codes):
+            key = "fg" if c == 38 else "bg"
+            if codes[i + 1] == 5 and i + 2 < len(codes):
+                state[key] = codes[i + 2]
+                i += 2
+            elif codes[i + 1] == 2 and i + 4 < len(codes):
+                state[key] = tuple(codes[i + 2:i + 5])
+                i += 4
+        i += 1
+
+
+def parse_capture_with_attributes(text, width):
+    """Turns `capture-pane -e -p -N` output into rows of Cells (each `width` long). The
+    attributes carry from one line to the next, as tmux writes them."""
+    state = dict(fg=None, bg=None, bold=False, blink=False, reverse=False)
+    rows = []
+    for line in text.split("\n"):
+        cells = []
+        pos = 0
+        while pos < len(line):
+            m = _SGR.match(line, pos)
+            if m:
+                _apply_sgr(state, m.group(1))
+                pos = m.end()
+                continue
+            m = _OTHER_ESCAPE.match(line, pos)
+            if m:
+                pos = m.end()
+                continue
+            cells.append(Cell(line[pos], **state))
+            pos += 1
+        cells += [Cell(" ", **state) for _ in range(width - len(cells))]
+        rows.append(cells[:width])
+    return rows
+
+
+class Pane:
+    """One pane of the server, running one command."""
+
+    def __init__(self, server, target, width, height):
+        self.server, self.target = server, target
+        self.width, self.height = width, height
+
+    # Input.
+    def send_keys(self, *names):
+        """Sends keys by their tmux names, in one go."""
+        self.server.tmux("send-keys", "-t", self.target, *names)
+
+    def send_text(self, text):
+        """Sends text literally (UTF-8 as it is)."""
+        self.server.tmux("send-keys", "-t", self.target, "-l", "--", text)
+
+    def run(self, command_line):
+        """Types a command line into a shell running in the pane and presses Enter."""
+        self.send_text(command_line)
+        self.send_keys("Enter")
+
+    # Output.
+    def capture(self, history=False):
+        """The screen as a list of `height` text lines (trailing blanks removed); with history,
+        the lines scrolled off the top come first."""
+        extra = ["-S", "-"] if history else []
+        out = self.server.tmux("capture-pane", "-p", *extra, "-t", self.target)
+        lines = out.split("\n")
+        if not history:
+            lines = lines[: self.height] + [""] * (self.height - len(lines))
+        return [line.rstrip() for line in lines]
+
+    def capture_cells(self):
+        """The screen as rows of Cells with their colours and attributes."""
+        out = self.server.tmux("capture-pane", "-p", "-e", "-N", "-t", self.target)
+        return parse_capture_with_attributes(out, self.width)[: self.height]
+
+    def info(self, fmt):
+        """A tmux format evaluated for this pane, e.g. "#{alternate_on}", "#{cursor_x}"."""
+        return self.server.tmux("display-message", "-p", "-t", self.target, fmt).strip()
+
+    def pid(self):
+        """The process tmux started for the pane."""
+        return int(self.info("#{pane_pid}"))
+
+    def dead_status(self):
+        """The exit status once the pane's command has ended (remain-on-exit keeps it), else None."""
+        if self.info("#{pane_dead}") != "1":
+            return None
+        status = self.info("#{pane_dead_status}")
+        return int(status) if status else None
+
+    def foreground_children(self):
+        """Pids of the processes whose parent is the pane's process (the programs a shell runs)."""
+        parent = self.pid()
+        children = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == parent:
+                children.append(int(entry))
+        return children
+
+    # Waiting.
+    def wait_until(self, predicate, timeout=DEFAULT_TIMEOUT, what="the expected screen"):
+        """Polls the screen until predicate(lines) is true; returns the lines."""
+        deadline = time.monotonic() + timeout
+        while True:
+            lines = self.capture()
+            if predicate(lines):
+                return lines
+            if time.monotonic() > deadline:
+                raise HarnessError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(lines)))
+            time.sleep(POLL_INTERVAL)
+
+    def wait_for_text(self, text, timeout=DEFAULT_TIMEOUT):
+        """Waits until `text` (a string or a compiled regular expression) is on the screen."""
+        if isinstance(text, str):
+            return self.wait_until(lambda lines: any(text in line for line in lines), timeout, repr(text))
+        return self.wait_until(lambda lines: any(text.search(line) for line in lines), timeout,
+                               text.pattern)
+
+    def wait_settled(self, timeout=DEFAULT_TIMEOUT, polls=SETTLE_POLLS):
+        """Waits until the screen stays the same over `polls` captures in a row."""
+        deadline = time.monotonic() + timeout
+        last, same = None, 0
+        while True:
+            lines = self.capture()
+            same = same + 1 if lines == last else 0
+            if same >= polls:
+                return lines
+            last = lines
+            if time.monotonic() > deadline:
+                raise HarnessError("screen never settled:\n%s" % "\n".join(lines))
+            time.sleep(POLL_INTERVAL)
+
+    def wait_dead(self, timeout=DEFAULT_TIMEOUT):
+        """Waits until the pane's command has ended; returns its exit status."""
+        deadline = time.monotonic() + timeout
+        while True:
+            status = self.dead_status()
+            if status is not None:
+                return status
+            if time.monotonic() > deadline:
+                raise HarnessError("the command did not end; screen:\n%s" % "\n".join(self.capture()))
+            time.sleep(POLL_INTERVAL)
+
+
+class TmuxServer:
+    """A private tmux server; use it in a `with` block."""
+
+    def __init__(self, default_terminal=None):
+        self.dir = tempfile.mkdtemp(prefix="mp-e2e-")
+        self.socket = os.path.join(self.dir, "tmux.sock")
+        self.default_terminal = default_terminal or pick_default_terminal()
+        self.sessions = 0
+        _live_servers.append(self)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.kill()
+        return False
+
+    def tmux(self, *args):
+        """Runs one tmux command (or several joined by ";") on this server; returns its output."""
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
+                                capture_output=True, text=True, timeout=DEFAULT_TIMEOUT)
+        if result.returncode != 0:
+            raise HarnessError("tmux %s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def new_pane(self, command, width=80, height=25, env=None, cwd=None):
+        """Starts `command` (a list of arguments, or a shell command line) in a new session of
+        width x height. The pane stays after the command ends so that its last screen and exit
+        status can be read."""
+        self.sessions += 1
+        session = "s%d" % self.sessions
+        if not isinstance(command, str):
+            command = " ".join(shlex.quote(part) for part in command)
+        args = ["set-option", "-g", "default-terminal", self.default_terminal, ";",
+                "set-option", "-g", "remain-on-exit", "on", ";",
+                "set-option", "-g", "exit-empty", "off", ";",
+                "new-session", "-d", "-P", "-F", "#{pane_id}", "-s", session,
+                "-x", str(width), "-y", str(height)]
+        for name, value in (env or {}).items():
+            args += ["-e", "%s=%s" % (name, value)]
+        if cwd:
+            args += ["-c", cwd]
+        target = self.tmux(*args, command).strip().splitlines()[-1]
+        return Pane(self, target, width, height)
+
+    def kill(self):
+        """Kills the server and everything running in it; safe to call twice."""
+        if self in _live_servers:
+            _live_servers.remove(self)
+            subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "kill-server"],
+                           capture_output=True, timeout=DEFAULT_TIMEOUT)
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+
+# Ways a program can end, for the terminal-restoration tests. Each is called as end(shell, pid)
+# with the ShellPane the program runs in and the program's pid.
+def end_by_signal(signum):
+    """Sends a signal to the program (SIGTERM, SIGHUP, SIGSEGV, ...)."""
+    def end(shell, pid):
+        os.kill(pid, signum)
+    return end
+
+
+def end_by_keys(*names):
+    """Types keys to the program (its own quit keys, or C-c)."""
+    def end(shell, pid):
+        shell.pane.send_keys(*names)
+    return end
+
+
+def end_after_stop_and_continue(ready_text, end_normally, seen):
+    """Ctrl-Z, then fg, then the normal end. Records in `seen` the terminal settings and screen
+    state while the program was stopped ("stopped") and after it continued ("continued")."""
+    def end(shell, pid):
+        shell.pane.send_keys("C-z")
+        shell.wait_for_prompt()
+        seen["stopped"] = (shell.terminal_settings(), shell.screen_state())
+        shell.pane.run("fg")
+        shell.pane.wait_for_text(ready_text)
+        seen["continued"] = shell.screen_state()
+        end_normally(shell, pid)
+    return end
+
+
+class ShellPane:
+    """A pane running an interactive POSIX shell (dash: it neither edits lines nor puts back
+    terminal settings itself, so what a program leaves behind stays visible), for running a
+    program and checking the terminal before and after it."""
+
+    PROMPT = "e2e$ "
+
+    def __init__(self, server, width=80, height=25, env=None):
+        self.dir = tempfile.mkdtemp(prefix="mp-e2e-shell-", dir=server.dir)
+        shell = shutil.which("dash") or "/bin/sh"
+        full_env = {"ENV": "/dev/null", "HOME": self.dir}
+        full_env.update(env or {})
+        self.pane = server.new_pane([shell, "-i"], width, height, env=full_env, cwd=self.dir)
+        self.steps = 0
+        self.command("PS1='%s'; ulimit -c 0" % self.PROMPT)
+
+    def command(self, line, timeout=DEFAULT_TIMEOUT):
+        """Runs a command line in the shell and waits until it has finished."""
+        self.steps += 1
+        # The marker is built by printf, so the echoed command line does not contain it.
+        self.pane.run("%s; printf 'D%%sN\\n' %d" % (line, self.steps))
+        self.pane.wait_for_text(re.compile(r"^D%dN$" % self.steps), timeout)
+
+    def terminal_settings(self):
+        """The terminal's settings as `stty -g` shows them from the shell."""
+        name = "stty-%d" % (self.steps + 1)
+        self.command("stty -g > %s" % name)
+        with open(os.path.join(self.dir, name)) as f:
+            return f.read().strip()
+
+    def last_status(self):
+        """The exit status of the last command, as the shell saw it."""
+        name = "status-%d" % (self.steps + 1)
+        self.command("echo $? > %s" % name)
+        with open(os.path.join(self.dir, name)) as f:
+            return int(f.read().strip())
+
+    def screen_state(self):
+        """What the terminal shows beyond the settings: alternate screen, cursor, autowrap."""
+        return {flag: self.pane.info("#{%s}" % flag)
+                for flag in ("alternate_on", "cursor_flag", "wrap_flag", "keypad_cursor_flag")}
+
+    def start(self, command_line, ready_text, timeout=DEFAULT_TIMEOUT):
+        """Starts a program from the shell and waits until `ready_text` is on its screen; returns
+        the program's pid."""
+        self.pane.run(command_line)
+        self.pane.wait_for_text(ready_text, timeout)
+        deadline = time.monotonic() + timeout
+        while True:
+            children = self.pane.foreground_children()
+            if children:
+                return children[0]
+            if time.monotonic() > deadline:
+                raise HarnessError("no program started by the shell")
+            time.sleep(POLL_INTERVAL)
+
+    def wait_for_prompt(self, timeout=DEFAULT_TIMEOUT):
+        """Waits until the shell shows its prompt on the last non-empty line (the program ended)."""
+        def at_prompt(lines):
+            filled = [line for line in lines if line.strip()]
+            return bool(filled) and filled[-1].rstrip() == self.PROMPT.rstrip()
+        return self.pane.wait_until(at_prompt, timeout, "the shell prompt")
+
+
+def check_way_out(server, command_line, ready_text, end, env=None):
+    """Runs a program from a shell, ends it by `end` (end_by_signal, end_by_keys,
+    end_after_stop_and_continue) and returns how the terminal looks afterwards beside how it
+    looked before: {"before", "after": stty -g, "status": exit status, "screen_before",
+    "screen": screen_state(), "shell": the ShellPane}."""
+    shell = ShellPane(server, env=env)
+    before = shell.terminal_settings()
+    screen_before = shell.screen_state()
+    pid = shell.start(command_line, ready_text)
+    end(shell, pid)
+    shell.wait_for_prompt()
+    status = shell.last_status()
+    return {"before": before, "after": shell.terminal_settings(), "status": status,
+            "screen_before": screen_before, "screen": shell.screen_state(), "shell": shell}

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Builds the key decoder fuzzer into BUILD_DIR and runs it for SECONDS seconds (default 20).
+# Fails when the fuzzer finds a crash, a sanitizer report or a broken invariant.
+# Usage: tests/fuzz/run-fuzz.sh BUILD_DIR [SECONDS]
+set -eu
+build=${1:?usage: run-fuzz.sh BUILD_DIR [SECONDS]}
+seconds=${2:-20}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+out="$build/fuzz"
+mkdir -p "$out/corpus"
+clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+  -I"$root/src" "$here/key_decoder_fuzz.cpp" "$root/src/platform/key_decoder.cpp" \
+  "$root/src/platform/cp437.cpp" -o "$out/key_decoder_fuzz"
+# Seeds: a few real sequences so that the fuzzer starts inside the interesting forms.
+printf '\033[1;5H\033OP\033[15;2~\033p\303\260\033[[A\033[7^' >"$out/corpus/seed-keys"
+printf '\033[\033O5R\342\226\221\033\033x' >"$out/corpus/seed-mixed"
+cd "$out"
+./key_decoder_fuzz -max_total_time="$seconds" -max_len=64 -print_final_stats=1 \
+  -artifact_prefix="$out/" corpus

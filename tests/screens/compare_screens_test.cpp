@@ -1,0 +1,103 @@
+// The next-mismatch search as the user sees it: where it stops, what it marks, what it says.
+#include <string>
+
+#include "screens/fixture.h"
+
+namespace {
+
+class CompareScreens : public ScreenTest {};
+
+// Whether a snapshot shows `text` anywhere.
+bool Shows(const ScreenSnapshot& shot, const std::string& text) {
+  for (int y = 1; y <= shot.rows; ++y)
+    if (Cells(shot, 1, y, 80).find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(CompareScreens, IdenticalFilesThenAlikeFromHere) {
+  Write("a.txt", NumberedLines("same", 40));
+  Write("b.txt", NumberedLines("same", 40));
+  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key('*'), Snap(), Key(' '), Key('*'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_PICTURE(r.snapshots[0], "search_identical");
+  EXPECT_TRUE(Shows(r.snapshots[1], "From start of this comparison, files are alike..."));
+}
+
+TEST_F(CompareScreens, IdenticalIgnoringSomeCharacters) {
+  Write("a.txt", "one  two\n\nthree\n");
+  Write("b.txt", "one two\nthree\n\n\n");
+  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key('B'), Key('*'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  EXPECT_TRUE(Shows(r.snapshots[0], "Files are identical (ignoring some characters) ..."));
+}
+
+TEST_F(CompareScreens, FirstRowsDifferStopsAtTheTopWithTheMark) {
+  Write("a.txt", "abcdef\nsame\n");
+  Write("b.txt", "abcXef\nsame\n");
+  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key('*'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  EXPECT_PICTURE(r.snapshots[0], "search_first_rows_differ");
+  // The fourth character of each current row blinks (main colours plus blink).
+  EXPECT_EQ(AttrAt(r.snapshots[0], 4, 11), 0x87);
+  EXPECT_EQ(AttrAt(r.snapshots[0], 4, 13), 0x87);
+}
+
+TEST_F(CompareScreens, PrefixFileStopsOnItsMarkerWithoutMessage) {
+  Write("a.txt", NumberedLines("row", 12));
+  Write("b.txt", NumberedLines("row", 20));
+  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key('*'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  EXPECT_PICTURE(r.snapshots[0], "search_prefix_file");
+  EXPECT_FALSE(Shows(r.snapshots[0], "Stopped search"));
+}
+
+TEST_F(CompareScreens, EveryOtherLineDifferingStopsOnEachPair) {
+  std::string a, b;
+  for (int i = 1; i <= 20; ++i) {
+    a += "line " + std::to_string(i) + "\n";
+    b += (i % 2 == 0 ? "LINE " : "line ") + std::to_string(i) + "\n";
+  }
+  Write("a.txt", a);
+  Write("b.txt", b);
+  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key('*'), Snap(), Key('*'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_EQ(Cells(r.snapshots[0], 9, 1, 6), "     2");
+  EXPECT_EQ(Cells(r.snapshots[1], 9, 1, 6), "     4");
+  EXPECT_EQ(Cells(r.snapshots[1], 9, 23, 6), "     4");
+}
+
+TEST_F(CompareScreens, AKeyStopsALongSearchAndIsThenACommand) {
+  Write("a.txt", NumberedLines("same", 200000));
+  Write("b.txt", NumberedLines("same", 200000));
+  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key('*'), Typeahead('Q', 3), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  EXPECT_TRUE(Shows(r.snapshots[0], "Confirm Quitting (Y/N) [Y]"));
+  EXPECT_FALSE(Shows(r.snapshots[0], "identical"));
+  EXPECT_NE(Cells(r.snapshots[0], 9, 1, 6), "FilEnd");
+}
+
+TEST_F(CompareScreens, HexSearchRestartsAfterTheMarkedByte) {
+  std::string bytes(600, 'a');
+  Write("a.bin", bytes);
+  bytes[100] = 'b';
+  bytes[101] = 'c';
+  bytes[400] = 'd';
+  Write("b.bin", bytes);
+  const auto r = Play(
+      Run({"a.bin", "b.bin"}, {Key('*'), Snap(), Key('*'), Snap(), Key('*'), Snap(), Key('*'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 4u);
+  EXPECT_PICTURE(r.snapshots[0], "hex_search_first_difference");
+  EXPECT_EQ(Cells(r.snapshots[0], 9, 1, 6), "   100");
+  EXPECT_EQ(Cells(r.snapshots[1], 9, 1, 6), "   101");
+  EXPECT_EQ(Cells(r.snapshots[2], 9, 1, 6), "   400");
+  EXPECT_TRUE(Shows(r.snapshots[3], "From start of this comparison, files are alike..."));
+}
+
+TEST_F(CompareScreens, ZoomedSearchChangesNothing) {
+  Write("a.txt", "one\ntwo\n");
+  const auto r = Play(Run({"-x", "-1", "a.txt"}, {Snap(), Key('*'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_EQ(r.snapshots[1].cells, r.snapshots[0].cells);
+}
+
+}  // namespace

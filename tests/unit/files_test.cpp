@@ -1,0 +1,206 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A fresh directory under /tmp, removed afterwards.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/mp-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    dir += "/";
+  }
+  void TearDown() override {
+    const std::string command = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir + name, std::ios::binary) << text;
+  }
+  void MakeDir(const std::string& name) { ASSERT_EQ(mkdir((dir + name).c_str(), 0755), 0); }
+  std::vector<std::string> Names(const std::string& pattern, int mask, int* firstCode = nullptr) {
+    FindState state;
+    DirEntry entry;
+    std::vector<std::string> names;
+    int code = FindFirst(pattern, mask, state, entry);
+    if (firstCode != nullptr) *firstCode = code;
+    for (; code == FileOk; code = FindNext(state, entry)) names.push_back(entry.name);
+    if (!names.empty()) {
+      EXPECT_EQ(code, NoMoreFiles);
+    }
+    return names;
+  }
+  std::string dir;
+};
+
+using NameList = std::vector<std::string>;
+
+TEST_F(FilesTest, WildcardSearchesListInNameOrderAndHonourTheMask) {
+  Write("b.txt", "b");
+  Write("a.txt", "a");
+  Write("README", "r");
+  Write(".hidden.txt", "h");
+  MakeDir("old.txt");
+  ASSERT_EQ(mkfifo((dir + "pipe.txt").c_str(), 0644), 0);
+
+  struct Case {
+    const char* pattern;
+    int mask;
+    NameList expected;
+  };
+  const Case cases[] = {
+      {"*.txt", AttrAll, {".hidden.txt", "a.txt", "b.txt", "old.txt", "pipe.txt"}},
+      // The pick list's mask: volume, directory, archive; no hidden or system entries.
+      {"*.txt", AttrVolume | AttrDirectory | AttrArchive, {"a.txt", "b.txt", "old.txt"}},
+      {"*.txt", 0, {"a.txt", "b.txt"}},
+      {"?.txt", AttrAll, {"a.txt", "b.txt"}},
+      // "*.*" means every name, with or without a dot, and includes "." and "..".
+      {"*.*", AttrDirectory, {".", "..", "README", "a.txt", "b.txt", "old.txt"}},
+      {"*", 0, {"README", "a.txt", "b.txt"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Names(dir + c.pattern, c.mask), c.expected) << c.pattern;
+}
+
+TEST_F(FilesTest, SearchResultCodesAndAttributes) {
+  Write("file", "12345");
+  Write(".secret", "");
+  MakeDir("sub");
+  int code = -1;
+  EXPECT_EQ(Names(dir + "file", AttrAll, &code), NameList{"file"});
+  EXPECT_EQ(code, FileOk);
+  EXPECT_TRUE(Names(dir + "missing", AttrAll, &code).empty());
+  EXPECT_EQ(code, FileNotFound);
+  EXPECT_TRUE(Names(dir + "*.none", AttrAll, &code).empty());
+  EXPECT_EQ(code, NoMoreFiles);
+  EXPECT_TRUE(Names(dir + "nodir/file", AttrAll, &code).empty());
+  EXPECT_EQ(code, PathNotFound);
+  EXPECT_TRUE(Names(dir + ".secret", 0, &code).empty());  // hidden, and the mask leaves it out
+  EXPECT_EQ(code, FileNotFound);
+  EXPECT_TRUE(Names("", AttrAll, &code).empty());
+  EXPECT_EQ(code, FileNotFound);
+
+  FindState state;
+  DirEntry entry;
+  ASSERT_EQ(FindFirst(dir + "sub", AttrAll, state, entry), FileOk);
+  EXPECT_EQ(entry.attributes, AttrDirectory);
+  ASSERT_EQ(FindFirst(dir + ".secret", AttrAll, state, entry), FileOk);
+  EXPECT_EQ(entry.attributes, AttrHidden);
+  ASSERT_EQ(chmod((dir + "file").c_str(), 0444), 0);
+  ASSERT_EQ(FindFirst(dir + "fil?", AttrAll, state, entry), FileOk);
+  EXPECT_EQ(entry.attributes, AttrReadOnly);
+  EXPECT_EQ(entry.size, 5u);
+}
+
+TEST(ExpandPathTest, MakesAbsoluteAndResolvesDotsTextually) {
+  const std::string cwd = CurrentDirectory();
+  const std::string parent = cwd == "/" ? "/" : cwd.substr(0, cwd.rfind('/'));
+  struct Case {
+    std::string path, expected;
+  };
+  const Case cases[] = {
+      {"/a/b/../c/./d", "/a/c/d"},
+      {"/a//b/", "/a/b/"},
+      {"/../..", "/"},
+      {"/a/b/..", "/a"},
+      {"/", "/"},
+      {"", cwd},
+      {"x.txt", (cwd == "/" ? "" : cwd) + "/x.txt"},
+      {"..", parent},
+      {"/usr/bin/../share/mirrorpane/", "/usr/share/mirrorpane/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandPath(c.path), c.expected) << c.path;
+}
+
+TEST(SplitPathTest, DirectoryNameAndExtension) {
+  struct Case {
+    const char *path, *dir, *name, *ext;
+  };
+  const Case cases[] = {
+      {"/home/me/a.txt", "/home/me/", "a", ".txt"},
+      {"/home/me/archive.tar.gz", "/home/me/", "archive.tar", ".gz"},
+      {"README", "", "README", ""},
+      {"/etc/", "/etc/", "", ""},
+      {"dir.d/file", "dir.d/", "file", ""},
+      {"/x/.bashrc", "/x/", "", ".bashrc"},
+  };
+  for (const Case& c : cases) {
+    const PathParts parts = SplitPath(c.path);
+    EXPECT_EQ(parts.dir, c.dir) << c.path;
+    EXPECT_EQ(parts.name, c.name) << c.path;
+    EXPECT_EQ(parts.ext, c.ext) << c.path;
+  }
+}
+
+TEST_F(FilesTest, OpensRegularFilesOnlyAndReadsThem) {
+  Write("data", "0123456789");
+  Write("locked", "x");
+  ASSERT_EQ(chmod((dir + "locked").c_str(), 0444), 0);
+  MakeDir("sub");
+  ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0644), 0);  // no writer: an open must not wait
+
+  struct Case {
+    const char* name;
+    int error;
+  };
+  const Case refused[] = {{"sub", AccessDenied}, {"pipe", AccessDenied}, {"none", FileNotFound}};
+  for (const Case& c : refused) {
+    int error = -1;
+    EXPECT_EQ(OpenReadOnlyFile(dir + c.name, error), -1) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+
+  int error = -1;
+  const int locked = OpenReadOnlyFile(dir + "locked", error);
+  EXPECT_GE(locked, 0);
+  CloseFile(locked);
+
+  const int fd = OpenReadOnlyFile(dir + "data", error);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(error, FileOk);
+  EXPECT_EQ(FileSizeOf(fd), 10);
+  char buffer[16] = {};
+  EXPECT_EQ(ReadFileAt(fd, 3, buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), "3456");
+  EXPECT_EQ(ReadFileAt(fd, 8, buffer, 16), 2);  // short only at the end
+  EXPECT_EQ(ReadFileAt(fd, 10, buffer, 16), 0);
+  CloseFile(fd);
+  EXPECT_EQ(ReadFileAt(fd, 0, buffer, 1), -1);
+}
+
+TEST_F(FilesTest, DirectoriesAndTheirFileSystem) {
+  MakeDir("sub");
+  const std::string before = CurrentDirectory();
+  ASSERT_EQ(ChangeDirectory(dir + "sub"), FileOk);
+  EXPECT_EQ(CurrentDirectory() + "/", ExpandPath(dir + "sub/"));
+  EXPECT_EQ(ChangeDirectory(dir + "missing"), PathNotFound);
+  ASSERT_EQ(ChangeDirectory(before), FileOk);
+
+  EXPECT_GT(FreeSpace(dir), 0);
+  EXPECT_EQ(FreeSpace(dir + "missing"), -1);
+  const std::string mount = MountPointOf(dir);
+  ASSERT_FALSE(mount.empty());
+  EXPECT_EQ(dir.compare(0, mount.size(), mount), 0) << mount;
+  EXPECT_EQ(MountPointOf("/"), "/");
+}
+
+TEST(EnvironmentTest, VariablesAndProgramPath) {
+  setenv("MP_FILES_TEST", "value", 1);
+  EXPECT_EQ(GetEnvironment("MP_FILES_TEST"), "value");
+  unsetenv("MP_FILES_TEST");
+  EXPECT_EQ(GetEnvironment("MP_FILES_TEST"), "");
+  const std::string program = ProgramPath();
+  EXPECT_EQ(SplitPath(program).name, "mp_unit_tests");
+  EXPECT_EQ(program[0], '/');
+}
+
+}  // namespace

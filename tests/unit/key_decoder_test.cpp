@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+
+namespace {
+
+constexpr uint8_t S = ShiftLeft;
+constexpr uint8_t C = ShiftCtrl;
+constexpr uint8_t A = ShiftAlt;
+
+// One complete key: the bytes a terminal sends and what they decode to.
+struct KeyCase {
+  const char* bytes;
+  KeyCode code;
+  uint8_t shift;
+};
+
+std::string Describe(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1B)
+      out += "ESC ";
+    else if (c > 32 && c < 127)
+      out += std::string(1, static_cast<char>(c)) + " ";
+    else
+      out += "0x" + std::to_string(c) + " ";
+  }
+  return out;
+}
+
+DecodeResult Decode(const std::string& bytes, DecodedKey& out) {
+  return DecodeKey(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+}
+
+void ExpectComplete(const std::vector<KeyCase>& cases) {
+  for (const KeyCase& c : cases) {
+    const std::string bytes = c.bytes[0] == 0 ? std::string(1, '\0') : std::string(c.bytes);
+    DecodedKey out{};
+    EXPECT_EQ(Decode(bytes, out), DecodeResult::Complete) << Describe(bytes);
+    EXPECT_EQ(out.key.code, c.code) << Describe(bytes);
+    EXPECT_EQ(out.key.shift, c.shift) << Describe(bytes);
+    EXPECT_EQ(out.length, bytes.size()) << Describe(bytes);
+  }
+}
+
+// Decodes a whole burst of input as the key loop does, the Esc timer expiring at its end.
+std::vector<KeyEvent> DecodeStream(const std::string& input) {
+  std::vector<KeyEvent> keys;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
+  size_t at = 0;
+  while (at < input.size()) {
+    DecodedKey out{};
+    if (DecodeKey(bytes + at, input.size() - at, out) == DecodeResult::Partial)
+      out = DecodeAfterTimeout(bytes + at, input.size() - at);
+    if (out.key.code != 0) keys.push_back(out.key);
+    at += out.length;
+  }
+  return keys;
+}
+
+TEST(KeyDecoder, KeysOfThePcTableFromXtermAndTmux) {
+  ExpectComplete({
+      {"\033OP", KeyF1, 0},
+      {"\033OQ", KeyF2, 0},
+      {"\033OR", KeyF3, 0},
+      {"\033OS", KeyF4, 0},
+      {"\033[15~", KeyF5, 0},
+      {"\033[17~", KeyF6, 0},
+      {"\033[18~", KeyF7, 0},
+      {"\033[19~", KeyF8, 0},
+      {"\033[20~", KeyF9, 0},
+      {"\033[21~", KeyF10, 0},
+      {"\033[1~", KeyHome, 0},
+      {"\033[H", KeyHome, 0},
+      {"\033[A", KeyUp, 0},
+      {"\033[5~", KeyPgUp, 0},
+      {"\033[D", KeyLeft, 0},
+      {"\033[C", KeyRight, 0},
+      {"\033[4~", KeyEnd, 0},
+      {"\033[F", KeyEnd, 0},
+      {"\033[B", KeyDown, 0},
+      {"\033[6~", KeyPgDn, 0},
+      {"\033[3~", KeyDel, 0},
+      {"\033[1;2R", 342, S},
+      {"\033[1;2S", 343, S},
+      {"\033[15;2~", 344, S},
+      {"\033[17;2~", 345, S},
+      {"\033[18;2~", 346, S},
+      {"\033[19;2~", 347, S},
+      {"\033[20;2~", 348, S},
+      {"\033[21;2~", 349, S},
+      {"\033[1;5R", 352, C},
+      {"\033[1;5S", 353, C},
+      {"\033[15;5~", 354, C},
+      {"\033[17;5~", 355, C},
+      {"\033[18;5~", 356, C},
+      {"\033[19;5~", 357, C},
+      {"\033[20;5~", 358, C},
+      {"\033[21;5~", 359, C},
+      {"\033[1;5D", KeyCtrlLeft, C},
+      {"\033[1;5C", KeyCtrlRight, C},
+      {"\033[1;5F", KeyCtrlEnd, C},
+      {"\033[6;5~", KeyCtrlPgDn, C},
+      {"\033[1;5H", KeyCtrlHome, C},
+      {"\033[5;5~", KeyCtrlPgUp, C},
+      {"\033p", KeyAltP, 0},
+      {"\033d", KeyAltD, 0},
+      {"\033f", KeyAltF, 0},
+      {"\033x", KeyAltX, 0},
+      {"\033P", KeyAltP, 0},
+      {"\xc3\xb0", KeyAltP, 0},
+      {"\xc3\xa4", KeyAltD, 0},
+      {"\xc3\xa6", KeyAltF, 0},
+      {"\xc3\xb8", KeyAltX, 0},
+      // The same bytes as Latin letters: xterm's eight-bit Alt-I is é, so é is Alt-I.
+      {"\xc3\xa9", 279, 0},
+  });
+}
+
+TEST(KeyDecoder, OtherTerminalsForms) {
+  ExpectComplete({
+      // Application cursor mode (VTE, xterm) and the SS3 Home/End.
+      {"\033OA", KeyUp, 0},
+      {"\033OD", KeyLeft, 0},
+      {"\033OH", KeyHome, 0},
+      {"\033OF", KeyEnd, 0},
+      // Linux console: F1..F5 and Shift-Fn as F(n+10).
+      {"\033[[A", KeyF1, 0},
+      {"\033[[C", KeyF3, 0},
+      {"\033[[E", KeyF5, 0},
+      {"\033[25~", KeyShiftF3, S},
+      {"\033[34~", KeyShiftF3 + 7, S},
+      // rxvt: F1..F4, Home/End, $ ^ @ suffixes, shifted and ctrl'd arrows.
+      {"\033[11~", KeyF1, 0},
+      {"\033[14~", KeyF4, 0},
+      {"\033[7~", KeyHome, 0},
+      {"\033[8~", KeyEnd, 0},
+      {"\033[7$", KeyHome, S},
+      {"\033[7^", KeyCtrlHome, C},
+      {"\033[8^", KeyCtrlEnd, C},
+      {"\033[5^", KeyCtrlPgUp, C},
+      {"\033[6^", KeyCtrlPgDn, C},
+      {"\033[6@", KeyCtrlPgDn, C | S},
+      {"\033[13^", KeyCtrlF3, C},
+      {"\033[21^", KeyCtrlF3 + 7, C},
+      {"\033[25^", KeyCtrlF3, C | S},
+      {"\033Od", KeyCtrlLeft, C},
+      {"\033Oc", KeyCtrlRight, C},
+      {"\033[a", KeyUp, S},
+      // Older xterm/konsole modifier form after SS3.
+      {"\033O5R", KeyCtrlF3, C},
+  });
+}
+
+TEST(KeyDecoder, ModifiersFollowThePcCodes) {
+  ExpectComplete({
+      {"\033[1;6C", KeyCtrlRight, C | S},  // Ctrl-Shift-Right keeps both flags
+      {"\033[1;2H", KeyHome, S},           // shifted grey keys keep their code
+      {"\033[1;2D", KeyLeft, S},
+      {"\033[6;2~", KeyPgDn, S},
+      {"\033[1;3A", 408, A},  // Alt wins over Ctrl and Shift
+      {"\033[1;7P", 360, A | C},
+      {"\033[1;6R", KeyCtrlF3, C | S},  // Ctrl wins over Shift
+      {"\033[1;2P", 340, S},
+      {"\033[1;5A", 397, C},
+      {"\033[3;5~", 403, C},
+      {"\033[Z", 271, S},               // Shift-Tab
+      {"\033[1;13C", KeyCtrlRight, C},  // Meta on top of Ctrl (parameter 13)
+      {"\033[15;10~", 344, S},          // Meta on top of Shift
+  });
+}
+
+TEST(KeyDecoder, CharacterAndControlKeys) {
+  ExpectComplete({
+      {"\r", KeyEnter, 0},
+      {"\n", KeyEnter, 0},
+      {"\t", KeyTab, 0},
+      {"\x7f", KeyBackspace, 0},
+      {"\x08", KeyCtrlBackspace, 0},
+      {"\x02", 2, 0},
+      {"\x06", 6, 0},
+      {"\x13", 19, 0},  // Ctrl-S reaches the program (no flow control)
+      {"", 259, 0},     // the NUL byte of Ctrl-Space
+      {"a", 'a', 0},
+      {"Z", 'Z', 0},
+      {"*", '*', 0},
+      {"+", '+', 0},
+      {"-", '-', 0},
+      {"/", '/', 0},
+      {"?", '?', 0},
+      {"\0331", 376, 0},  // Alt-digit
+      {"\033\x7f", 270, 0},
+      {"\033\r", 284, 0},
+  });
+}
+
+TEST(KeyDecoder, Utf8CharactersBecomeCodePage437) {
+  ExpectComplete({
+      {"\xc3\xbc", 0x81, 0},      // ü
+      {"\xc3\x9c", 0x9A, 0},      // Ü
+      {"\xc3\xa0", 0x85, 0},      // à
+      {"\xc2\xbd", 0xAB, 0},      // ½
+      {"\xc3\x9f", 0xE1, 0},      // ß
+      {"\xe2\x96\x91", 0xB0, 0},  // ░
+      {"\xe2\x94\x82", 0xB3, 0},  // │
+      {"\xce\xb1", 0xE0, 0},      // α
+      {"\xc2\xa0", 0xFF, 0},      // no-break space
+  });
+}
+
+// Bytes that must be dropped, never delivered: how many go at once.
+struct DropCase {
+  const char* bytes;
+  size_t dropped;
+};
+
+TEST(KeyDecoder, UndecodableInputIsDropped) {
+  const DropCase cases[] = {
+      {"\xe2\x82\xac", 3},      // € has no code page 437 glyph
+      {"\xe2\x98\xba", 3},      // ☺ would come in as Ctrl-A
+      {"\xf0\x9f\x98\x80", 4},  // an emoji
+      {"\x80", 1},              // a stray continuation byte
+      {"\xc3"
+       "a",
+       1},                      // a broken character: the 'a' is read next
+      {"\xc0\x80", 1},          // overlong
+      {"\xe0\x80\x80", 1},      // overlong
+      {"\xed\xa0\x80", 1},      // a surrogate
+      {"\xf5\x80\x80\x80", 1},  // beyond U+10FFFF
+      {"\xff", 1},
+      {"\033[99~", 5},  // an unknown CSI
+      {"\033[1;5Y", 6},
+      {"\033[200~", 6},  // bracketed paste start (never asked for)
+      {"\033[E", 3},     // keypad 5: known, no key
+      {"\033[1\r", 3},   // cut off by a control byte, which is read next
+      {"\033[\033", 2},
+      {"\033!", 2},  // Alt with a key the PC gives no code
+      {"\033\x02", 2},
+      {"\033\xc3\xbc", 3},  // Alt with a non-ASCII character
+      {"\033Ox", 3},
+      {"\033O!", 2},
+      {"\033[[\r", 3},
+  };
+  for (const DropCase& c : cases) {
+    DecodedKey out{};
+    EXPECT_EQ(Decode(c.bytes, out), DecodeResult::Invalid) << Describe(c.bytes);
+    EXPECT_EQ(out.length, c.dropped) << Describe(c.bytes);
+    EXPECT_EQ(out.key.code, 0) << Describe(c.bytes);
+  }
+}
+
+TEST(KeyDecoder, OverlongSequenceIsDroppedNotAwaited) {
+  const std::string longest = "\033[" + std::string(LongestKeySequence + 8, '1');
+  for (size_t n = LongestKeySequence; n <= longest.size(); ++n) {
+    DecodedKey out{};
+    EXPECT_EQ(Decode(longest.substr(0, n), out), DecodeResult::Invalid) << n;
+    EXPECT_GT(out.length, 0u);
+    EXPECT_LE(out.length, LongestKeySequence);
+  }
+}
+
+// Incomplete input: Partial now; after the Esc timeout, the key it stands for (0: dropped).
+struct PartialCase {
+  const char* bytes;
+  KeyCode afterTimeout;
+};
+
+TEST(KeyDecoder, IncompleteInputWaitsThenResolves) {
+  const PartialCase cases[] = {
+      {"\033", KeyEsc}, {"\033[", 282},      {"\033O", 280},  {"\033[1", 0}, {"\033[1;", 0},
+      {"\033[1;5", 0},  {"\033[15;5", 0},    {"\033[[", 0},   {"\033O5", 0}, {"\xc3", 0},
+      {"\xe2\x96", 0},  {"\xf0\x9f\x98", 0}, {"\033\xc3", 0},
+  };
+  for (const PartialCase& c : cases) {
+    const std::string bytes = c.bytes;
+    DecodedKey out{};
+    EXPECT_EQ(Decode(bytes, out), DecodeResult::Partial) << Describe(bytes);
+    const DecodedKey late =
+        DecodeAfterTimeout(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_EQ(late.key.code, c.afterTimeout) << Describe(bytes);
+    EXPECT_EQ(late.length, bytes.size()) << Describe(bytes);
+  }
+}
+
+TEST(KeyDecoder, BurstsSplitIntoTheirKeys) {
+  struct StreamCase {
+    std::string input;
+    std::vector<KeyCode> codes;
+  };
+  const StreamCase cases[] = {
+      {"\033[A\033[1;5Hq", {KeyUp, KeyCtrlHome, 'q'}},
+      {"\033\033", {KeyEsc, KeyEsc}},
+      {"\033\033[B", {KeyEsc, KeyDown}},
+      {"ab\r\n", {'a', 'b', KeyEnter, KeyEnter}},
+      {"\033[99~x", {'x'}},
+      {"\033[12\rz", {KeyEnter, 'z'}},
+      {"\xc3\xbc\033OP\033p", {0x81, KeyF1, KeyAltP}},
+      {"\xe2\x82\xac*", {'*'}},
+      {"\033", {KeyEsc}},
+  };
+  for (const StreamCase& c : cases) {
+    std::vector<KeyCode> codes;
+    for (const KeyEvent& key : DecodeStream(c.input)) codes.push_back(key.code);
+    EXPECT_EQ(codes, c.codes) << Describe(c.input);
+  }
+}
+
+}  // namespace
