@@ -82,7 +82,9 @@ bool HeadlessKeyWaiting() {
   return true;
 }
 
-void HeadlessBell() { ++BellCount; }
+void HeadlessBell() {
+  ++BellCount;
+}
 
 void HeadlessEnd(int status) {
   if (HeadlessOutputFd < 0) throw HeadlessProgramEnded{status};

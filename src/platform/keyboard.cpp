@@ -117,6 +117,7 @@ KeyEvent ReadKeyEvent() {
 bool KeyEventWaiting() {
   if (Headless) return HeadlessKeyWaiting();
   if (Keyboard.queueLength > 0) return true;
+  if (!TerminalSessionActive()) return false;
   // Called per compared byte: the terminal is looked at no more than once per clock tick.
   const long long now = CoarseMonotonicMs();
   if (now == Keyboard.lastPollMs) return false;

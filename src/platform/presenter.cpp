@@ -26,7 +26,7 @@ struct TerminalPen {
   bool cursorShown = true;
 };
 
-// UTF-8 of every code page 437 byte, 0 and 255 as a space.
+// UTF-8 of every code page 437 byte (at most 3 bytes, NUL-terminated), 0 and 255 as a space.
 struct GlyphTable {
   std::array<std::array<char, 4>, 256> bytes{};
   std::array<uint8_t, 256> length{};
@@ -73,6 +73,7 @@ void AppendBackground(std::string& params, int back) {
 
 }  // namespace
 
+// The SGR sequence from attribute `from` (-1 unknown: reset first) to `to`, changed parts only.
 std::string AttributeChange(int from, uint8_t to) {
   std::string params;
   auto separate = [&params]() {
@@ -152,7 +153,7 @@ std::string RowMove(const FrameView& f, const TerminalPen& pen, int from, int to
   if (from == to) return {};
   if (to < from) {
     std::string best = CountedMove(from - to, 'D');
-    if (to == 1) best = "\r";
+    if (to == 1) best.assign(1, '\r');
     if (from - to < static_cast<int>(best.size())) best.assign(from - to, '\b');
     return best;
   }
@@ -184,7 +185,8 @@ std::string CursorMove(const FrameView& f, const TerminalPen& pen, int x, int y)
   if (pen.x == 0) return best;
   const std::string direct = ColumnMove(pen.y, y) + RowMove(f, pen, pen.x, x, y);
   if (direct.size() < best.size()) best = direct;
-  const std::string fromStart = "\r" + ColumnMove(pen.y, y) + RowMove(f, pen, 1, x, y);
+  std::string fromStart(1, '\r');
+  fromStart += ColumnMove(pen.y, y) + RowMove(f, pen, 1, x, y);
   if (fromStart.size() < best.size()) best = fromStart;
   return best;
 }
@@ -268,13 +270,7 @@ bool BlinkPhaseOn(long long nowMs) {
 }  // namespace
 
 const char* Cp437ToUtf8(unsigned char code) {
-  static const std::array<std::array<char, 5>, 256> Strings = [] {
-    std::array<std::array<char, 5>, 256> s{};
-    for (int c = 0; c < 256; ++c)
-      std::memcpy(s[c].data(), Glyphs().bytes[c].data(), Glyphs().length[c]);
-    return s;
-  }();
-  return Strings[code].data();
+  return Glyphs().bytes[code].data();
 }
 
 std::string BuildFrameUpdate(const unsigned char* previous, const unsigned char* next, int rows,

@@ -58,10 +58,18 @@ void SetWindow(int x1, int y1, int x2, int y2) {
   Current = TextWindow{x1, y1, x2, y2, x1, y1};
 }
 
-int WindowLeft() { return Current.left; }
-int WindowTop() { return Current.top; }
-int WindowRight() { return Current.right; }
-int WindowBottom() { return Current.bottom; }
+int WindowLeft() {
+  return Current.left;
+}
+int WindowTop() {
+  return Current.top;
+}
+int WindowRight() {
+  return Current.right;
+}
+int WindowBottom() {
+  return Current.bottom;
+}
 
 void GotoXY(int x, int y) {
   const int ax = Current.left + x - 1;
@@ -71,8 +79,12 @@ void GotoXY(int x, int y) {
   Current.cursorY = ay;
 }
 
-int WhereX() { return Current.cursorX - Current.left + 1; }
-int WhereY() { return Current.cursorY - Current.top + 1; }
+int WhereX() {
+  return Current.cursorX - Current.left + 1;
+}
+int WhereY() {
+  return Current.cursorY - Current.top + 1;
+}
 
 void SetTextColor(int v) {
   const uint8_t blink = (v & 0xF0) ? 0x80 : 0;
@@ -90,7 +102,9 @@ void ClrScr() {
   Current.cursorY = Current.top;
 }
 
-void ClrEol() { BlankCells(Current.cursorX, Current.right, Current.cursorY, TextAttr); }
+void ClrEol() {
+  BlankCells(Current.cursorX, Current.right, Current.cursorY, TextAttr);
+}
 
 void WriteText(std::string_view text) {
   for (unsigned char c : text) {

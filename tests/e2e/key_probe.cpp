@@ -83,8 +83,8 @@ int main() {
   for (;;) {
     const KeyEvent key = ReadKeyEvent();
     ++count;
-    const std::string line = "#" + std::to_string(count) + " key " + std::to_string(key.code) +
-                             " shift " + std::to_string(key.shift);
+    char line[64];
+    std::snprintf(line, sizeof line, "#%ld key %d shift %d", count, key.code, key.shift);
     ClearRow(2);
     WriteAt(1, 2, line, PlainAttr);
     history.push_front(line);

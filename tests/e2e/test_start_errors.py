@@ -24,7 +24,7 @@ class StartErrors(unittest.TestCase):
                         self.assertEqual(
                             lines[0], "mirrorpane: the terminal must be at least 80 x 25 "
                             "(it is %d x %d)" % (width, height))
-                        self.assertTrue(lines[1].startswith("Pane is dead"), lines)
+                        self.assertEqual(lines[1], "E2E-EXIT 1")
                         self.assertEqual(pane.info("#{alternate_on}"), "0")
 
     def test_input_that_is_no_terminal(self):

@@ -38,6 +38,15 @@ def _kill_live_servers():
 atexit.register(_kill_live_servers)
 
 
+def _exit_on_sigterm(signum, frame):
+    raise SystemExit(128 + signum)
+
+
+# A test run stopped by SIGTERM (a ctest timeout) still runs the atexit cleanup.
+if signal.getsignal(signal.SIGTERM) == signal.SIG_DFL:
+    signal.signal(signal.SIGTERM, _exit_on_sigterm)
+
+
 class HarnessError(AssertionError):
     """A wait timed out or tmux refused a command; carries the last screen seen."""
 
@@ -63,6 +72,7 @@ class Cell:
             ", reverse" if self.reverse else "")
 
 
+_EXIT_LINE = re.compile(r"^E2E-EXIT (\d+)$")
 _SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 _OTHER_ESCAPE = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b[()][0-9A-Za-z]|\x1b[=>]")
 
@@ -182,9 +192,15 @@ class Pane:
         return int(self.info("#{pane_pid}"))
 
     def dead_status(self):
-        """The exit status once the pane's command has ended (remain-on-exit keeps it), else None."""
+        """The exit status once the pane's command has ended, else None. tmux 3.3 can mark a
+        pane dead before it has reaped the process and then never learn the status, so the
+        pane's command reports it itself (see TmuxServer.new_pane)."""
         if self.info("#{pane_dead}") != "1":
             return None
+        for line in reversed(self.capture(history=True)):
+            m = _EXIT_LINE.match(line)
+            if m:
+                return int(m.group(1))
         status = self.info("#{pane_dead_status}")
         return int(status) if status else None
 
@@ -274,15 +290,21 @@ class TmuxServer:
             raise HarnessError("tmux %s failed: %s" % (" ".join(args), result.stderr.strip()))
         return result.stdout
 
-    def new_pane(self, command, width=80, height=25, env=None, cwd=None):
+    def new_pane(self, command, width=80, height=25, env=None, cwd=None, report_status=True):
         """Starts `command` (a list of arguments, or a shell command line) in a new session of
-        width x height. The pane stays after the command ends so that its last screen and exit
-        status can be read."""
+        width x height, from /bin/sh, which writes "E2E-EXIT <status>" when it ends (unless
+        report_status is False: then the command is the pane's process itself). The pane stays
+        after that so that its last screen and exit status can be read."""
         self.sessions += 1
         session = "s%d" % self.sessions
         if not isinstance(command, str):
             command = " ".join(shlex.quote(part) for part in command)
+        if report_status:
+            command = "%s; echo \"E2E-EXIT $?\"" % command
+        else:
+            command = "exec " + command
         args = ["set-option", "-g", "default-terminal", self.default_terminal, ";",
+                "set-option", "-g", "default-shell", "/bin/sh", ";",
                 "set-option", "-g", "remain-on-exit", "on", ";",
                 "set-option", "-g", "exit-empty", "off", ";",
                 "new-session", "-d", "-P", "-F", "#{pane_id}", "-s", session,
@@ -345,7 +367,8 @@ class ShellPane:
         shell = shutil.which("dash") or "/bin/sh"
         full_env = {"ENV": "/dev/null", "HOME": self.dir}
         full_env.update(env or {})
-        self.pane = server.new_pane([shell, "-i"], width, height, env=full_env, cwd=self.dir)
+        self.pane = server.new_pane([shell, "-i"], width, height, env=full_env, cwd=self.dir,
+                                    report_status=False)
         self.steps = 0
         self.command("PS1='%s'; ulimit -c 0" % self.PROMPT)
 

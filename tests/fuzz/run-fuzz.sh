@@ -4,6 +4,8 @@
 # Usage: tests/fuzz/run-fuzz.sh BUILD_DIR [SECONDS]
 set -eu
 build=${1:?usage: run-fuzz.sh BUILD_DIR [SECONDS]}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

@@ -64,7 +64,6 @@ class FileWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Headless = true;
-    HeadlessScript.clear();
     char pattern[] = "/tmp/mp-window-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = std::string(pattern) + "/";

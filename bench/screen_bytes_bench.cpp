@@ -1,0 +1,102 @@
+// Bytes sent to the terminal: a one-row move of the comparison screen beside a full repaint of
+// the same screen (what a redraw-everything terminal program sends for every key).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "display/screen_layout.h"
+#include "display/scrolling.h"
+#include "platform/presenter.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "windows/file_window.h"
+
+namespace {
+
+std::vector<uint8_t> Frame() { return std::vector<uint8_t>(VideoMemory, VideoMemory + VideoBytes); }
+
+size_t Bytes(const std::vector<uint8_t>* before, const std::vector<uint8_t>& after) {
+  return BuildFrameUpdate(before ? before->data() : nullptr, after.data(), ScreenRows, 2,
+                          ScreenRows, true)
+      .size();
+}
+
+struct Move {
+  const char* name;
+  void (*run)();
+};
+
+void BothDown() {
+  if (AsciiMode) MarkOffset = 0;
+  LineForward(WindowOne);
+  LineForward(WindowTwo);
+}
+void FileOneDown() {
+  if (AsciiMode) MarkOffset = 0;
+  LineForward(WindowOne);
+}
+void FileTwoUp() {
+  if (AsciiMode) MarkOffset = 0;
+  LineBack(WindowTwo);
+}
+
+void Measure(const char* view, bool ascii, int rows, bool parallel, const std::string& a,
+             const std::string& b) {
+  AsciiMode = ascii;
+  HexWidth = 24;
+  ParallelScroll = parallel;
+  ScreenRows = rows;
+  SetTextMode(rows == 49 ? 50 : rows);
+  SetGeometry(80, rows);
+  ShiftRows = ShiftRowsForMode();
+  OpenWindow(WindowOne, a, 1);
+  OpenWindow(WindowTwo, b, 2);
+  MarkOffset = ascii ? 0 : 1;
+  RedrawScreen(a, b, true);
+  for (int i = 0; i < 5; ++i) BothDown();
+  const Move moves[] = {{"Down (both files)", BothDown},
+                        {"End (file 1)", FileOneDown},
+                        {"PgUp (file 2)", FileTwoUp}};
+  for (const Move& m : moves) {
+    const auto before = Frame();
+    m.run();
+    const auto after = Frame();
+    const size_t ours = Bytes(&before, after);
+    const size_t full = Bytes(nullptr, after);
+    std::printf("%-5s %2d rows %-9s %-18s %6zu bytes   full repaint %6zu bytes   ratio %.3f\n", view,
+                rows, parallel ? "parallel" : "opposite", m.name, ours, full,
+                static_cast<double>(ours) / static_cast<double>(full));
+  }
+  CloseWindow(WindowOne);
+  CloseWindow(WindowTwo);
+}
+
+}  // namespace
+
+int main() {
+  Headless = true;
+  char dir[] = "/tmp/mp-bench-XXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  const std::string a = std::string(dir) + "/a.txt", b = std::string(dir) + "/b.txt";
+  {
+    std::ofstream fa(a), fb(b);
+    for (int i = 1; i <= 2000; ++i) {
+      fa << "Line " << i << " of the first file: the quick brown fox jumps over the lazy dog\n";
+      fb << "Line " << i << " of the second file: the quick brown fox jumps over a lazy dog\n";
+    }
+  }
+  std::printf("Bytes sent to the terminal per one-row move (goal: at most 2048)\n");
+  for (int rows : {25, 49})
+    for (bool parallel : {false, true}) {
+      Measure("text", true, rows, parallel, a, b);
+      Measure("hex", false, rows, parallel, a, b);
+    }
+  std::remove(a.c_str());
+  std::remove(b.c_str());
+  std::remove(dir);
+  return 0;
+}

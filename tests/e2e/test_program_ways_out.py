@@ -1,0 +1,68 @@
+"""The terminal is given back by the program itself on every way out: normal end through the
+quit question, Ctrl-C, SIGTERM, SIGHUP, a crash signal, and Ctrl-Z with fg before the normal end."""
+
+import os
+import shlex
+import signal
+import shutil
+import tempfile
+import unittest
+
+import e2e_args
+from tmux_harness import (TmuxServer, check_way_out, end_after_stop_and_continue, end_by_keys,
+                          end_by_signal)
+
+READY = "[Q] to Quit"
+PRIMARY_SCREEN = {"alternate_on": "0", "cursor_flag": "1", "wrap_flag": "1",
+                  "keypad_cursor_flag": "0"}
+
+
+class ProgramWaysOut(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="mp-e2e-ways-")
+        for name in ("a.txt", "b.txt"):
+            with open(os.path.join(cls.dir, name), "w") as f:
+                f.writelines("%s %d\n" % (name, i) for i in range(100))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def setUp(self):
+        self.tmux = TmuxServer()
+        self.addCleanup(self.tmux.kill)
+
+    def check(self, end, status):
+        command = "MP=/nonexistent %s -x %s %s" % (
+            shlex.quote(e2e_args.ARGS.program),
+            *(shlex.quote(os.path.join(self.dir, n)) for n in ("a.txt", "b.txt")))
+        result = check_way_out(self.tmux, command, READY, end)
+        self.assertEqual(result["after"], result["before"])
+        self.assertEqual(result["screen"], PRIMARY_SCREEN)
+        self.assertEqual(result["status"], status)
+        return result
+
+    def test_quit_question(self):
+        self.check(end_by_keys("q", "Enter"), 0)
+
+    def test_ctrl_c(self):
+        self.check(end_by_keys("C-c"), 128 + signal.SIGINT)
+
+    def test_sigterm(self):
+        self.check(end_by_signal(signal.SIGTERM), 128 + signal.SIGTERM)
+
+    def test_sighup(self):
+        self.check(end_by_signal(signal.SIGHUP), 128 + signal.SIGHUP)
+
+    def test_crash_signal(self):
+        self.check(end_by_signal(signal.SIGSEGV), 128 + signal.SIGSEGV)
+
+    def test_ctrl_z_fg_then_quit(self):
+        seen = {}
+        self.check(end_after_stop_and_continue(READY, end_by_keys("q", "Enter"), seen), 0)
+        self.assertEqual(seen["continued"]["alternate_on"], "1")
+
+
+if __name__ == "__main__":
+    e2e_args.main()

@@ -1,0 +1,79 @@
+"""The next-mismatch search in a real terminal: two 1 GiB files that differ in one byte near their
+end, and a key that stops the search."""
+
+import os
+import re
+import shutil
+import tempfile
+import unittest
+
+import e2e_args
+from tmux_harness import TmuxServer
+
+SIZE = 1 << 30
+DIFFERENCE = SIZE - 1000  # the one differing byte
+STATUS = "[Q] to Quit"
+
+
+def write_pair(directory):
+    """Two sparse 1 GiB files of zero bytes, the second with one byte set near its end."""
+    paths = [os.path.join(directory, name) for name in ("one.bin", "two.bin")]
+    for path in paths:
+        with open(path, "wb") as f:
+            f.truncate(SIZE)
+    with open(paths[1], "r+b") as f:
+        f.seek(DIFFERENCE)
+        f.write(b"\x5a")
+    return paths
+
+
+def position(line):
+    match = re.match(r".\[(?:Line|Byte):\s*(FilEnd|\d+)", line)
+    return match.group(1) if match else None
+
+
+class Search(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="mp-e2e-search-")
+        cls.files = write_pair(cls.dir)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def setUp(self):
+        self.tmux = TmuxServer()
+        self.addCleanup(self.tmux.kill)
+        self.pane = self.tmux.new_pane([e2e_args.ARGS.program] + self.files, 80, 25, cwd=self.dir,
+                                       env={"MP": "/nonexistent"})
+        self.pane.wait_for_text(STATUS)
+
+    def test_stops_on_the_byte_that_differs(self):
+        self.pane.send_keys("*")
+        expected = str(DIFFERENCE)
+        # The byte is marked in the current rows: file 1 reads upward to row 11, file 2 on row 13.
+        # Marked cells blink (the program blinks them itself), so wait for the visible phase.
+        byte = DIFFERENCE % 24
+        column = 1 + 2 * byte + byte // 4
+        self.pane.wait_until(
+            lambda lines: position(lines[0]) == expected and position(lines[22]) == expected
+            and lines[12][column - 1:column + 1] == "5A" and lines[10][column - 1:column + 1] == "00",
+            timeout=60, what="both positions and marks at the differing byte")
+        cells = self.pane.capture_cells()
+        self.assertTrue(cells[12][column - 1].blink)
+        self.assertTrue(cells[10][column - 1].blink)
+        self.pane.send_keys("q", "Enter")
+        self.assertEqual(self.pane.wait_dead(), 0)
+
+    def test_a_key_stops_the_search(self):
+        # The search runs over the whole gigabyte unless the key stops it; "Q" then asks to quit.
+        self.pane.send_keys("*", "Q")
+        lines = self.pane.wait_for_text("Confirm Quitting (Y/N) [Y]", timeout=30)
+        self.assertNotEqual(position(lines[0]), str(DIFFERENCE))
+        self.pane.send_keys("Enter")
+        self.assertEqual(self.pane.wait_dead(), 0)
+
+
+if __name__ == "__main__":
+    e2e_args.main()

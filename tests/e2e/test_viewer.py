@@ -1,0 +1,151 @@
+"""The viewer in a real terminal: adapter kinds by terminal height, scrolling and paging through two
+100,000-line files to their end marker rows in both layouts, the page and remapped keys, and the
+quit question."""
+
+import os
+import re
+import shlex
+import shutil
+import tempfile
+import unittest
+
+import e2e_args
+from tmux_harness import ShellPane, TmuxServer
+
+LINES = 100_000
+STATUS = "[Q] to Quit"
+
+
+def position(line):
+    """The position field of a frame line (columns 9..14, widened to the right)."""
+    match = re.match(r".\[(?:Line|Byte):\s*(FilEnd|\d+)", line)
+    return match.group(1) if match else None
+
+
+class Viewer(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="mp-e2e-viewer-")
+        for name, word in (("a.txt", "alpha"), ("b.txt", "beta")):
+            with open(os.path.join(cls.dir, name), "w") as f:
+                f.writelines("%s line %d\n" % (word, i) for i in range(1, LINES + 1))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def setUp(self):
+        self.tmux = TmuxServer()
+        self.addCleanup(self.tmux.kill)
+
+    def start(self, args, height=25):
+        command = [e2e_args.ARGS.program] + args
+        pane = self.tmux.new_pane(command, 80, height, cwd=self.dir, env={"MP": "/nonexistent"})
+        return pane
+
+    def ready(self, pane):
+        """Waits until the comparison screen is drawn completely (its boxes open frame by frame)."""
+        pane.wait_for_text(STATUS)
+        return pane.wait_settled()
+
+    def positions(self, pane, rows=25):
+        lines = pane.capture()
+        return position(lines[0]), position(lines[rows - 3])
+
+    def wait_positions(self, pane, expected, rows=25, timeout=60):
+        def arrived(lines):
+            return (position(lines[0]), position(lines[rows - 3])) == expected
+        pane.wait_until(arrived, timeout, "positions %s" % (expected,))
+
+    def test_adapter_kind_by_terminal_height(self):
+        # (terminal rows, screen rows used, Welcome box rows)
+        for height, rows, top, bottom in ((25, 25, 1, 24), (45, 43, 10, 33), (60, 49, 13, 36)):
+            with self.subTest(height=height):
+                pane = self.start([], height)
+                lines = pane.wait_for_text("Too few Filenames")
+                self.assertTrue(lines[top - 1].startswith("╒[ Welcome ]"), lines[top - 1])
+                self.assertTrue(lines[bottom - 1].startswith("╘═"), lines[bottom - 1])
+                self.assertIn("Mirrorpane Version 1.2", lines[rows - 1])
+                pane.send_keys("Enter")
+                pane.wait_dead()
+
+    def test_tall_terminal_rows(self):
+        for height, rows in ((45, 43), (60, 49)):
+            with self.subTest(height=height):
+                pane = self.start(["-x", "a.txt", "b.txt"], height)
+                lines = self.ready(pane)
+                self.assertIn(STATUS, lines[rows - 1])
+                self.assertEqual(position(lines[rows - 3]), "1")
+                pane.send_keys("q", "Enter")
+                pane.wait_dead()
+
+    def test_scroll_and_page_to_the_end_in_both_layouts(self):
+        pane = self.start(["-x", "a.txt", "b.txt"])
+        self.ready(pane)
+        self.assertIn("alpha line 1", pane.capture()[10])
+        # "+" pages both files; past row 32767 and on to both end marker rows.
+        pane.send_keys("-N", "4000", "+")
+        self.wait_positions(pane, ("36001", "36001"))
+        pane.send_keys("-N", "8000", "+")
+        self.wait_positions(pane, ("FilEnd", "FilEnd"))
+        self.assertIn(">>>>> End of File <<<<<", pane.capture()[10])
+        # Back to the top, then the parallel layout: End moves file 1, PgDn file 2, Down both.
+        pane.send_keys("t")
+        self.wait_positions(pane, ("1", "1"))
+        pane.send_keys("s")
+        pane.send_keys("-N", "40000", "End")
+        self.wait_positions(pane, ("40001", "1"))
+        pane.send_keys("-N", "40000", "PgDn")
+        self.wait_positions(pane, ("40001", "40001"))
+        self.assertIn("alpha line 40001", pane.capture()[11])
+        pane.send_keys("-N", "60000", "Down")
+        self.wait_positions(pane, ("FilEnd", "FilEnd"))
+        pane.send_keys("q", "Enter")
+        self.assertEqual(pane.wait_dead(), 0)
+
+    def test_page_keys_and_their_shift_forms(self):
+        pane = self.start(["-x", "a.txt", "b.txt"])
+        self.ready(pane)
+        steps = [
+            (["C-End"], ("10", "1")),       # page file 1 down
+            (["C-PgDn"], ("10", "10")),     # page file 2 down
+            (["S-End"], ("19", "10")),      # Shift-End acts as Ctrl-End
+            (["S-PgDn"], ("19", "19")),     # Shift-PgDn acts as Ctrl-PgDn
+            (["C-Home"], ("10", "19")),     # page file 1 up
+            (["S-PgUp"], ("10", "10")),     # Shift-PgUp acts as Ctrl-PgUp
+            (["S-Home"], ("1", "10")),      # Shift-Home acts as Ctrl-Home
+            (["-"], ("1", "1")),            # both pages up
+        ]
+        for keys, expected in steps:
+            with self.subTest(keys=keys):
+                pane.send_keys(*keys)
+                self.wait_positions(pane, expected)
+        pane.send_keys("q", "Enter")
+        pane.wait_dead()
+
+    def test_quit_no_restores_and_enter_quits(self):
+        shell = ShellPane(self.tmux)
+        before = shell.terminal_settings()
+        a, b = (shlex.quote(os.path.join(self.dir, n)) for n in ("a.txt", "b.txt"))
+        shell.start("%s -x %s %s" % (shlex.quote(e2e_args.ARGS.program), a, b), STATUS)
+        shell.pane.wait_settled()
+        shell.pane.send_keys("End", "End", "PgDn")
+        screen = shell.pane.wait_settled()
+        cells = shell.pane.capture_cells()
+        shell.pane.send_keys("Q")
+        shell.pane.wait_for_text("Confirm Quitting (Y/N) [Y]")
+        shell.pane.send_keys("N")
+        after = shell.pane.wait_until(lambda lines: "Confirm Quitting" not in "".join(lines))
+        self.assertEqual(after, screen)
+        self.assertEqual(repr(shell.pane.capture_cells()), repr(cells))
+        shell.pane.send_keys("Q", "Enter")
+        lines = shell.wait_for_prompt()
+        self.assertTrue(any("Thank you for using Mirrorpane . . ." in line for line in lines))
+        self.assertTrue(any(line.startswith("╒[ Goodbye ]") for line in lines))
+        self.assertEqual(shell.last_status(), 0)
+        self.assertEqual(shell.terminal_settings(), before)
+        self.assertEqual(shell.pane.info("#{alternate_on}"), "0")
+
+
+if __name__ == "__main__":
+    e2e_args.main()

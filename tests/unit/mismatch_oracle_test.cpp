@@ -1,0 +1,501 @@
+// The next-mismatch search against a plain step-by-step model of its rules, on many generated
+// file pairs. The model works on windows of its own, filled by the real FillWindow, one row or
+// one byte at a time; the real search must stop where the model stops and leave every window
+// field as the model leaves it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "display/mismatch_search.h"
+#include "display/screen_layout.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "windows/file_window.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The model.
+
+WindowStorage ModelStorageOne;
+WindowStorage ModelStorageTwo;
+FileWindow ModelOne;
+FileWindow ModelTwo;
+bool ModelCompareStarted = false;
+bool ModelHexDifferenceFound = false;
+
+std::string ModelRowText(const FileWindow& w) {
+  const uint8_t* row = RowData(w, w.currentRow);
+  return std::string(reinterpret_cast<const char*>(row + 1), row[0]);
+}
+
+std::string Stripped(const std::string& text) {
+  if (!IgnoreChars) return text;
+  std::string out;
+  for (char c : text)
+    if (c != '\t' && c != ' ') out += c;
+  return out;
+}
+
+bool ModelBlankRowsIgnored() {
+  return IgnoreChars && (InIgnoreSet(13) || InIgnoreSet(10));
+}
+
+void ModelSkipBlankRows(FileWindow& w) {
+  while (Stripped(ModelRowText(w)).empty() && w.currentRow < w.lastRow) {
+    ++w.currentRow;
+    ShiftThreshold(w);
+  }
+}
+
+void ModelFirstDifference(const std::string& a, const std::string& b) {
+  MarkOffset = 1;
+  ModelOne.cursorColumn = 0;
+  ModelTwo.cursorColumn = 0;
+  uint8_t& ca = ModelOne.cursorColumn;
+  uint8_t& cb = ModelTwo.cursorColumn;
+  const auto in = [](const std::string& s, int p) { return static_cast<uint8_t>(s[p - 1]); };
+  if (IgnoreChars) {
+    for (;;) {
+      while (ca + 1 < static_cast<int>(a.size()) && InIgnoreSet(in(a, ca + 1))) ++ca;
+      while (cb + 1 < static_cast<int>(b.size()) && InIgnoreSet(in(b, cb + 1))) ++cb;
+      if (a.empty() || b.empty() || ca + 1 > static_cast<int>(a.size()) ||
+          cb + 1 > static_cast<int>(b.size()))
+        break;
+      if (in(a, ca + 1) != in(b, cb + 1)) break;
+      ++ca;
+      ++cb;
+    }
+  } else {
+    while (MarkOffset <= static_cast<int>(a.size()) && MarkOffset <= static_cast<int>(b.size()) &&
+           a[MarkOffset - 1] == b[MarkOffset - 1])
+      ++MarkOffset;
+  }
+}
+
+std::string ModelMessage(bool end1, bool end2, bool fromStart) {
+  if (end1 && end2) {
+    if (!fromStart) return "From start of this comparison, files are alike...";
+    return IgnoreChars ? "Files are identical (ignoring some characters) ..."
+                       : "Files are identical...";
+  }
+  return end1 ? "Stopped search because reached end of File 1..."
+              : "Stopped search because reached end of File 2...";
+}
+
+std::string ModelTextSearch() {
+  FileWindow& w1 = ModelOne;
+  FileWindow& w2 = ModelTwo;
+  MarkOffset = 0;
+  bool end1 = false, end2 = false, stop = false;
+  const bool fromStart = w1.currentRow == 0 && w2.currentRow == 0 && !ModelCompareStarted;
+  if (fromStart) {
+    ModelCompareStarted = true;
+  } else if (w1.currentRow < w1.lastRow && w2.currentRow < w2.lastRow) {
+    ++w1.currentRow;
+    ++w2.currentRow;
+  } else {
+    end1 = w1.currentRow >= w1.lastRow && w1.atEnd;
+    end2 = w2.currentRow >= w2.lastRow && w2.atEnd;
+  }
+  if (end1 || end2) stop = true;
+  if (ModelBlankRowsIgnored()) {
+    ModelSkipBlankRows(w1);
+    ModelSkipBlankRows(w2);
+  }
+  bool equal = Stripped(ModelRowText(w1)) == Stripped(ModelRowText(w2));
+  while (equal && !stop) {
+    FileWindow* windows[] = {&w1, &w2};
+    bool* ends[] = {&end1, &end2};
+    for (int i = 0; i < 2; ++i) {
+      FileWindow& w = *windows[i];
+      if (ModelBlankRowsIgnored()) ModelSkipBlankRows(w);
+      if (w.currentRow >= w.lastRow && w.atEnd) {
+        *ends[i] = true;
+        w.currentRow = std::max<int64_t>(w.lastRow, 0);
+        stop = true;
+      } else {
+        ShiftThreshold(w);
+      }
+    }
+    equal = Stripped(ModelRowText(w1)) == Stripped(ModelRowText(w2));
+    if (equal) {
+      ++w1.currentRow;
+      ++w2.currentRow;
+    }
+  }
+  w1.currentRow = std::min(w1.currentRow, w1.lastRow);
+  w2.currentRow = std::min(w2.currentRow, w2.lastRow);
+  std::string message;
+  if (end1 || end2) {
+    if (equal) message = ModelMessage(end1, end2, fromStart);
+  } else if (!equal) {
+    ModelFirstDifference(ModelRowText(w1), ModelRowText(w2));
+  } else {
+    MarkOffset = 0;
+    w1.cursorColumn = 0;
+    w2.cursorColumn = 0;
+  }
+  return message;
+}
+
+// A position holds a file byte when it lies before the file's end.
+bool ModelFileByte(const FileWindow& w, int64_t p) {
+  return w.firstRow * HexWidth + p < w.fileSize;
+}
+
+std::string ModelHexSearch() {
+  FileWindow& w1 = ModelOne;
+  FileWindow& w2 = ModelTwo;
+  const int64_t w = HexWidth;
+  const bool fromStart = w1.currentRow == 0 && w2.currentRow == 0 && !ModelCompareStarted;
+  int64_t p1 = (w1.currentRow - w1.firstRow) * w + w1.cursorColumn;
+  int64_t p2 = (w2.currentRow - w2.firstRow) * w + w2.cursorColumn;
+  if (ModelHexDifferenceFound) {
+    ++p1;
+    ++p2;
+  }
+  bool differ = false;
+  for (;;) {
+    FileWindow* windows[] = {&w1, &w2};
+    int64_t* positions[] = {&p1, &p2};
+    for (int i = 0; i < 2; ++i) {
+      FileWindow& win = *windows[i];
+      int64_t& p = *positions[i];
+      for (bool again = true; again;) {
+        again = false;
+        const int64_t held = (win.lastRow - win.firstRow + 1) * w;
+        if (IgnoreChars)
+          while (p < held && InIgnoreSet(win.rowBuffer[p])) ++p;
+        const bool ranOut = IgnoreChars && p >= held;
+        win.currentRow = p / w + win.firstRow;
+        if (win.currentRow >= win.lastRow - ShiftRows / 2 && !win.atEnd) {
+          win.cursorColumn = static_cast<uint8_t>(p % w);
+          FillWindow(win, ShiftRows);
+          p = (win.currentRow - win.firstRow) * w + win.cursorColumn;
+          again = ranOut;  // a run of ignored bytes goes on in the rows just read
+        }
+      }
+    }
+    differ = w1.rowBuffer[p1] != w2.rowBuffer[p2] || ModelFileByte(w1, p1) != ModelFileByte(w2, p2);
+    if (differ || p1 >= (w1.lastRow - w1.firstRow + 1) * w ||
+        p2 >= (w2.lastRow - w2.firstRow + 1) * w || p1 >= 25104 || p2 >= 25104)
+      break;
+    ++p1;
+    ++p2;
+  }
+  w1.currentRow = p1 / w + w1.firstRow;
+  w2.currentRow = p2 / w + w2.firstRow;
+  const bool end1 = w1.atEnd && w1.currentRow >= w1.lastRow;
+  const bool end2 = w2.atEnd && w2.currentRow >= w2.lastRow;
+  w1.currentRow = std::min(w1.currentRow, w1.lastRow);
+  w2.currentRow = std::min(w2.currentRow, w2.lastRow);
+  ModelHexDifferenceFound = differ;
+  std::string message;
+  if (!differ && (end1 || end2)) message = ModelMessage(end1, end2, fromStart);
+  if (end1 || end2) {
+    MarkOffset = 0;
+  } else {
+    MarkOffset = 1;
+    FileWindow* windows[] = {&w1, &w2};
+    const int64_t positions[] = {p1, p2};
+    for (int i = 0; i < 2; ++i) {
+      FileWindow& win = *windows[i];
+      int column = static_cast<int>(positions[i] % w);
+      if (win.atEnd && win.currentRow == win.lastRow - 1)
+        column = std::min(column, win.lastByteIndex);
+      win.cursorColumn = static_cast<uint8_t>(column);
+    }
+  }
+  return message;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generated pairs.
+
+using Random = std::mt19937_64;
+
+size_t Pick(Random& random, size_t n) {
+  return static_cast<size_t>(random() % n);
+}
+bool Chance(Random& random, int percent) {
+  return static_cast<int>(random() % 100) < percent;
+}
+
+// Lengths near the places where windows fill, shift and end.
+size_t BoundarySize(Random& random) {
+  static const size_t around[] = {0,     1,     24,    25,    80,    81,     1000,
+                                  6000,  12000, 18816, 18720, 25080, 25104,  24960,
+                                  37608, 37440, 50136, 62400, 75000, 100000, 140000};
+  const size_t base = around[Pick(random, std::size(around))];
+  const size_t delta = Pick(random, 50);
+  return Chance(random, 50) ? base + delta : (base > delta ? base - delta : 0);
+}
+
+std::string TextData(Random& random, size_t size) {
+  static const char* const ends[] = {"\n", "\r\n", "\r"};
+  const int style = static_cast<int>(Pick(random, 4));  // one line end, or mixed
+  // How often lines are long: rows of 80 and more, and lines longer than a window holds.
+  const int longLines = static_cast<int>(Pick(random, 3)) * 15;
+  const int hugeLines = Chance(random, 20) ? 3 : 0;
+  std::string data;
+  while (data.size() < size) {
+    size_t length = Pick(random, 30);
+    const int kind = static_cast<int>(Pick(random, 100));
+    if (kind < 8)
+      length = 0;
+    else if (kind < 8 + longLines)
+      length = 70 + Pick(random, 400);
+    else if (kind < 8 + longLines + hugeLines)
+      length = 1000 + Pick(random, 30000);
+    std::string line(length, ' ');
+    const bool blanks = kind >= 90;
+    uint64_t bits = 0;
+    for (size_t i = 0; i < length; ++i, bits >>= 4) {
+      if (i % 16 == 0) bits = random();
+      const unsigned r = bits & 15;  // 1 in 8 a blank (or a tab among blanks), else a letter
+      line[i] = blanks ? (r < 4 ? '\t' : ' ') : r < 2 ? ' ' : static_cast<char>('a' + r % 6);
+    }
+    data += line;
+    data += ends[style < 3 ? style : Pick(random, 3)];
+  }
+  data.resize(size);
+  return data;
+}
+
+// Inserts a long run of one byte (blanks, tabs, zeros, line ends): runs of ignored bytes and of
+// blank lines longer than a window holds.
+void InsertLongRun(Random& random, std::string& data) {
+  const size_t at = Pick(random, data.size() + 1);
+  const char c = " \t\0\n"[Pick(random, 4)];
+  data.insert(at, std::string(5000 + Pick(random, 40000), c));
+}
+
+std::string BinaryData(Random& random, size_t size) {
+  std::string data(size, '\0');
+  const int style = static_cast<int>(Pick(random, 3));
+  uint64_t bits = 0;
+  for (size_t i = 0; i < size; ++i, bits >>= 8) {
+    if (i % 8 == 0) bits = random();
+    const unsigned r = bits & 255;
+    if (style == 0)
+      data[i] = static_cast<char>(r);
+    else if (style == 1)
+      data[i] = r < 100 ? '\0' : r < 150 ? ' ' : 'x';
+    else
+      data[i] = "ab \t\r\n\0"[r % 7];
+  }
+  return data;
+}
+
+// The second file from the first: the same, changed in a few places, cut, lengthened, ...
+std::string Derived(Random& random, const std::string& a) {
+  std::string b = a;
+  const int kind = static_cast<int>(Pick(random, 100));
+  const auto place = [&](size_t n) {
+    if (n == 0) return size_t{0};
+    return Chance(random, 30) ? n - 1 - Pick(random, std::min<size_t>(n, 200)) : Pick(random, n);
+  };
+  if (kind < 25) return b;
+  if (kind < 55) {
+    const size_t changes = 1 + Pick(random, 4);
+    for (size_t k = 0; k < changes; ++k) {
+      const size_t at = place(b.size() + 1);
+      const int how = static_cast<int>(Pick(random, 4));
+      const char c = "x \t\r\n\0z"[Pick(random, 7)];
+      if (how == 0 && at < b.size())
+        b[at] = c;
+      else if (how == 1)
+        b.insert(at, 1, c);
+      else if (how == 2 && at < b.size())
+        b.erase(at, 1);
+      else
+        b.insert(at, std::string(1 + Pick(random, 3), Chance(random, 50) ? ' ' : '\n'));
+    }
+    return b;
+  }
+  if (kind < 65) return b.substr(0, place(b.size() + 1));
+  if (kind < 75)
+    return b + std::string(a.substr(0, Pick(random, std::min<size_t>(a.size(), 3000) + 1)));
+  if (kind < 80) return "";
+  if (kind < 85) return std::string(a.size(), 'q');
+  // Equal for a long stretch, then different for the rest.
+  const size_t at = place(b.size() + 1);
+  return b.substr(0, at) + TextData(random, Pick(random, 2000));
+}
+
+void RandomIgnoreSet(Random& random) {
+  IgnoreChars = Chance(random, 40);
+  std::memset(IgnoreSet, 0, sizeof IgnoreSet);
+  const uint8_t defaults[] = {9, 10, 13, 32};
+  if (Chance(random, 70))
+    for (uint8_t c : defaults) SetIgnoreMember(c, Chance(random, 80));
+  const size_t extra = Pick(random, 4);
+  for (size_t k = 0; k < extra; ++k)
+    SetIgnoreMember(static_cast<uint8_t>(Chance(random, 50) ? "ax\0z>"[Pick(random, 5)] : random()),
+                    true);
+}
+
+// Moves a window forward by some rows the way the scrolling does (and its model twin with it).
+void MoveAlone(Random& random, FileWindow& w, FileWindow& model) {
+  const size_t rows = Chance(random, 70) ? Pick(random, 5) : Pick(random, 700);
+  for (size_t k = 0; k < rows && !(w.atEnd && w.currentRow >= w.lastRow); ++k) {
+    ++w.currentRow;
+    ShiftThreshold(w);
+    ++model.currentRow;
+    ShiftThreshold(model);
+  }
+  if (!AsciiMode) {
+    int column = static_cast<int>(Pick(random, HexWidth));
+    if (w.atEnd && w.currentRow == w.lastRow - 1) column = std::min(column, w.lastByteIndex);
+    w.cursorColumn = model.cursorColumn = static_cast<uint8_t>(column);
+  }
+}
+
+std::vector<std::string> Messages;
+void RecordMessage(const std::string& text) {
+  Messages.push_back(text);
+}
+
+// Every field of the two windows agrees, buffers included.
+::testing::AssertionResult SameWindow(const FileWindow& real, const FileWindow& model) {
+  const auto fail = [](const char* what, int64_t a, int64_t b) {
+    return ::testing::AssertionFailure() << what << ": search " << a << ", model " << b;
+  };
+  if (real.currentRow != model.currentRow)
+    return fail("currentRow", real.currentRow, model.currentRow);
+  if (real.cursorColumn != model.cursorColumn)
+    return fail("cursorColumn", real.cursorColumn, model.cursorColumn);
+  if (real.firstRow != model.firstRow) return fail("firstRow", real.firstRow, model.firstRow);
+  if (real.lastRow != model.lastRow) return fail("lastRow", real.lastRow, model.lastRow);
+  if (real.atEnd != model.atEnd) return fail("atEnd", real.atEnd, model.atEnd);
+  if (real.lastByteIndex != model.lastByteIndex)
+    return fail("lastByteIndex", real.lastByteIndex, model.lastByteIndex);
+  if (real.nextLineNumber != model.nextLineNumber)
+    return fail("nextLineNumber", real.nextLineNumber, model.nextLineNumber);
+  if (real.readOffset != model.readOffset)
+    return fail("readOffset", real.readOffset, model.readOffset);
+  for (int i = 0; i < RowLineSlots; ++i) {
+    if (real.rowLine[i] != model.rowLine[i]) return fail("rowLine", i, real.rowLine[i]);
+    if (AsciiMode && real.rowOffset[i] != model.rowOffset[i])
+      return fail("rowOffset", i, real.rowOffset[i]);
+  }
+  for (int i = 0; i < WindowBytes; ++i)
+    if (real.rowBuffer[i] != model.rowBuffer[i])
+      return fail("rowBuffer byte", i, real.rowBuffer[i]);
+  return ::testing::AssertionSuccess();
+}
+
+class MismatchOracleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Headless = true;
+    SearchMessageHook = RecordMessage;
+    AttachStorage(ModelOne, ModelStorageOne);
+    AttachStorage(ModelTwo, ModelStorageTwo);
+    char pattern[] = "/tmp/mp-oracle-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = std::string(pattern) + "/";
+    ScreenRows = 25;
+    SetTextMode(25);
+    SetGeometry(80, 25);
+    Zoomed = false;
+    SingleFile = false;
+    std::memcpy(savedSet, IgnoreSet, sizeof savedSet);
+  }
+  void TearDown() override {
+    for (FileWindow* w : {&WindowOne, &WindowTwo, &ModelOne, &ModelTwo}) CloseWindow(*w);
+    SearchMessageHook = nullptr;
+    SearchChunkBytes = SearchChunkLimit;
+    IgnoreChars = false;
+    std::memcpy(IgnoreSet, savedSet, sizeof savedSet);
+    AsciiMode = true;
+    HexWidth = 24;
+    ShiftRows = ShiftRowsForMode();
+    const std::string command = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  // One generated pair, searched several times; false after the first disagreement.
+  bool RunPair(uint64_t seed) {
+    Random random(seed);
+    const int view = static_cast<int>(Pick(random, 3));
+    AsciiMode = view == 0;
+    HexWidth = view == 2 ? 80 : 24;
+    ShiftRows = ShiftRowsForMode();
+    RandomIgnoreSet(random);
+    SearchChunkBytes =
+        Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : SearchChunkLimit;
+    size_t size = Chance(random, 60) ? Pick(random, 3000) : BoundarySize(random);
+    if (Chance(random, 10)) size = 20000 + Pick(random, 120000);
+    std::string a = Chance(random, 75) ? TextData(random, size) : BinaryData(random, size);
+    if (Chance(random, 8)) InsertLongRun(random, a);
+    std::string b = Derived(random, a);
+    const bool swap = Chance(random, 50);
+    std::ofstream(dir + "one", std::ios::binary) << (swap ? b : a);
+    std::ofstream(dir + "two", std::ios::binary) << (swap ? a : b);
+
+    WindowOne.cursorColumn = WindowTwo.cursorColumn = 0;
+    ModelOne.cursorColumn = ModelTwo.cursorColumn = 0;
+    OpenWindow(WindowOne, dir + "one", 1);
+    OpenWindow(WindowTwo, dir + "two", 2);
+    OpenWindow(ModelOne, dir + "one", 1);
+    OpenWindow(ModelTwo, dir + "two", 2);
+    CompareStarted = ModelCompareStarted = false;
+    HexDifferenceFound = ModelHexDifferenceFound = false;
+    MarkOffset = AsciiMode ? 0 : 1;
+
+    for (int search = 0; search < 8; ++search) {
+      if (Chance(random, 20)) MoveAlone(random, WindowOne, ModelOne);
+      if (Chance(random, 20)) MoveAlone(random, WindowTwo, ModelTwo);
+      const int markBefore = MarkOffset;
+      Messages.clear();
+      NextMismatch("one", "two");
+      const std::string message = Messages.empty() ? "" : Messages.back();
+      const int mark = MarkOffset;
+      MarkOffset = markBefore;
+      const std::string expected = AsciiMode ? ModelTextSearch() : ModelHexSearch();
+      const std::string where = "seed " + std::to_string(seed) + ", search " +
+                                std::to_string(search) + ", view " + std::to_string(view) +
+                                ", ignore " + std::to_string(IgnoreChars) + ", sizes " +
+                                std::to_string(a.size()) + "/" + std::to_string(b.size());
+      EXPECT_LE(Messages.size(), 1u) << where;
+      EXPECT_EQ(message, expected) << where;
+      EXPECT_EQ(mark, MarkOffset) << where;
+      EXPECT_EQ(CompareStarted, ModelCompareStarted) << where;
+      EXPECT_EQ(HexDifferenceFound, ModelHexDifferenceFound) << where;
+      EXPECT_TRUE(SameWindow(WindowOne, ModelOne)) << "file 1, " << where;
+      EXPECT_TRUE(SameWindow(WindowTwo, ModelTwo)) << "file 2, " << where;
+      if (::testing::Test::HasFailure()) return false;
+      const bool bothEnded = WindowOne.atEnd && WindowOne.currentRow == WindowOne.lastRow &&
+                             WindowTwo.atEnd && WindowTwo.currentRow == WindowTwo.lastRow;
+      if (bothEnded && Chance(random, 60)) break;
+    }
+    return true;
+  }
+
+  std::string dir;
+  uint8_t savedSet[32];
+};
+
+uint64_t EnvNumber(const char* name, uint64_t fallback) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? fallback : std::strtoull(value, nullptr, 10);
+}
+
+TEST_F(MismatchOracleTest, SearchStopsWhereTheStepByStepRulesStop) {
+  // MP_ORACLE_SEED and MP_ORACLE_PAIRS let a longer run try other pairs.
+  const uint64_t base = EnvNumber("MP_ORACLE_SEED", 20240601);
+  const uint64_t pairs = EnvNumber("MP_ORACLE_PAIRS", 10000);
+  for (uint64_t i = 0; i < pairs; ++i)
+    if (!RunPair(base + i)) break;
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "display/mismatch_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "display/screen_layout.h"
+#include "platform/headless.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "unit/bell_probe.h"
+#include "windows/file_window.h"
+
+namespace {
+
+std::vector<std::string> Messages;
+
+void RecordMessage(const std::string& text) {
+  Messages.push_back(text);
+}
+
+class MismatchSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Headless = true;
+    SearchMessageHook = RecordMessage;
+    Messages.clear();
+    char pattern[] = "/tmp/mp-search-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = std::string(pattern) + "/";
+    ScreenRows = 25;
+    SetTextMode(25);
+    SetGeometry(80, 25);
+    Zoomed = false;
+    SingleFile = false;
+    IgnoreChars = false;
+    saved = std::vector<uint8_t>(IgnoreSet, IgnoreSet + 32);
+  }
+  void TearDown() override {
+    CloseWindow(WindowOne);
+    CloseWindow(WindowTwo);
+    SearchMessageHook = nullptr;
+    IgnoreChars = false;
+    std::copy(saved.begin(), saved.end(), IgnoreSet);
+    AsciiMode = true;
+    HexWidth = 24;
+    const std::string command = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  // Loads both files the way the command loop does.
+  void Load(const std::string& one, const std::string& two, bool ascii = true, int width = 24) {
+    AsciiMode = ascii;
+    HexWidth = width;
+    ShiftRows = ShiftRowsForMode();
+    std::ofstream(dir + "one", std::ios::binary) << one;
+    std::ofstream(dir + "two", std::ios::binary) << two;
+    WindowOne.cursorColumn = 0;
+    WindowTwo.cursorColumn = 0;
+    OpenWindow(WindowOne, dir + "one", 1);
+    OpenWindow(WindowTwo, dir + "two", 2);
+    CompareStarted = false;
+    HexDifferenceFound = false;
+    MarkOffset = ascii ? 0 : 1;
+  }
+  // One search; returns its message ("" for none).
+  std::string Search() {
+    Messages.clear();
+    NextMismatch("one", "two");
+    EXPECT_LE(Messages.size(), 1u);
+    return Messages.empty() ? "" : Messages[0];
+  }
+  std::string dir;
+  std::vector<uint8_t> saved;
+};
+
+std::string Lines(int count, const std::string& prefix = "line ") {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += prefix + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST_F(MismatchSearchTest, IdenticalFilesAndTheSearchRepeatedAtTheirEnd) {
+  struct Case {
+    bool ascii;
+    int width;
+    bool ignore;
+    const char* first;
+  };
+  const Case cases[] = {
+      {true, 24, false, "Files are identical..."},
+      {true, 24, true, "Files are identical (ignoring some characters) ..."},
+      {false, 24, false, "Files are identical..."},
+      {false, 80, true, "Files are identical (ignoring some characters) ..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ascii) + " " + std::to_string(c.width));
+    IgnoreChars = c.ignore;
+    const std::string text = Lines(2000);
+    Load(text, text, c.ascii, c.width);
+    EXPECT_EQ(Search(), c.first);
+    EXPECT_TRUE(WindowOne.atEnd && WindowOne.currentRow == WindowOne.lastRow);
+    EXPECT_TRUE(WindowTwo.atEnd && WindowTwo.currentRow == WindowTwo.lastRow);
+    EXPECT_EQ(MarkOffset, 0);
+    EXPECT_EQ(Search(), "From start of this comparison, files are alike...");
+  }
+}
+
+TEST_F(MismatchSearchTest, DifferentFirstLinesStopOnRowZero) {
+  Load("abc\r\nsame\r\n", "abd\r\nsame\r\n");
+  EXPECT_EQ(Search(), "");
+  EXPECT_EQ(WindowOne.currentRow, 0);
+  EXPECT_EQ(WindowTwo.currentRow, 0);
+  EXPECT_EQ(MarkOffset, 3);
+  EXPECT_TRUE(CompareStarted);
+  // The next search steps past the pair on row 0.
+  EXPECT_EQ(Search(), "From start of this comparison, files are alike...");
+  EXPECT_EQ(WindowOne.currentRow, 2);
+}
+
+TEST_F(MismatchSearchTest, FileOneAPrefixOfFileTwo) {
+  Load(Lines(500), Lines(501));
+  EXPECT_EQ(Search(), "");
+  EXPECT_EQ(WindowOne.currentRow, WindowOne.lastRow);
+  EXPECT_TRUE(WindowOne.atEnd);
+  EXPECT_EQ(WindowTwo.currentRow, 500);
+  EXPECT_EQ(MarkOffset, 0);
+
+  // Hex: the shorter file's marker row meets the longer file's bytes.
+  Load(std::string(30, 'x'), std::string(100, 'x'), false, 24);
+  EXPECT_EQ(Search(), "");
+  EXPECT_EQ(WindowOne.currentRow, 1);
+  EXPECT_EQ(WindowTwo.currentRow, 1);
+  EXPECT_TRUE(HexDifferenceFound);
+  EXPECT_EQ(WindowOne.cursorColumn, 5);  // the final row's last byte, not the padding after it
+  EXPECT_EQ(WindowTwo.cursorColumn, 6);
+}
+
+TEST_F(MismatchSearchTest, AZeroByteIsNotThePaddingOfAShorterFile) {
+  Load(std::string("AB"), std::string("AB\0", 3), false, 24);
+  EXPECT_EQ(Search(), "");
+  EXPECT_TRUE(HexDifferenceFound);
+  EXPECT_EQ(WindowOne.cursorColumn, 1);
+  EXPECT_EQ(WindowTwo.cursorColumn, 2);
+}
+
+TEST_F(MismatchSearchTest, BlankLinesIgnored) {
+  IgnoreChars = true;
+  struct Case {
+    bool carriageReturn, lineFeed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {true, false, "Files are identical (ignoring some characters) ..."},
+      {false, true, "Files are identical (ignoring some characters) ..."},
+      {false, false, ""},
+  };
+  for (const Case& c : cases) {
+    SetIgnoreMember(13, c.carriageReturn);
+    SetIgnoreMember(10, c.lineFeed);
+    Load("a\r\n\r\n  \r\nb\r\n\t\r\nc\r\n", "a\r\nb\r\n\r\n\r\nc\r\n \r\n");
+    EXPECT_EQ(Search(), c.message);
+  }
+}
+
+TEST_F(MismatchSearchTest, EveryOtherLineDiffering) {
+  std::string one, two;
+  for (int i = 0; i < 1000; ++i) {
+    one += "row " + std::to_string(i) + "\r\n";
+    two += (i % 2 ? "other " : "row ") + std::to_string(i) + "\r\n";
+  }
+  Load(one, two);
+  for (int64_t expected = 1; expected < 1000; expected += 2) {
+    ASSERT_EQ(Search(), "");
+    ASSERT_EQ(WindowOne.currentRow, expected);
+    ASSERT_EQ(WindowTwo.currentRow, expected);
+    ASSERT_EQ(MarkOffset, 1);
+  }
+  EXPECT_EQ(Search(), "From start of this comparison, files are alike...");
+}
+
+TEST_F(MismatchSearchTest, HexRestartsAfterTheMarkedByte) {
+  std::string one(200, 'a'), two(200, 'a');
+  two[5] = 'b';
+  two[6] = 'b';
+  two[130] = 'c';
+  Load(one, two, false, 24);
+  const int64_t stops[] = {5, 6, 130};
+  for (const int64_t at : stops) {
+    ASSERT_EQ(Search(), "");
+    EXPECT_EQ(WindowOne.currentRow, at / 24);
+    EXPECT_EQ(WindowOne.cursorColumn, at % 24);
+    EXPECT_EQ(WindowTwo.cursorColumn, at % 24);
+    EXPECT_EQ(MarkOffset, 1);
+  }
+  EXPECT_EQ(Search(), "From start of this comparison, files are alike...");
+}
+
+TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
+  std::string big;
+  for (int i = 0; i < 300000; ++i) big += "a line of the file " + std::to_string(i) + "\n";
+  struct Case {
+    bool ascii;
+    long pollsBefore;
+  };
+  const Case cases[] = {{true, 0}, {true, 40}, {false, 0}, {false, 40}};
+  for (const Case& c : cases) {
+    Load(big, big, c.ascii);
+    ScriptStep key;
+    key.key = KeyEvent{'x', 0};
+    key.typeahead = true;
+    key.pollsBefore = c.pollsBefore;
+    HeadlessScript.push_back(key);
+    EXPECT_EQ(Search(), "");
+    EXPECT_FALSE(WindowOne.atEnd && WindowOne.currentRow == WindowOne.lastRow);
+    EXPECT_EQ(WindowOne.currentRow, WindowTwo.currentRow);
+    EXPECT_LE(WindowOne.firstRow, WindowOne.currentRow);
+    EXPECT_EQ(MarkOffset, c.ascii ? 0 : 1);
+    ASSERT_TRUE(HeadlessKeyWaiting());  // the key is still there for the command loop
+    EXPECT_EQ(HeadlessReadKey().code, 'x');
+  }
+}
+
+TEST_F(MismatchSearchTest, ZoomedOrSingleFileOnlyBeeps) {
+  BellOn = true;
+  Load("a\r\n", "b\r\n");
+  const long before = BellsSoFar();
+  Zoomed = true;
+  Search();
+  Zoomed = false;
+  SingleFile = true;
+  Search();
+  SingleFile = false;
+  EXPECT_EQ(BellsSoFar(), before + 2);
+  EXPECT_EQ(WindowOne.currentRow, 0);
+  EXPECT_FALSE(CompareStarted);
+  BellOn = false;
+}
+
+}  // namespace
