@@ -18,8 +18,12 @@ constexpr int BlinkHalfPeriodMs = 500;  // blinking cells show for this long, th
 constexpr int PresentIntervalMs = 30;   // the key-waiting test presents at most this often
 constexpr uint8_t BlinkBit = 0x80;
 
+// The pen's attribute when the terminal draws with its default rendition (after SGR 0).
+constexpr int DefaultAttr = -2;
+
 // What the presenter knows of the terminal: where its cursor is and which attribute it draws
-// with. x == 0 means the position is unknown; attr < 0 means the attribute is unknown.
+// with. x == 0 means the position is unknown; attr -1 means the attribute is unknown,
+// DefaultAttr the terminal's default.
 struct TerminalPen {
   int x = 0, y = 0;
   int attr = -1;
@@ -73,13 +77,14 @@ void AppendBackground(std::string& params, int back) {
 
 }  // namespace
 
-// The SGR sequence from attribute `from` (-1 unknown: reset first) to `to`, changed parts only.
+// The SGR sequence from attribute `from` (-1 unknown: reset first; -2 the terminal's default) to
+// `to`, changed parts only.
 std::string AttributeChange(int from, uint8_t to) {
   std::string params;
   auto separate = [&params]() {
     if (!params.empty()) params += ';';
   };
-  if (from < 0) params = "0";
+  if (from == -1) params = "0";
   if (from < 0 || (from & 0x0F) != (to & 0x0F)) {
     separate();
     AppendForeground(params, to & 0x0F);

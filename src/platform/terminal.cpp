@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -423,5 +424,7 @@ ChildResult RunChildProgram(const std::string& program) {
 void EndProgram(int status) {
   if (Headless) HeadlessEnd(status);
   EndTerminal();
+  // What a box said just before the end would vanish with the alternate screen.
+  if (!ExitMessage().empty()) std::fprintf(stderr, "mirrorpane: %s\n", ExitMessage().c_str());
   std::exit(status);
 }

@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-import e2e_args
+import e2e_common
 from tmux_harness import TmuxServer
 
 
@@ -21,7 +21,7 @@ class InstalledCopy(unittest.TestCase):
         self.addCleanup(self.tmux.kill)
 
     def test_help_found_from_another_directory(self):
-        subprocess.run(["cmake", "--install", e2e_args.ARGS.build_dir, "--prefix", self.prefix],
+        subprocess.run(["cmake", "--install", e2e_common.ARGS.build_dir, "--prefix", self.prefix],
                        check=True, capture_output=True)
         self.assertTrue(os.path.exists(os.path.join(self.prefix, "share/mirrorpane/MirrPane.Hlp")))
         self.assertTrue(os.path.exists(os.path.join(self.prefix, "share/mirrorpane/MirrPane.ASC")))
@@ -42,4 +42,4 @@ class InstalledCopy(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_common.main()

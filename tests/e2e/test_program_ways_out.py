@@ -8,7 +8,8 @@ import shutil
 import tempfile
 import unittest
 
-import e2e_args
+import e2e_common
+from e2e_common import write_text_files
 from tmux_harness import (TmuxServer, check_way_out, end_after_stop_and_continue, end_by_keys,
                           end_by_signal)
 
@@ -21,9 +22,7 @@ class ProgramWaysOut(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.dir = tempfile.mkdtemp(prefix="mp-e2e-ways-")
-        for name in ("a.txt", "b.txt"):
-            with open(os.path.join(cls.dir, name), "w") as f:
-                f.writelines("%s %d\n" % (name, i) for i in range(100))
+        write_text_files(cls.dir, ("a.txt", "b.txt"), 100)
 
     @classmethod
     def tearDownClass(cls):
@@ -35,7 +34,7 @@ class ProgramWaysOut(unittest.TestCase):
 
     def check(self, end, status):
         command = "MP=/nonexistent %s -x %s %s" % (
-            shlex.quote(e2e_args.ARGS.program),
+            shlex.quote(e2e_common.ARGS.program),
             *(shlex.quote(os.path.join(self.dir, n)) for n in ("a.txt", "b.txt")))
         result = check_way_out(self.tmux, command, READY, end)
         self.assertEqual(result["after"], result["before"])
@@ -65,4 +64,4 @@ class ProgramWaysOut(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_common.main()

@@ -7,7 +7,8 @@ import shutil
 import tempfile
 import unittest
 
-import e2e_args
+import e2e_common
+from e2e_common import position
 from tmux_harness import TmuxServer
 
 SIZE = 1 << 30
@@ -27,10 +28,6 @@ def write_pair(directory):
     return paths
 
 
-def position(line):
-    match = re.match(r".\[(?:Line|Byte):\s*(FilEnd|\d+)", line)
-    return match.group(1) if match else None
-
 
 class Search(unittest.TestCase):
     @classmethod
@@ -45,7 +42,7 @@ class Search(unittest.TestCase):
     def setUp(self):
         self.tmux = TmuxServer()
         self.addCleanup(self.tmux.kill)
-        self.pane = self.tmux.new_pane([e2e_args.ARGS.program] + self.files, 80, 25, cwd=self.dir,
+        self.pane = self.tmux.new_pane([e2e_common.ARGS.program] + self.files, 80, 25, cwd=self.dir,
                                        env={"MP": "/nonexistent"})
         self.pane.wait_for_text(STATUS)
 
@@ -76,4 +73,4 @@ class Search(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_common.main()

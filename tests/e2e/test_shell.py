@@ -6,7 +6,8 @@ import shutil
 import tempfile
 import unittest
 
-import e2e_args
+import e2e_common
+from e2e_common import write_text_files
 from tmux_harness import TmuxServer
 
 STATUS = "[Q] to Quit"
@@ -16,9 +17,7 @@ class Shell(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.dir = tempfile.mkdtemp(prefix="mp-e2e-shell-")
-        for name in ("a.txt", "b.txt"):
-            with open(os.path.join(cls.dir, name), "w") as f:
-                f.writelines("%s %d\n" % (name, i) for i in range(200))
+        write_text_files(cls.dir, ("a.txt", "b.txt"), 200)
 
     @classmethod
     def tearDownClass(cls):
@@ -30,7 +29,7 @@ class Shell(unittest.TestCase):
 
     def start(self, env):
         command = "env -i %s %s -x a.txt b.txt" % (
-            " ".join("%s=%s" % item for item in env.items()), e2e_args.ARGS.program)
+            " ".join("%s=%s" % item for item in env.items()), e2e_common.ARGS.program)
         pane = self.tmux.new_pane(command, 80, 25, cwd=self.dir)
         pane.wait_for_text(STATUS)
         return pane
@@ -62,4 +61,4 @@ class Shell(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_common.main()

@@ -9,17 +9,13 @@ import shutil
 import tempfile
 import unittest
 
-import e2e_args
+import e2e_common
+from e2e_common import position
 from tmux_harness import ShellPane, TmuxServer
 
 LINES = 100_000
 STATUS = "[Q] to Quit"
 
-
-def position(line):
-    """The position field of a frame line (columns 9..14, widened to the right)."""
-    match = re.match(r".\[(?:Line|Byte):\s*(FilEnd|\d+)", line)
-    return match.group(1) if match else None
 
 
 class Viewer(unittest.TestCase):
@@ -39,7 +35,7 @@ class Viewer(unittest.TestCase):
         self.addCleanup(self.tmux.kill)
 
     def start(self, args, height=25):
-        command = [e2e_args.ARGS.program] + args
+        command = [e2e_common.ARGS.program] + args
         pane = self.tmux.new_pane(command, 80, height, cwd=self.dir, env={"MP": "/nonexistent"})
         return pane
 
@@ -83,23 +79,29 @@ class Viewer(unittest.TestCase):
         pane = self.start(["-x", "a.txt", "b.txt"])
         self.ready(pane)
         self.assertIn("alpha line 1", pane.capture()[10])
-        # "+" pages both files; past row 32767 and on to both end marker rows.
-        pane.send_keys("-N", "4000", "+")
-        self.wait_positions(pane, ("36001", "36001"))
-        pane.send_keys("-N", "8000", "+")
-        self.wait_positions(pane, ("FilEnd", "FilEnd"))
-        self.assertIn(">>>>> End of File <<<<<", pane.capture()[10])
-        # Back to the top, then the parallel layout: End moves file 1, PgDn file 2, Down both.
-        pane.send_keys("t")
-        self.wait_positions(pane, ("1", "1"))
-        pane.send_keys("s")
-        pane.send_keys("-N", "40000", "End")
-        self.wait_positions(pane, ("40001", "1"))
-        pane.send_keys("-N", "40000", "PgDn")
-        self.wait_positions(pane, ("40001", "40001"))
-        self.assertIn("alpha line 40001", pane.capture()[11])
-        pane.send_keys("-N", "60000", "Down")
-        self.wait_positions(pane, ("FilEnd", "FilEnd"))
+        for layout in ("opposite", "parallel"):
+            with self.subTest(layout=layout):
+                # "+" pages both files past row 32767 and on to both end marker rows.
+                pane.send_keys("-N", "4000", "+")
+                self.wait_positions(pane, ("36001", "36001"))
+                pane.send_keys("-N", "8000", "+")
+                self.wait_positions(pane, ("FilEnd", "FilEnd"))
+                marker_row = 10 if layout == "opposite" else 11
+                self.assertIn(">>>>> End of File <<<<<", pane.capture()[marker_row])
+                # From the top again: End moves file 1, PgDn file 2, Down both.
+                pane.send_keys("t")
+                self.wait_positions(pane, ("1", "1"))
+                pane.send_keys("-N", "40000", "End")
+                self.wait_positions(pane, ("40001", "1"))
+                pane.send_keys("-N", "40000", "PgDn")
+                self.wait_positions(pane, ("40001", "40001"))
+                self.assertIn("alpha line 40001", pane.capture()[marker_row])
+                self.assertIn("beta line 40001", pane.capture()[12])
+                pane.send_keys("-N", "60000", "Down")
+                self.wait_positions(pane, ("FilEnd", "FilEnd"))
+                # Then the other layout, from the top.
+                pane.send_keys("t", "s")
+                self.wait_positions(pane, ("1", "1"))
         pane.send_keys("q", "Enter")
         self.assertEqual(pane.wait_dead(), 0)
 
@@ -127,7 +129,7 @@ class Viewer(unittest.TestCase):
         shell = ShellPane(self.tmux)
         before = shell.terminal_settings()
         a, b = (shlex.quote(os.path.join(self.dir, n)) for n in ("a.txt", "b.txt"))
-        shell.start("%s -x %s %s" % (shlex.quote(e2e_args.ARGS.program), a, b), STATUS)
+        shell.start("%s -x %s %s" % (shlex.quote(e2e_common.ARGS.program), a, b), STATUS)
         shell.pane.wait_settled()
         shell.pane.send_keys("End", "End", "PgDn")
         screen = shell.pane.wait_settled()
@@ -148,4 +150,4 @@ class Viewer(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_args.main()
+    e2e_common.main()

@@ -3,6 +3,7 @@
 // one byte at a time; the real search must stop where the model stops and leave every window
 // field as the model leaves it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -364,6 +365,12 @@ void RecordMessage(const std::string& text) {
   Messages.push_back(text);
 }
 
+// The first index where two arrays differ (only asked once they are known to differ).
+template <typename T>
+[[gnu::noinline]] int64_t FirstDifferent(const T* a, const T* b, int64_t n) {
+  return std::mismatch(a, a + n, b).first - a;
+}
+
 // Every field of the two windows agrees, buffers included.
 ::testing::AssertionResult SameWindow(const FileWindow& real, const FileWindow& model) {
   const auto fail = [](const char* what, int64_t a, int64_t b) {
@@ -382,14 +389,14 @@ void RecordMessage(const std::string& text) {
     return fail("nextLineNumber", real.nextLineNumber, model.nextLineNumber);
   if (real.readOffset != model.readOffset)
     return fail("readOffset", real.readOffset, model.readOffset);
-  for (int i = 0; i < RowLineSlots; ++i) {
-    if (real.rowLine[i] != model.rowLine[i]) return fail("rowLine", i, real.rowLine[i]);
-    if (AsciiMode && real.rowOffset[i] != model.rowOffset[i])
-      return fail("rowOffset", i, real.rowOffset[i]);
-  }
-  for (int i = 0; i < WindowBytes; ++i)
-    if (real.rowBuffer[i] != model.rowBuffer[i])
-      return fail("rowBuffer byte", i, real.rowBuffer[i]);
+  if (std::memcmp(real.rowLine, model.rowLine, sizeof real.rowLine) != 0)
+    return fail("rowLine differs at", FirstDifferent(real.rowLine, model.rowLine, RowLineSlots), 0);
+  if (AsciiMode && std::memcmp(real.rowOffset, model.rowOffset, sizeof real.rowOffset) != 0)
+    return fail("rowOffset differs at",
+                FirstDifferent(real.rowOffset, model.rowOffset, RowLineSlots), 0);
+  if (std::memcmp(real.rowBuffer, model.rowBuffer, WindowBytes) != 0)
+    return fail("rowBuffer differs at",
+                FirstDifferent(real.rowBuffer, model.rowBuffer, WindowBytes), 0);
   return ::testing::AssertionSuccess();
 }
 
@@ -400,9 +407,11 @@ class MismatchOracleTest : public ::testing::Test {
     SearchMessageHook = RecordMessage;
     AttachStorage(ModelOne, ModelStorageOne);
     AttachStorage(ModelTwo, ModelStorageTwo);
-    char pattern[] = "/tmp/mp-oracle-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = std::string(pattern) + "/";
+    // Memory-backed when the system has it: the test writes some hundred megabytes of pairs.
+    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    pattern += "/mp-oracle-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern + "/";
     ScreenRows = 25;
     SetTextMode(25);
     SetGeometry(80, 25);
