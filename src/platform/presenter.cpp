@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/terminal.h"
@@ -115,16 +118,23 @@ ShownCell Shown(const unsigned char* cell, bool blinkPhaseOn) {
   return {ch, attr};
 }
 
-bool SameCell(const ShownCell& a, const ShownCell& b) {
-  return a.ch == b.ch && a.attr == b.attr;
+// A shown cell as one number (glyph and attribute), for comparing cells and rows.
+int Packed(const ShownCell& cell) {
+  return cell.ch | cell.attr << 8;
 }
 
-// The frames being compared and the part of them that is drawn.
+constexpr int UnknownCell = -1;  // a terminal cell whose content is not known
+constexpr int VideoCells = VideoRows * VideoCols;
+
+// What the presenter believes the terminal shows, cell by cell (Packed or UnknownCell).
+using ScreenModel = std::array<int, VideoCells>;
+
+// The frame to be shown and the part of it that is drawn.
 struct FrameView {
-  const unsigned char* previous;  // nullptr: every cell is sent
   const unsigned char* next;
   int rows, cols;
   bool blinkPhaseOn;
+  ScreenModel wanted;  // next, Packed as the terminal is to show it
 };
 
 const unsigned char* CellOf(const unsigned char* frame, int x, int y) {
@@ -135,9 +145,9 @@ ShownCell NextCell(const FrameView& f, int x, int y) {
   return Shown(CellOf(f.next, x, y), f.blinkPhaseOn);
 }
 
-bool CellChanged(const FrameView& f, int x, int y) {
-  if (f.previous == nullptr) return true;
-  return !SameCell(Shown(CellOf(f.previous, x, y), true), NextCell(f, x, y));
+bool CellChanged(const FrameView& f, const ScreenModel& model, int x, int y) {
+  const int i = (y - 1) * VideoCols + (x - 1);
+  return model[i] != f.wanted[i];
 }
 
 // A count argument of a cursor move: omitted when it is 1.
@@ -222,12 +232,13 @@ void PlaceCursor(std::string& out, const FrameView& f, TerminalPen& pen, int x, 
   pen.cursorShown = true;
 }
 
-// The bytes that turn the terminal from f.previous into f.next, starting from `pen`.
-std::string BuildUpdate(const FrameView& f, TerminalPen& pen, int cursorX, int cursorY) {
+// The cells that turn the terminal from `model` into f.next, starting from `pen`.
+std::string CellUpdate(const FrameView& f, const ScreenModel& model, TerminalPen& pen, int cursorX,
+                       int cursorY) {
   std::string out;
   for (int y = 1; y <= f.rows; ++y) {
     for (int x = 1; x <= f.cols; ++x) {
-      if (!CellChanged(f, x, y)) continue;
+      if (!CellChanged(f, model, x, y)) continue;
       const std::string move = CursorMove(f, pen, x, y);
       out += move;
       if (!move.empty()) {
@@ -239,6 +250,141 @@ std::string BuildUpdate(const FrameView& f, TerminalPen& pen, int cursorX, int c
   }
   PlaceCursor(out, f, pen, cursorX, cursorY);
   return out;
+}
+
+constexpr int MaxScrollRows = 3;  // the farthest row move looked for
+constexpr int MaxScrolls = 4;     // row moves per frame (the comparison screen has two panes)
+
+// A move of the terminal's rows top..bottom by `count` rows, up when positive and down when
+// negative; the rows it uncovers at the other end are blank.
+struct RowScroll {
+  int top, bottom, count;
+};
+
+// Whether the model's row `modelRow` shows what row `wantedRow` of the frame wants.
+bool RowShows(const FrameView& f, const ScreenModel& model, int modelRow, int wantedRow) {
+  const int* shown = model.data() + (modelRow - 1) * VideoCols;
+  const int* wanted = f.wanted.data() + (wantedRow - 1) * VideoCols;
+  return std::equal(wanted, wanted + f.cols, shown);
+}
+
+// Moves the model's rows as the terminal moves them; the rows uncovered are not known (they
+// are blank in the default rendition, which is no PC attribute).
+void ApplyScroll(ScreenModel& model, const RowScroll& s) {
+  const auto row = [&model](int y) { return model.begin() + (y - 1) * VideoCols; };
+  const int moved = s.bottom - s.top + 1 - std::abs(s.count);
+  if (s.count > 0) {
+    std::copy(row(s.top + s.count), row(s.top + s.count) + moved * VideoCols, row(s.top));
+    std::fill(row(s.bottom - s.count + 1), row(s.bottom + 1), UnknownCell);
+  } else {
+    std::copy_backward(row(s.top), row(s.top) + moved * VideoCols, row(s.bottom + 1));
+    std::fill(row(s.top), row(s.top - s.count), UnknownCell);
+  }
+}
+
+// The bytes of a row move: the default rendition first (the uncovered rows take the current
+// background, also right of the columns drawn on a wider terminal), the scrolling region,
+// delete or insert lines at its top row, and the region reset. Lines are deleted and inserted
+// rather than scrolled with SU/SD, which the Linux console lacks. Setting and resetting the
+// region both home the cursor.
+std::string ScrollBytes(const RowScroll& s) {
+  std::string out = "\033[m\033[" + std::to_string(s.top) + ";" + std::to_string(s.bottom) + "r";
+  if (s.top != 1) out += AbsoluteMove(1, s.top);
+  out += CountedMove(std::abs(s.count), s.count > 0 ? 'M' : 'L');
+  return out + "\033[r";
+}
+
+// The row moves worth trying on `model`: each longest run of rows that the frame wants as the
+// model shows them `k` rows lower (a move up) or higher (a move down), as found and trimmed of
+// the rows at its ends that the terminal already shows right (they need not move, and a run
+// ending with them would uncover rows that are right as they are).
+std::vector<RowScroll> ScrollCandidates(const FrameView& f, const ScreenModel& model) {
+  std::vector<RowScroll> found;
+  for (int k = -MaxScrollRows; k <= MaxScrollRows; ++k) {
+    if (k == 0 || std::abs(k) >= f.rows) continue;
+    const int first = std::max(1, 1 - k), last = std::min(f.rows, f.rows - k);
+    for (int a = first; a <= last;) {
+      if (!RowShows(f, model, a + k, a)) {
+        ++a;
+        continue;
+      }
+      int b = a;
+      while (b + 1 <= last && RowShows(f, model, b + 1 + k, b + 1)) ++b;
+      int trimmedA = a, trimmedB = b;
+      while (trimmedA <= b && RowShows(f, model, trimmedA, trimmedA)) ++trimmedA;
+      while (trimmedB >= trimmedA && RowShows(f, model, trimmedB, trimmedB)) --trimmedB;
+      if (trimmedA <= trimmedB) {
+        // Rows a..b of the frame come from rows a+k..b+k: the region spans both.
+        found.push_back({std::min(a, a + k), std::max(b, b + k), k});
+        if (trimmedA != a || trimmedB != b)
+          found.push_back({std::min(trimmedA, trimmedA + k), std::max(trimmedB, trimmedB + k), k});
+      }
+      a = b + 1;
+    }
+  }
+  return found;
+}
+
+// The pen after a row move: the region reset leaves the cursor home and the rendition default.
+TerminalPen PenAfterScroll(const TerminalPen& pen) {
+  return TerminalPen{1, 1, DefaultAttr, pen.cursorShown};
+}
+
+// The bytes that turn the terminal from `model` into f.next, starting from `pen`: row moves
+// first where they make the update shorter (rows that moved between frames are moved on the
+// terminal instead of being sent again), then the cells that still differ.
+std::string BuildUpdate(const FrameView& f, ScreenModel& model, TerminalPen& pen, int cursorX,
+                        int cursorY) {
+  std::string scrolls, cells;  // the row moves chosen, and the cell update after them
+  bool cellsKnown = false;
+  TerminalPen cellsPen;  // where the cell update leaves the pen
+  for (int round = 0; round < MaxScrolls; ++round) {
+    const std::vector<RowScroll> candidates = ScrollCandidates(f, model);
+    if (candidates.empty()) break;
+    if (!cellsKnown) {
+      cellsPen = pen;
+      cells = CellUpdate(f, model, cellsPen, cursorX, cursorY);
+      cellsKnown = true;
+    }
+    const RowScroll* chosen = nullptr;
+    size_t best = cells.size();
+    for (const RowScroll& s : candidates) {
+      ScreenModel trial = model;
+      ApplyScroll(trial, s);
+      TerminalPen trialPen = PenAfterScroll(pen);
+      std::string trialCells = CellUpdate(f, trial, trialPen, cursorX, cursorY);
+      if (ScrollBytes(s).size() + trialCells.size() < best) {
+        best = ScrollBytes(s).size() + trialCells.size();
+        chosen = &s;
+        cells = std::move(trialCells);
+        cellsPen = trialPen;
+      }
+    }
+    if (chosen == nullptr) break;
+    scrolls += ScrollBytes(*chosen);
+    ApplyScroll(model, *chosen);
+    pen = PenAfterScroll(pen);
+  }
+  if (cellsKnown) {
+    pen = cellsPen;
+    return scrolls + cells;
+  }
+  return CellUpdate(f, model, pen, cursorX, cursorY);
+}
+
+// The view of the frame `next` with its drawn part, and the model of a terminal that shows
+// `previous` (nullptr: nothing known).
+void PrepareFrame(FrameView& f, ScreenModel& model, const unsigned char* previous,
+                  const unsigned char* next, int rows, int cols, bool blinkPhaseOn) {
+  f.next = next;
+  f.rows = std::min(rows, VideoRows);
+  f.cols = std::min(cols, VideoCols);
+  f.blinkPhaseOn = blinkPhaseOn;
+  for (int i = 0; i < VideoCells; ++i) {
+    f.wanted[i] = Packed(Shown(next + i * 2, blinkPhaseOn));
+    // The frame last sent is kept as shown: its blinking cells are as that phase made them.
+    model[i] = previous ? Packed(Shown(previous + i * 2, true)) : UnknownCell;
+  }
 }
 
 // The presenter's state across frames.
@@ -281,9 +427,10 @@ const char* Cp437ToUtf8(unsigned char code) {
 std::string BuildFrameUpdate(const unsigned char* previous, const unsigned char* next, int rows,
                              int cursorX, int cursorY, bool blinkPhaseOn, int cols) {
   TerminalPen pen;
-  const FrameView f{previous, next, std::min(rows, VideoRows), std::min(cols, VideoCols),
-                    blinkPhaseOn};
-  return BuildUpdate(f, pen, cursorX, cursorY);
+  FrameView f;
+  ScreenModel model;
+  PrepareFrame(f, model, previous, next, rows, cols, blinkPhaseOn);
+  return BuildUpdate(f, model, pen, cursorX, cursorY);
 }
 
 void PresentFrame() {
@@ -298,11 +445,14 @@ void PresentFrame() {
     out = "\033[0m\033[?25h\033[H\033[2J";
     Presenter.pen = TerminalPen{1, 1, -1, true};
   }
-  const FrameView f{Presenter.valid && rows == Presenter.rows && cols == Presenter.cols
-                        ? Presenter.shown
-                        : nullptr,
-                    VideoMemory, rows, cols, phase};
-  out += BuildUpdate(f, Presenter.pen, WindowLeft() + WhereX() - 1, WindowTop() + WhereY() - 1);
+  static FrameView f;
+  static ScreenModel model;
+  PrepareFrame(f, model,
+               Presenter.valid && rows == Presenter.rows && cols == Presenter.cols ? Presenter.shown
+                                                                                   : nullptr,
+               VideoMemory, rows, cols, phase);
+  out +=
+      BuildUpdate(f, model, Presenter.pen, WindowLeft() + WhereX() - 1, WindowTop() + WhereY() - 1);
   if (!out.empty()) WriteToTerminal(out);
   Presenter.rows = rows;
   Presenter.cols = cols;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -15,18 +16,40 @@ namespace {
 
 // A small xterm-like screen that plays the presenter's output: enough of ECMA-48 to check that
 // the bytes really turn one frame into the next. It fails the test on anything it does not know.
+// It is wider than the 80 columns drawn, as most terminals are.
 struct TestTerminal {
   struct Cell {
     uint32_t codePoint = ' ';
     int fore = -1, back = -1;  // ANSI colours; -1 default
     bool blink = false;
   };
-  static constexpr int Rows = VideoRows, Cols = VideoCols;
+  static constexpr int Rows = VideoRows, Cols = 100;
   Cell cells[Rows][Cols];
+  int rows = 25;  // the terminal's height: a line feed on its last row would scroll the screen
   int x = 1, y = 1;
   int fore = -1, back = -1;
   bool blink = false;
   bool cursorShown = true;
+  int top = 1, bottom = 0;  // the scrolling region; bottom 0: the whole screen
+
+  explicit TestTerminal(int height = 25) : rows(height) {}
+
+  int Bottom() const { return bottom ? bottom : rows; }
+
+  // Deletes (count > 0) or inserts (count < 0) lines at the cursor row within the scrolling
+  // region; the lines uncovered take the current background, as in xterm.
+  void MoveLines(int count) {
+    ASSERT_TRUE(y >= top && y <= Bottom()) << "line edit outside the region at row " << y;
+    const Cell blank{' ', -1, back, false};
+    const int n = std::min(std::abs(count), Bottom() - y + 1);
+    for (int i = 0; i <= Bottom() - y; ++i) {
+      const int r = count > 0 ? y + i : Bottom() - i;  // rows in the order they are filled
+      const int from = count > 0 ? r + n : r - n;
+      for (int c = 0; c < Cols; ++c)
+        cells[r - 1][c] = (from >= y && from <= Bottom()) ? cells[from - 1][c] : blank;
+    }
+    x = 1;
+  }
 
   void Put(uint32_t cp) {
     ASSERT_TRUE(x >= 1 && x <= Cols && y >= 1 && y <= Rows) << x << "," << y;
@@ -90,6 +113,22 @@ struct TestTerminal {
       case 'm':
         Sgr(numbers);
         break;
+      case 'r':
+        if (numbers.empty()) {
+          top = 1, bottom = 0;
+        } else {
+          ASSERT_EQ(numbers.size(), 2u) << params;
+          ASSERT_TRUE(numbers[0] >= 1 && numbers[0] < numbers[1] && numbers[1] <= rows) << params;
+          top = numbers[0], bottom = numbers[1];
+        }
+        x = y = 1;  // setting the region homes the cursor
+        break;
+      case 'M':
+        MoveLines(n);
+        break;
+      case 'L':
+        MoveLines(-n);
+        break;
       default:
         ADD_FAILURE() << "CSI " << params << final;
     }
@@ -109,7 +148,7 @@ struct TestTerminal {
       } else if (b == '\r') {
         x = 1, ++i;
       } else if (b == '\n') {
-        ASSERT_LT(y, 25) << "a line feed on the bottom row would scroll";
+        ASSERT_TRUE(y < rows && y != Bottom()) << "a line feed on row " << y << " would scroll";
         ++y, ++i;
       } else if (b == '\b') {
         x = std::max(1, x - 1), ++i;
@@ -126,6 +165,7 @@ struct TestTerminal {
         i += len;
       }
     }
+    EXPECT_TRUE(top == 1 && bottom == 0) << "the update left a scrolling region set";
   }
 };
 
@@ -147,6 +187,11 @@ void ExpectShows(const TestTerminal& term, const uint8_t* frame, int rows, int c
       ASSERT_EQ(shown.fore, fore) << x << "," << y;
       ASSERT_EQ(shown.back, back) << x << "," << y;
       ASSERT_EQ(shown.blink, (cell[1] & 0x80) != 0) << x << "," << y;
+    }
+    // What lies right of the columns drawn stays blank in the default colours.
+    for (int x = 81; x <= TestTerminal::Cols; ++x) {
+      const TestTerminal::Cell& shown = term.cells[y - 1][x - 1];
+      ASSERT_TRUE(shown.codePoint == ' ' && shown.fore == -1 && shown.back == -1) << x << "," << y;
     }
   }
 }
@@ -191,6 +236,39 @@ std::vector<uint8_t> ComparisonScreen() {
   Put(f, 1, 25, std::string(80, ' '), 0x70);
   Put(f, 2, 25, "F1 Help  * Next mismatch  F Find  Z Zoom  Q Quit", 0x70);
   f[((5 - 1) * 80 + 10) * 2 + 1] |= 0x80;  // the blinking mismatch marker
+  return f;
+}
+
+// Line `n` of a file drawn on row y like a hex row: offset, bytes and their characters, some
+// marked as mismatches; every 13th line is blank, as past a file's end.
+void PutLine(std::vector<uint8_t>& f, int y, int n) {
+  Put(f, 1, y, std::string(80, ' '), 0x1E);
+  if (n % 13 == 0) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", n * 16);
+  Put(f, 1, y, text, 0x1B);
+  uint32_t seed = static_cast<uint32_t>(n) * 2654435761u;
+  for (int i = 0; i < 16; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const auto byte = static_cast<uint8_t>(seed >> 24);
+    const uint8_t attr = (seed >> 8) % 5 == 0 ? 0x4F : 0x1E;
+    std::snprintf(text, sizeof text, "%02X", byte);
+    Put(f, 11 + i * 3, y, text, attr);
+    Put(f, 60 + i, y, std::string(1, static_cast<char>(byte)), attr);
+  }
+}
+
+// Rows first..last show the lines from firstLine on.
+struct Band {
+  int first, last, firstLine;
+};
+
+// A screen of `rows` rows: the bands' lines, and a distinct status text on every other row.
+std::vector<uint8_t> MovingScreen(int rows, const std::vector<Band>& bands) {
+  std::vector<uint8_t> f = BlankFrame(0x1E);
+  for (int y = 1; y <= rows; ++y) Put(f, 2, y, "status row " + std::to_string(y), 0x70);
+  for (const Band& b : bands)
+    for (int y = b.first; y <= b.last; ++y) PutLine(f, y, b.firstLine + y - b.first);
   return f;
 }
 
@@ -315,6 +393,87 @@ TEST(Presenter, UpdatesTurnAnyFrameIntoTheNext) {
     ExpectShows(term, next.data(), 25, 80);
     ASSERT_EQ(term.x, 1 + round % 80);
     ASSERT_EQ(term.y, 1 + round % 25);
+    shown = next;
+  }
+}
+
+// Blocks of rows that moved by a few rows between frames, as the program's one-row scrolling
+// moves a pane: the terminal must end up showing the next frame, and the moved rows must cost
+// no more than the scroll that moves them (only the rows uncovered are sent).
+TEST(Presenter, RowsThatMovedAreScrolledNotSentAgain) {
+  struct MoveCase {
+    const char* what;
+    int rows;
+    std::vector<Band> before, after;  // the same rows, other lines
+  };
+  const MoveCase cases[] = {
+      {"rows 2..10 up one; rows 1, 11, 12 on stay", 25, {{2, 10, 100}}, {{2, 10, 101}}},
+      {"rows 2..10 down one", 25, {{2, 10, 100}}, {{2, 10, 99}}},
+      {"the whole screen up one", 25, {{1, 25, 100}}, {{1, 25, 101}}},
+      {"the whole tall screen down one", 49, {{1, 49, 100}}, {{1, 49, 99}}},
+      {"a block at the bottom up three", 49, {{30, 49, 200}}, {{30, 49, 203}}},
+      {"a block at the top down two", 25, {{1, 12, 200}}, {{1, 12, 198}}},
+      {"two panes, opposite ways",
+       49,
+       {{2, 23, 100}, {26, 47, 300}},
+       {{2, 23, 101}, {26, 47, 299}}},
+  };
+  constexpr size_t ScrollOverhead = 32;  // region, line edit, reset, and the move after them
+  for (const MoveCase& c : cases) {
+    const std::vector<uint8_t> before = MovingScreen(c.rows, c.before);
+    const std::vector<uint8_t> after = MovingScreen(c.rows, c.after);
+    TestTerminal term(c.rows);
+    term.Play(BuildFrameUpdate(nullptr, before.data(), c.rows, 1, 1, true));
+    const std::string out = BuildFrameUpdate(before.data(), after.data(), c.rows, 5, 3, true);
+    term.Play(out);
+    ExpectShows(term, after.data(), c.rows, 80);
+    EXPECT_TRUE(term.x == 5 && term.y == 3) << c.what;
+    // What sending only the rows that the move uncovers costs.
+    std::vector<uint8_t> uncoveredWrong = after;
+    for (size_t i = 0; i < c.before.size(); ++i) {
+      const int shift = c.after[i].firstLine - c.before[i].firstLine;
+      const int first = shift > 0 ? c.after[i].last - shift + 1 : c.after[i].first;
+      for (int y = first; y < first + std::abs(shift); ++y)
+        Put(uncoveredWrong, 1, y, std::string(80, '?'), 0x07);
+    }
+    const size_t uncovered =
+        BuildFrameUpdate(uncoveredWrong.data(), after.data(), c.rows, 5, 3, true).size();
+    std::printf("[ bytes    ] %-42s %4zu (rows uncovered alone %zu)\n", c.what, out.size(),
+                uncovered);
+    EXPECT_LE(out.size(), uncovered + ScrollOverhead * c.before.size()) << c.what;
+  }
+}
+
+// The program moving blocks of rows by a few rows and drawing into what they uncover, with a
+// few other changes: every update must turn the terminal into the next frame.
+TEST(Presenter, UpdatesFollowRowsMovedAnyWay) {
+  constexpr int Rows = 49;
+  std::mt19937 random(99);
+  std::vector<uint8_t> shown = MovingScreen(Rows, {{2, 23, 100}, {26, 47, 300}});
+  TestTerminal term(Rows);
+  term.Play(BuildFrameUpdate(nullptr, shown.data(), Rows, 1, 1, true));
+  constexpr size_t RowBytes = VideoCols * 2;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> next = shown;
+    const int dy = static_cast<int>(random() % 9) - 4;
+    const int y1 = 1 + static_cast<int>(random() % (Rows - 1));
+    const int y2 = y1 + static_cast<int>(random() % (Rows - y1 + 1));
+    if (dy != 0 && y1 + dy >= 1 && y2 + dy <= Rows) {
+      std::memmove(&next[(y1 + dy - 1) * RowBytes], &next[(y1 - 1) * RowBytes],
+                   (y2 - y1 + 1) * RowBytes);
+      const int uncovered = dy > 0 ? y1 : y2 + dy + 1;
+      for (int y = uncovered; y < uncovered + std::abs(dy); ++y)
+        PutLine(next, y, static_cast<int>(random() % 1000));
+    }
+    for (int i = static_cast<int>(random() % 6); i > 0; --i) {
+      const int cell = static_cast<int>(random() % (Rows * 80));
+      next[cell * 2] = static_cast<uint8_t>(random());
+      next[cell * 2 + 1] = static_cast<uint8_t>(random() & 0x7F);
+    }
+    const int cursorX = 1 + round % 80, cursorY = 1 + round % Rows;
+    term.Play(BuildFrameUpdate(shown.data(), next.data(), Rows, cursorX, cursorY, true));
+    ExpectShows(term, next.data(), Rows, 80);
+    ASSERT_TRUE(term.x == cursorX && term.y == cursorY) << round;
     shown = next;
   }
 }
