@@ -45,6 +45,7 @@ const char* ClosingMessage(bool end1, bool end2, bool fromStart) {
   return end1 ? EndOfFile1Text : EndOfFile2Text;
 }
 
+// The closing message goes to a box that waits for a key (or to the observer tests set).
 void ShowClosingMessage(const char* text) {
   if (SearchMessageHook != nullptr)
     SearchMessageHook(text);
@@ -60,6 +61,7 @@ using Clock = std::chrono::steady_clock;
 Clock::time_point NextProgress;
 constexpr auto ProgressInterval = std::chrono::milliseconds(30);
 
+// Whether it is time to write the position fields again (never in a headless run).
 bool ProgressDue() {
   if (Headless) return false;
   const Clock::time_point now = Clock::now();
@@ -73,6 +75,7 @@ int PositionRow(const FileWindow& w) {
   return &w == &WindowOne ? 1 : ScreenRows - 2;
 }
 
+// Writes a window's position field for a row the window does not hold yet.
 void ShowProgress(const FileWindow& w, int64_t r, int j) {
   ShowPosition(9, PositionRow(w), r, j);
 }
@@ -81,7 +84,7 @@ void ShowProgress(const FileWindow& w, int64_t r, int j) {
 // Reading both files side by side.
 
 constexpr int64_t FirstChunkBytes = 4096;
-constexpr int ChunkPadding = 64;
+constexpr int ChunkPadding = 64;  // the row walk reads whole 64-byte blocks
 alignas(64) uint8_t ChunkOne[SearchChunkLimit + ChunkPadding];
 alignas(64) uint8_t ChunkTwo[SearchChunkLimit + ChunkPadding];
 
@@ -128,23 +131,31 @@ bool IsBlankRow(const FileWindow& w, int64_t row) {
   return true;
 }
 
+// Whether the current rows of the two windows compare equal.
 bool CurrentRowsEqual() {
   const uint8_t* a = RowData(WindowOne, WindowOne.currentRow);
   const uint8_t* b = RowData(WindowTwo, WindowTwo.currentRow);
   return RowsEqual(a + 1, a[0], b + 1, b[0]);
 }
 
-// Moves the current row forward over blank rows; each row passed is a forward move.
-void SkipBlankRows(FileWindow& w) {
-  while (w.currentRow < w.lastRow && IsBlankRow(w, w.currentRow)) {
+// Rows passed over between two looks for a waiting key while blank rows are skipped.
+constexpr int64_t RowsPerKeyTest = 256;
+
+// Moves the current row forward over blank rows; each row passed is a forward move. Returns
+// false when a waiting key interrupted a long run of them.
+bool SkipBlankRows(FileWindow& w) {
+  for (int64_t passed = 1; w.currentRow < w.lastRow && IsBlankRow(w, w.currentRow); ++passed) {
     ++w.currentRow;
     ShiftThreshold(w);
+    if (passed % RowsPerKeyTest == 0 && KeyWaiting()) return false;
   }
+  return true;
 }
 
-// One window's part of a search step: blank rows, its end, the refill.
-void SettleTextWindow(FileWindow& w, bool& ended, bool& stop) {
-  if (BlankRowsIgnored()) SkipBlankRows(w);
+// One window's part of a search step: blank rows, its end, the refill. Returns false when a
+// waiting key interrupted it.
+bool SettleTextWindow(FileWindow& w, bool& ended, bool& stop) {
+  if (BlankRowsIgnored() && !SkipBlankRows(w)) return false;
   if (w.currentRow >= w.lastRow && w.atEnd) {
     ended = true;
     w.currentRow = std::max<int64_t>(w.lastRow, 0);
@@ -152,6 +163,7 @@ void SettleTextWindow(FileWindow& w, bool& ended, bool& stop) {
   } else {
     ShiftThreshold(w);
   }
+  return true;
 }
 
 // Where a row begins in the file, as the row walk records it.
@@ -174,52 +186,59 @@ constexpr int64_t RowsHeldBack = 240;
 int64_t WalkOffset = 0;  // file 1 offset where the next walked row begins
 int64_t WalkLine = 0;    // its line number
 
-// Index of the first CR or LF in bytes[0, n), or n.
-int64_t FindLineEnd(const uint8_t* bytes, int64_t n) {
-  int64_t i = 0;
+// The CR and LF bits of the 64 bytes at p, one bit per byte.
+uint64_t LineEndMask(const uint8_t* p) {
+  uint64_t mask = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8(13);
   const __m128i lf = _mm_set1_epi8(10);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-    if (mask != 0) return i + __builtin_ctz(static_cast<unsigned>(mask));
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto bits = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    mask |= static_cast<uint64_t>(bits) << (16 * k);
   }
+#else
+  for (int k = 0; k < 64; ++k)
+    if (p[k] == 13 || p[k] == 10) mask |= uint64_t{1} << k;
 #endif
-  for (; i < n; ++i)
-    if (bytes[i] == 13 || bytes[i] == 10) return i;
-  return n;
+  return mask;
+}
+
+// Records the next walked row, beginning at file offset `offset`.
+void RecordRow(int64_t offset, bool endsLine) {
+  Ring[RingCount % RingRows] = RowMark{offset, WalkLine, endsLine};
+  ++RingCount;
+  if (endsLine) ++WalkLine;
 }
 
 // Splits bytes[0, n) of file 1 (from offset `base`) into rows exactly as the fills do, from the
-// walk's position on, recording every row whose end and successor lie inside the bytes.
+// walk's position on, recording every row whose end and successor lie inside the bytes. The
+// line ends are found 64 bytes at a time; the buffer holds at least 63 bytes more than n.
 void WalkRows(const uint8_t* bytes, int64_t base, int64_t n) {
-  int64_t s = WalkOffset - base;
-  for (;;) {
-    const int64_t limit = std::min<int64_t>(s + LineWidth + 1, n);
-    const int64_t t = s + FindLineEnd(bytes + s, limit - s);
-    int64_t next;
-    bool endsLine;
-    if (t < limit) {
-      next = t + 1;
+  int64_t s = WalkOffset - base;  // where the next row begins
+  const auto finish = [&] { WalkOffset = base + s; };
+  for (int64_t block = s & ~int64_t{63}; block < n; block += 64) {
+    uint64_t mask = LineEndMask(bytes + block);
+    while (mask != 0) {
+      const int64_t t = block + __builtin_ctzll(mask);
+      mask &= mask - 1;
+      if (t >= n) break;    // past the run: what follows s has no line end in the run
+      if (t < s) continue;  // the LF of a CR LF already passed
+      for (; t - s > LineWidth; s += LineWidth) RecordRow(base + s, false);
+      int64_t next = t + 1;
       if (bytes[t] == 13) {
-        if (t + 1 >= n) break;
+        if (t + 1 >= n) return finish();
         if (bytes[t + 1] == 10) next = t + 2;
       }
-      if (next >= n) break;
-      endsLine = true;
-    } else if (limit == s + LineWidth + 1) {
-      next = s + LineWidth;  // 80 characters, and the line goes on
-      endsLine = false;
-    } else {
-      break;
+      if (next >= n) return finish();
+      RecordRow(base + s, true);
+      s = next;
     }
-    Ring[RingCount % RingRows] = RowMark{base + s, WalkLine, endsLine};
-    ++RingCount;
-    if (endsLine) ++WalkLine;
-    s = next;
   }
-  WalkOffset = base + s;
+  // No line end from s on: rows of 80 while the byte after each is known to go on the line.
+  for (; s + LineWidth < n; s += LineWidth) RecordRow(base + s, false);
+  finish();
 }
 
 // The recorded row `row` of window `w` whose walk began on row `start`, in that window's file
@@ -275,7 +294,8 @@ void LandTextWindow(FileWindow& w, int64_t start, int64_t advance, int64_t offse
     const RowMark mark = MarkOf(w, start, firstRow, offsetDelta, lineDelta);
     RebuildWindow(w, firstRow, mark.offset, mark.line);
   }
-  w.currentRow = start + advance;
+  // Only a file changed behind the program's back could leave the row outside the window.
+  w.currentRow = std::clamp(start + advance, w.firstRow, w.lastRow);
 }
 
 // A row that holds file text (not the end marker or a blank row after it).
@@ -328,10 +348,12 @@ struct RunSchedule {
 };
 constexpr int64_t LongestBackoff = 4096;
 
+// Whether the next step should try a run first.
 bool RunDue(RunSchedule& schedule) {
   return schedule.stepsLeft-- <= 0;
 }
 
+// After a run: try again at once when it gained, else wait twice as many steps as last time.
 void RunTried(RunSchedule& schedule, bool gained) {
   if (gained) {
     schedule.backoff = 16;
@@ -342,6 +364,7 @@ void RunTried(RunSchedule& schedule, bool gained) {
   }
 }
 
+// The search in the text view: pairs of rows.
 void TextSearch(const std::string& name1, const std::string& name2) {
   FileWindow& w1 = WindowOne;
   FileWindow& w2 = WindowTwo;
@@ -360,11 +383,9 @@ void TextSearch(const std::string& name1, const std::string& name2) {
     end2 = w2.currentRow >= w2.lastRow && w2.atEnd;
   }
   if (end1 || end2) stop = true;
-  if (BlankRowsIgnored()) {
-    SkipBlankRows(w1);
-    SkipBlankRows(w2);
-  }
-  bool equal = CurrentRowsEqual();
+  // A key that interrupts the skipping ends the search as a key between two pairs does.
+  const bool interrupted = BlankRowsIgnored() && (!SkipBlankRows(w1) || !SkipBlankRows(w2));
+  bool equal = interrupted || CurrentRowsEqual();
   RunSchedule schedule;
   while (equal && !stop && !KeyWaiting()) {
     if (RunDue(schedule)) {
@@ -372,8 +393,7 @@ void TextSearch(const std::string& name1, const std::string& name2) {
       RunTried(schedule, gained);
       if (gained) continue;
     }
-    SettleTextWindow(w1, end1, stop);
-    SettleTextWindow(w2, end2, stop);
+    if (!SettleTextWindow(w1, end1, stop) || !SettleTextWindow(w2, end2, stop)) break;
     if (ProgressDue()) {
       ShowWindowPosition(w1);
       ShowWindowPosition(w2);
@@ -425,8 +445,9 @@ bool SameHexBytes(int64_t p1, int64_t p2) {
 
 // One window's part of a search step: ignored bytes are passed over, the current row follows the
 // position, and the window is refilled when the position comes near its last row. A run of
-// ignored bytes that goes on past the rows held is followed into the next fill.
-void SettleHexWindow(FileWindow& w, int64_t& p) {
+// ignored bytes that goes on past the rows held is followed into the next fill. Returns false
+// when a waiting key interrupted such a run.
+bool SettleHexWindow(FileWindow& w, int64_t& p) {
   for (;;) {
     bool ranOut = false;
     if (IgnoreChars) {
@@ -435,11 +456,12 @@ void SettleHexWindow(FileWindow& w, int64_t& p) {
       ranOut = p >= end;
     }
     w.currentRow = p / HexWidth + w.firstRow;
-    if (w.atEnd || w.currentRow < w.lastRow - ShiftRows / 2) return;
+    if (w.atEnd || w.currentRow < w.lastRow - ShiftRows / 2) return true;
     w.cursorColumn = static_cast<uint8_t>(p % HexWidth);
     FillWindow(w, ShiftRows);
     p = (w.currentRow - w.firstRow) * HexWidth + w.cursorColumn;
-    if (!ranOut) return;
+    if (!ranOut) return true;
+    if (KeyWaiting()) return false;
   }
 }
 
@@ -488,8 +510,8 @@ void LandHexWindow(FileWindow& w, int64_t& p, int64_t start, int64_t lastCompare
     w.cursorColumn = static_cast<uint8_t>(at % width);
     RebuildWindow(w, firstRow, firstRow * width, firstRow + 1);
   }
-  w.currentRow = lastRowPassed;
-  p = next - w.firstRow * width;
+  w.currentRow = std::clamp(lastRowPassed, w.firstRow, w.lastRow);
+  p = std::clamp<int64_t>(next - w.firstRow * width, 0, HeldBytes(w));
 }
 
 // Runs over the bytes both files hold alike from positions p1 and p2 on; returns false when it
@@ -539,6 +561,7 @@ uint8_t MarkedColumn(const FileWindow& w, int64_t p) {
   return static_cast<uint8_t>(column);
 }
 
+// The search in the hex view: pairs of bytes.
 void HexSearch(const std::string& name1, const std::string& name2) {
   FileWindow& w1 = WindowOne;
   FileWindow& w2 = WindowTwo;
@@ -553,8 +576,7 @@ void HexSearch(const std::string& name1, const std::string& name2) {
   RunSchedule schedule;
   for (;;) {
     if (RunDue(schedule)) RunTried(schedule, HexRun(p1, p2));
-    SettleHexWindow(w1, p1);
-    SettleHexWindow(w2, p2);
+    if (!SettleHexWindow(w1, p1) || !SettleHexWindow(w2, p2)) break;  // differ stays false
     if (ProgressDue()) {
       ShowWindowPosition(w1);
       ShowWindowPosition(w2);

@@ -28,12 +28,14 @@ constexpr ErrnoCode ErrnoCodes[] = {
     {EROFS, AccessDenied},  {ENAMETOOLONG, PathNotFound},
 };
 
+// The result code for a host error.
 int CodeOfErrno(int error) {
   for (const ErrnoCode& e : ErrnoCodes)
     if (e.error == error) return e.code;
   return AccessDenied;
 }
 
+// Whether a name is a pattern for the directory search.
 bool HasWildcard(const std::string& name) {
   return name.find_first_of("*?") != std::string::npos;
 }
@@ -57,6 +59,7 @@ bool FitsMask(int attributes, int mask) {
   return (attributes & (AttrHidden | AttrSystem | AttrDirectory) & ~mask) == 0;
 }
 
+// The search entry of `name` in `dir` (which is "" or ends with "/").
 DirEntry MakeEntry(const std::string& dir, const std::string& name) {
   struct stat st {};
   const std::string path = dir + name;
@@ -70,6 +73,7 @@ DirEntry MakeEntry(const std::string& dir, const std::string& name) {
   return entry;
 }
 
+// Whether `path` names a directory (links followed).
 bool IsDirectory(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -113,6 +117,7 @@ std::string UnescapeLabel(const std::string& name) {
   return out;
 }
 
+// The path with every link and "." or ".." resolved by the system; "" when it does not exist.
 std::string RealPath(const std::string& path) {
   char* resolved = realpath(path.c_str(), nullptr);
   if (resolved == nullptr) return "";

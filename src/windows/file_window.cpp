@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "display/screen_layout.h"
 #include "platform/files.h"
@@ -24,11 +27,13 @@ constexpr ModeShape AsciiShape{300, 150, AsciiBlankLimit};
 constexpr ModeShape Hex24Shape{1045, 522, 1044};
 constexpr ModeShape Hex80Shape{312, 156, 312};
 
+// The shape of the window in the current view.
 const ModeShape& Shape() {
   if (AsciiMode) return AsciiShape;
   return HexWidth == 24 ? Hex24Shape : Hex80Shape;
 }
 
+// Bytes of one buffer row in the current view.
 int Stride() {
   return AsciiMode ? AsciiStride : HexWidth;
 }
@@ -43,12 +48,13 @@ static_assert(sizeof AsciiEndMarker - 1 == 51 && sizeof Hex24EndMarker - 1 == 24
 
 constexpr int RowBytesNeeded = LineWidth + 2;  // a row's characters and a CR LF after them
 
+// CR and LF each end a text line (CR LF together end one).
 bool IsLineEnd(uint8_t c) {
   return c == 13 || c == 10;
 }
 
 // Ends the program after a failure on a compared file, with the box and, once the terminal is
-// restored, the same lines on standard error.
+// restored, the same lines on standard error. The exit status says that it failed.
 [[noreturn]] void EndOnFileError(const FileWindow& w, const char* doing) {
   const std::string title = "[ File Error ]";
   const std::string text = std::string("Error ") + doing + " File " + std::to_string(w.fileNumber) +
@@ -56,7 +62,7 @@ bool IsLineEnd(uint8_t c) {
   ErrorBox(title, text);
   PrintScreenStatus = 0;
   SetExitMessage(title + "\n" + text);
-  EndProgram(0);
+  EndProgram(1);
 }
 
 // The file's bytes from `offset` on, through the read buffer: at least RowBytesNeeded of them
@@ -84,8 +90,7 @@ bool ReadTextRow(FileWindow& w, int index) {
   int64_t available = 0;
   const uint8_t* bytes = TextBytesAt(w, w.readOffset, available);
   const int64_t limit = std::min<int64_t>(LineWidth, available);
-  int64_t length = 0;
-  while (length < limit && !IsLineEnd(bytes[length])) ++length;
+  const int64_t length = FindLineEnd(bytes, limit);
 
   uint8_t* row = w.rowBuffer + index * AsciiStride;
   row[0] = static_cast<uint8_t>(length);
@@ -254,6 +259,22 @@ void ShiftThreshold(FileWindow& w) {
 void CloseWindow(FileWindow& w) {
   CloseFile(w.fd);
   w.fd = -1;
+}
+
+int64_t FindLineEnd(const uint8_t* bytes, int64_t n) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(13);
+  const __m128i lf = _mm_set1_epi8(10);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (mask != 0) return i + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; i < n; ++i)
+    if (IsLineEnd(bytes[i])) return i;
+  return n;
 }
 
 void EndOnReadError(const FileWindow& w) {

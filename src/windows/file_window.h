@@ -28,7 +28,7 @@ struct FileWindow {
   bool atEnd = false;          // the end of the file has been read; the marker row exists
   int64_t nextLineNumber = 1;  // number given to the next line (text) or row (hex) read
   int64_t readOffset = 0;      // file offset of the next byte to read
-  int64_t fileSize = 0;        // bytes in the file when it was opened
+  int64_t fileSize = 0;        // bytes in the file when it was opened (fewer if it shrank since)
   int64_t cacheStart = 0;      // file offset of readCache[0]
   int64_t cacheLength = 0;     // valid bytes in readCache
   int fileNumber = 1;          // 1 or 2, for the error texts
@@ -73,6 +73,9 @@ void FillWindow(FileWindow& w, int count);
 void ShiftThreshold(FileWindow& w);
 // Closes the window's file (errors ignored).
 void CloseWindow(FileWindow& w);
+
+// Index of the first CR or LF in bytes[0, n), or n.
+int64_t FindLineEnd(const uint8_t* bytes, int64_t n);
 
 // Ends the program after a failed read of the window's file, with a box and, once the terminal
 // is restored, the same lines on standard error.

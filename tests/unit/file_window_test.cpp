@@ -398,7 +398,7 @@ TEST_F(FileWindowTest, AFileThatCannotBeOpenedEndsTheProgramWithItsMessage) {
       OpenWindow(window, name, 2);
       ADD_FAILURE() << "the program went on after " << name;
     } catch (const HeadlessProgramEnded& ended) {
-      EXPECT_EQ(ended.status, 0);
+      EXPECT_EQ(ended.status, 1);
     }
     EXPECT_EQ(ExitMessage(), "[ File Error ]\nError opening File 2:  " + name + " . . .");
     EXPECT_EQ(PrintScreenStatus, 0);

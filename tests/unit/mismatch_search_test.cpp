@@ -202,13 +202,25 @@ TEST_F(MismatchSearchTest, HexRestartsAfterTheMarkedByte) {
 TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
   std::string big;
   for (int i = 0; i < 300000; ++i) big += "a line of the file " + std::to_string(i) + "\n";
+  // Long runs that only one file has: blank lines skipped, ignored bytes passed over.
+  const std::string blankLines = "a\n" + std::string(500000, '\n') + "end\n";
+  const std::string zeros = "a" + std::string(8000000, '\0') + "b";
   struct Case {
-    bool ascii;
+    bool ascii, ignore;
+    const std::string &one, &two;
     long pollsBefore;
   };
-  const Case cases[] = {{true, 0}, {true, 40}, {false, 0}, {false, 40}};
+  const std::string tail = "a\nend\n";
+  const std::string shortTail = "ab";
+  const Case cases[] = {
+      {true, false, big, big, 0},         {true, false, big, big, 40},
+      {false, false, big, big, 0},        {false, false, big, big, 40},
+      {true, true, blankLines, tail, 20}, {false, true, zeros, shortTail, 20},
+  };
   for (const Case& c : cases) {
-    Load(big, big, c.ascii);
+    IgnoreChars = c.ignore;
+    SetIgnoreMember(0, c.ignore);
+    Load(c.one, c.two, c.ascii);
     ScriptStep key;
     key.key = KeyEvent{'x', 0};
     key.typeahead = true;
@@ -216,10 +228,10 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
     HeadlessScript.push_back(key);
     EXPECT_EQ(Search(), "");
     EXPECT_FALSE(WindowOne.atEnd && WindowOne.currentRow == WindowOne.lastRow);
-    EXPECT_EQ(WindowOne.currentRow, WindowTwo.currentRow);
     EXPECT_LE(WindowOne.firstRow, WindowOne.currentRow);
-    EXPECT_EQ(MarkOffset, c.ascii ? 0 : 1);
-    ASSERT_TRUE(HeadlessKeyWaiting());  // the key is still there for the command loop
+    EXPECT_LE(WindowOne.currentRow, WindowOne.lastRow);
+    EXPECT_EQ(MarkOffset, c.ascii ? 0 : 1);  // nothing marked
+    ASSERT_TRUE(HeadlessKeyWaiting());       // the key is still there for the command loop
     EXPECT_EQ(HeadlessReadKey().code, 'x');
   }
 }

@@ -1,0 +1,101 @@
+#include "display/row_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "display/screen_layout.h"
+#include "windows/file_window.h"
+
+namespace {
+
+const uint8_t* Bytes(const std::string& s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
+int Length(const std::string& s) {
+  return static_cast<int>(s.size());
+}
+
+// The ignore switch and set for one test, put back afterwards.
+class RowCompareTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::memcpy(saved, IgnoreSet, sizeof saved); }
+  void TearDown() override {
+    std::memcpy(IgnoreSet, saved, sizeof saved);
+    IgnoreChars = false;
+  }
+  void UseSet(const std::vector<uint8_t>& members) {
+    std::memset(IgnoreSet, 0, sizeof IgnoreSet);
+    for (uint8_t c : members) SetIgnoreMember(c, true);
+  }
+  uint8_t saved[32];
+};
+
+const std::vector<uint8_t> DefaultSet = {9, 10, 13, 32};
+
+TEST_F(RowCompareTest, EqualRowsAndTheFirstDifference) {
+  struct Case {
+    std::string a, b;
+    bool ignore;
+    std::vector<uint8_t> set;
+    bool equal;
+    int markOffset, columnA, columnB;  // after FirstDifference
+  };
+  const Case cases[] = {
+      {"a  b", "ab", true, DefaultSet, true, 1, 4, 2},
+      {"a  b", "ab", false, DefaultSet, false, 2, 0, 0},
+      {"abc", "abd", false, DefaultSet, false, 3, 0, 0},
+      {"abc", "abcd", false, DefaultSet, false, 4, 0, 0},  // one past the end of the shorter
+      // Only tabs and blanks make rows equal; the set decides where the mark goes.
+      {"axb", "ab", true, {9, 10, 13, 32, 'x'}, false, 1, 3, 2},
+      {"", "   ", true, DefaultSet, true, 1, 0, 2},
+      {"", "   ", false, DefaultSet, false, 1, 0, 0},
+      {"ABC", "abc", true, DefaultSet, false, 1, 0, 0},  // letter case matters
+      {"a\tb", "a b", true, DefaultSet, true, 1, 3, 3},
+      // A row's last character is never passed over, even when it is in the set.
+      {" ", "x", true, DefaultSet, false, 1, 0, 0},
+      {"ab ", "ab", true, DefaultSet, true, 1, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + c.a + "' / '" + c.b + "' ignore " + std::to_string(c.ignore));
+    IgnoreChars = c.ignore;
+    UseSet(c.set);
+    EXPECT_EQ(RowsEqual(Bytes(c.a), Length(c.a), Bytes(c.b), Length(c.b)), c.equal);
+    EXPECT_EQ(RowsEqual(Bytes(c.b), Length(c.b), Bytes(c.a), Length(c.a)), c.equal);
+    WindowOne.cursorColumn = WindowTwo.cursorColumn = 77;
+    FirstDifference(Bytes(c.a), Length(c.a), Bytes(c.b), Length(c.b));
+    EXPECT_EQ(MarkOffset, c.markOffset);
+    EXPECT_EQ(WindowOne.cursorColumn, c.columnA);
+    EXPECT_EQ(WindowTwo.cursorColumn, c.columnB);
+  }
+}
+
+TEST_F(RowCompareTest, StripBlanksRemovesTabsAndBlanksOnly) {
+  UseSet({9, 32, 'x'});
+  IgnoreChars = true;
+  EXPECT_EQ(StripBlanks(" a\tx b "), "axb");
+  IgnoreChars = false;
+  EXPECT_EQ(StripBlanks(" a\tx b "), " a\tx b ");
+}
+
+TEST_F(RowCompareTest, BlankRowsIgnoredNeedsTheSwitchAndCarriageReturnOrLineFeed) {
+  struct Case {
+    bool ignore;
+    std::vector<uint8_t> set;
+    bool expected;
+  };
+  const Case cases[] = {
+      {true, DefaultSet, true}, {true, {13}, true},         {true, {10}, true},
+      {true, {9, 32}, false},   {false, DefaultSet, false},
+  };
+  for (const Case& c : cases) {
+    IgnoreChars = c.ignore;
+    UseSet(c.set);
+    EXPECT_EQ(BlankRowsIgnored(), c.expected);
+  }
+}
+
+}  // namespace
