@@ -155,8 +155,7 @@ void HelpCommand() {
   SaveScreen();
   ShowHelp(ConfigActive ? 1 : 0);
   RestoreScreen();
-  SetTextColor(MainFore());
-  SetTextBackground(MainBack());
+  UseMainColours();
 }
 
 // Quits after the confirmation; a No puts back the five rows the box covered.
@@ -206,14 +205,12 @@ void TogglePrintScreen() {
   GotoXY(71, ScreenRows - 1);
   if (PrintScreenStatus == 1) {
     PrintScreenStatus = 0;
-    SetTextColor(MainBack());
-    SetTextBackground(MainFore());
+    UseReversedColours();
   } else {
     PrintScreenStatus = 1;
   }
   WriteText("\x14");
-  SetTextColor(MainFore());
-  SetTextBackground(MainBack());
+  UseMainColours();
 }
 
 struct Command {

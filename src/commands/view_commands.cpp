@@ -13,10 +13,6 @@
 
 namespace {
 
-void MainColours() {
-  SetTextColor(MainFore());
-  SetTextBackground(MainBack());
-}
 
 // Both windows restart with the byte cursor on the first byte.
 void ResetCursors() {
@@ -41,7 +37,7 @@ void ZoomCommand(const std::string& name1, const std::string& name2) {
   if (AsciiMode) MarkOffset = 0;
   if (SingleFile) {
     Beep();
-    return MainColours();
+    return UseMainColours();
   }
   SaveScreen();
   ExplodeBox(20, MiddleRow - 2, 60, MiddleRow + 2, "[ Zoom a File ]", HelpFore(), HelpBack());
@@ -53,7 +49,7 @@ void ZoomCommand(const std::string& name1, const std::string& name2) {
   const KeyCode answer = AskKey(allowed, 'N');
   if (answer == KeyEsc) {
     RestoreScreen();
-    return MainColours();
+    return UseMainColours();
   }
   if (answer == 'N') {
     Zoomed = false;
@@ -66,7 +62,7 @@ void ZoomCommand(const std::string& name1, const std::string& name2) {
   }
   MarkOffset = AsciiMode ? 0 : 1;
   RedrawScreen(name1, name2, true);
-  MainColours();
+  UseMainColours();
 }
 
 void ShellCommand(const std::string& name1, const std::string& name2) {
@@ -148,5 +144,5 @@ void ScreenRowsCommand(const std::string& name1, const std::string& name2) {
   } else {
     Beep();
   }
-  MainColours();
+  UseMainColours();
 }

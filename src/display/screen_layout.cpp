@@ -61,19 +61,6 @@ int LowerFrameRow() {
   return ScreenRows - 2;
 }
 
-// The colour pairs: main, highlight, and main reversed for the status line's marked fields.
-void MainColours() {
-  SetTextColor(MainFore());
-  SetTextBackground(MainBack());
-}
-void HiliteColours() {
-  SetTextColor(HiliteFore());
-  SetTextBackground(HiliteBack());
-}
-void ReversedColours() {
-  SetTextColor(MainBack());
-  SetTextBackground(MainFore());
-}
 
 // The whole screen as the output area.
 void WholeScreen() {
@@ -88,9 +75,9 @@ void WriteAt(int x, int y, std::string_view text) {
 
 // Writes text at (x, y), reversed when `reversed`, and back to main colours.
 void WriteMarked(int x, int y, std::string_view text, bool reversed) {
-  if (reversed) ReversedColours();
+  if (reversed) UseReversedColours();
   WriteAt(x, y, text);
-  MainColours();
+  UseMainColours();
 }
 
 // Blanks whole screen rows y1..y2 in the current colours.
@@ -163,19 +150,19 @@ void MarkCurrentRow(const FileWindow& w, int y) {
     const uint8_t* row = RowData(w, w.currentRow);
     const int index = w.cursorColumn + MarkOffset;
     const uint8_t ch = (index >= 1 && index <= row[0]) ? row[index] : ' ';
-    MainColours();
+    UseMainColours();
     MarkTextChar(ch, index, y, WordStarMode);
   } else if (w.currentRow < w.lastRow) {
     MarkHexByte(RowData(w, w.currentRow)[w.cursorColumn], w.cursorColumn, y, WordStarMode);
   }
-  MainColours();
+  UseMainColours();
 }
 
 // Draws a window's current row in highlight colours at screen row y.
 void DrawCurrentRow(const FileWindow& w, int y) {
-  HiliteColours();
+  UseHiliteColours();
   DrawWindowRow(w, w.currentRow, y);
-  MainColours();
+  UseMainColours();
 }
 
 // The separator between the panes in the opposite layout.
@@ -227,7 +214,7 @@ void RedrawTwoPanes(const std::string& name1, const std::string& name2, bool ful
   ClearRows(2, MiddleRow - 1);
   ShowWindowPosition(WindowOne);
   ShowWindowPosition(WindowTwo);
-  MainColours();
+  UseMainColours();
 
   const FileWindow& one = WindowOne;
   const int oneY = CurrentRowScreenRow(one);
@@ -253,7 +240,7 @@ void SetGeometry(int columns, int rows) {
 }
 
 void RedrawScreen(const std::string& name1, const std::string& name2, bool full) {
-  MainColours();
+  UseMainColours();
   WholeScreen();
   const int r = ScreenRows;
   if (full) {
@@ -268,12 +255,12 @@ void RedrawScreen(const std::string& name1, const std::string& name2, bool full)
     RedrawZoomed(name1, name2, full);
   else
     RedrawTwoPanes(name1, name2, full);
-  MainColours();
+  UseMainColours();
   WholeScreen();
 }
 
 void DrawStatusLines() {
-  MainColours();
+  UseMainColours();
   WholeScreen();
   ClrScr();
   const int r = ScreenRows;
@@ -312,7 +299,7 @@ void ShowPosition(int x, int y, int64_t r, int j) {
     text = std::to_string(AsciiMode ? r : (r - 1) * HexWidth + j);
   if (text.size() < PositionWidth) text.insert(0, PositionWidth - text.size(), ' ');
   WholeScreen();
-  HiliteColours();
+  UseHiliteColours();
   WriteAt(x, y, text.substr(0, static_cast<size_t>(std::max(ScreenCols - x, 0))));
 
   SetWindow(left, top, right, bottom);
@@ -388,7 +375,7 @@ void MarkHexByte(uint8_t b, int byteColumn, int row, bool strip) {
     WriteAt(1 + 2 * byteColumn + byteColumn / 4, row, HexPair(b));
     charX = HexCharColumn + byteColumn;
   } else {
-    HiliteColours();
+    UseHiliteColours();
     WriteAt(ValueColumn, FrameRowOf(ScreenRowIsFileOne(row)), "[Value: $" + HexPair(b) + "]");
     SetTextColor(MainFore() | 16);
     SetTextBackground(MainBack());
@@ -429,7 +416,7 @@ void DrawWindowRow(const FileWindow& w, int64_t row, int y) {
   // A 24-byte row leaves the last column alone; it shows what a cleared pane row has there.
   if (HexWidth == 24) {
     const uint8_t attr = TextAttr;
-    MainColours();
+    UseMainColours();
     PutCell(ScreenCols, y, ' ', TextAttr);
     TextAttr = attr;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/settings.h"
+#include "ui/screen.h"
 #include "display/screen_layout.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"
@@ -12,15 +13,7 @@ namespace {
 
 constexpr size_t RowBytes = VideoCols * 2;  // one screen row of cells
 
-void MainColours() {
-  SetTextColor(MainFore());
-  SetTextBackground(MainBack());
-}
 
-void HiliteColours() {
-  SetTextColor(HiliteFore());
-  SetTextBackground(HiliteBack());
-}
 
 // The window whose rows are on the screen in the zoomed view.
 FileWindow& ZoomedWindow() {
@@ -47,16 +40,16 @@ void KeepCursorInFinalRow(FileWindow& w) {
 
 // Draws a row other than the current one, in main colours.
 void DrawOtherRow(const FileWindow& w, int64_t row, int y) {
-  MainColours();
+  UseMainColours();
   DrawWindowRow(w, row, y);
 }
 
 // Draws the current row in highlight colours, with the cursor byte in hex mode.
 void DrawCurrent(const FileWindow& w) {
   const int y = CurrentRowScreenRow(w);
-  HiliteColours();
+  UseHiliteColours();
   DrawWindowRow(w, w.currentRow, y);
-  MainColours();
+  UseMainColours();
   if (!AsciiMode && MarkOffset > 0 && w.currentRow < w.lastRow)
     MarkHexByte(RowData(w, w.currentRow)[w.cursorColumn], w.cursorColumn, y, WordStarMode);
 }

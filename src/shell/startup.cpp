@@ -100,8 +100,7 @@ int ProgramMain(int argc, char** argv) {
   if (listDir.empty() || listDir.back() != '/') listDir += '/';
   FindSupportFiles(listDir);
 
-  SetTextColor(MainFore());
-  SetTextBackground(MainBack());
+  UseMainColours();
   const int offset = LogoOffset(ScreenRows);
   ShowLogo(1, offset + 1, 80, offset + 24, MainFore(), MainBack(), "Welcome");
   DeriveModes(AdapterKind);

@@ -79,11 +79,6 @@ void ShowReadError(PageRead outcome, const std::string& path) {
   if (outcome == PageRead::Missing) Delay(MissingFileMs);
 }
 
-void UseMainColours() {
-  SetTextColor(MainFore());
-  SetTextBackground(MainBack());
-}
-
 }  // namespace
 
 // Shows help page `page` in the help box with its prompt; from the main help, the about screen.

@@ -18,10 +18,6 @@ const std::string InfoTitle = "[ Information ]";
 
 constexpr int InfoDelayMs = 500;
 
-void MainColours() {
-  SetTextColor(MainFore());
-  SetTextBackground(MainBack());
-}
 
 }  // namespace
 
@@ -36,7 +32,7 @@ void MessageBox(const std::string& text, bool waitForKey, bool restoreScreen) {
   else
     Delay(InfoDelayMs);
   if (restoreScreen) RestoreScreen();
-  MainColours();
+  UseMainColours();
 }
 
 void ErrorBox(const std::string& title, const std::string& text) {
@@ -45,6 +41,6 @@ void ErrorBox(const std::string& title, const std::string& text) {
   GotoXY(std::max(35 - static_cast<int>(t.size()) / 2, 0) + 1, 2);
   WriteText(t);
   SetWindow(1, 1, ScreenCols, 24);
-  MainColours();
+  UseMainColours();
   GotoXY(1, 1);
 }

@@ -25,7 +25,6 @@ bool ConfirmQuit() {
   for (uint8_t c : {uint8_t{KeyEnter}, uint8_t{KeyEsc}, uint8_t{'N'}, uint8_t{'Y'}}) allowed.set(c);
   const KeyCode answer = AskKey(allowed, 'Y');
   WriteText(std::string(1, static_cast<char>(answer)));
-  SetTextColor(MainFore());
-  SetTextBackground(MainBack());
+  UseMainColours();
   return answer == 'Y';
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "config/settings.h"
 #include "platform/presenter.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -131,6 +132,21 @@ void CenterLine(int row, int width, const std::string& text) {
   const int x = std::max((width - static_cast<int>(t.size())) / 2, 0);
   GotoXY(x, row);
   WriteText(t);
+}
+
+void UseMainColours() {
+  SetTextColor(MainFore());
+  SetTextBackground(MainBack());
+}
+
+void UseHiliteColours() {
+  SetTextColor(HiliteFore());
+  SetTextBackground(HiliteBack());
+}
+
+void UseReversedColours() {
+  SetTextColor(MainBack());
+  SetTextBackground(MainFore());
 }
 
 void SaveWindowState() {

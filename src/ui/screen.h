@@ -18,6 +18,11 @@ void ExplodeBox(int x1, int y1, int x2, int y2, const std::string& title, int fo
 // In the current window: blanks columns 2..width of `row` and writes `text` centred.
 void CenterLine(int row, int width, const std::string& text);
 
+// The colour pairs of the settings as the current colours: main, highlight, and main reversed.
+void UseMainColours();
+void UseHiliteColours();
+void UseReversedColours();
+
 void SaveWindowState();
 void RestoreWindowState();
 void SaveScreen();

@@ -2,9 +2,14 @@
 the comparison screen."""
 
 import argparse
+import os
 import re
+import shutil
 import sys
+import tempfile
 import unittest
+
+from tmux_harness import TmuxServer
 
 ARGS = argparse.Namespace(program=None, probe=None, build_dir=None)
 
@@ -28,7 +33,28 @@ def position(line):
 
 def write_text_files(directory, names, lines):
     """Writes files of `lines` numbered lines each ("<name> <n>")."""
-    import os
     for name in names:
         with open(os.path.join(directory, name), "w") as f:
             f.writelines("%s %d\n" % (name, i) for i in range(lines))
+
+
+class ProgramCase(unittest.TestCase):
+    """A test of the program: a scratch directory for the whole class, filled by make_files(dir),
+    and a private tmux server for each test."""
+
+    @classmethod
+    def make_files(cls, directory):
+        pass
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="mp-e2e-%s-" % cls.__name__.lower())
+        cls.make_files(cls.dir)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def setUp(self):
+        self.tmux = TmuxServer()
+        self.addCleanup(self.tmux.kill)

@@ -4,13 +4,11 @@ quit question, Ctrl-C, SIGTERM, SIGHUP, a crash signal, and Ctrl-Z with fg befor
 import os
 import shlex
 import signal
-import shutil
-import tempfile
 import unittest
 
 import e2e_common
-from e2e_common import write_text_files
-from tmux_harness import (TmuxServer, check_way_out, end_after_stop_and_continue, end_by_keys,
+from e2e_common import ProgramCase, write_text_files
+from tmux_harness import (check_way_out, end_after_stop_and_continue, end_by_keys,
                           end_by_signal)
 
 READY = "[Q] to Quit"
@@ -18,19 +16,10 @@ PRIMARY_SCREEN = {"alternate_on": "0", "cursor_flag": "1", "wrap_flag": "1",
                   "keypad_cursor_flag": "0"}
 
 
-class ProgramWaysOut(unittest.TestCase):
+class ProgramWaysOut(ProgramCase):
     @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="mp-e2e-ways-")
-        write_text_files(cls.dir, ("a.txt", "b.txt"), 100)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
-
-    def setUp(self):
-        self.tmux = TmuxServer()
-        self.addCleanup(self.tmux.kill)
+    def make_files(cls, directory):
+        write_text_files(directory, ("a.txt", "b.txt"), 100)
 
     def check(self, end, status):
         command = "MP=/nonexistent %s -x %s %s" % (

@@ -2,14 +2,10 @@
 end, and a key that stops the search."""
 
 import os
-import re
-import shutil
-import tempfile
 import unittest
 
 import e2e_common
-from e2e_common import position
-from tmux_harness import TmuxServer
+from e2e_common import ProgramCase, position
 
 SIZE = 1 << 30
 DIFFERENCE = SIZE - 1000  # the one differing byte
@@ -29,19 +25,13 @@ def write_pair(directory):
 
 
 
-class Search(unittest.TestCase):
+class Search(ProgramCase):
     @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="mp-e2e-search-")
-        cls.files = write_pair(cls.dir)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
+    def make_files(cls, directory):
+        cls.files = write_pair(directory)
 
     def setUp(self):
-        self.tmux = TmuxServer()
-        self.addCleanup(self.tmux.kill)
+        super().setUp()
         self.pane = self.tmux.new_pane([e2e_common.ARGS.program] + self.files, 80, 25, cwd=self.dir,
                                        env={"MP": "/nonexistent"})
         self.pane.wait_for_text(STATUS)

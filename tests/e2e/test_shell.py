@@ -1,31 +1,19 @@
 """Alt-D hands the terminal to the user's shell and takes it back; without a shell to run the
 program says so."""
 
-import os
 import shutil
-import tempfile
 import unittest
 
 import e2e_common
-from e2e_common import write_text_files
-from tmux_harness import TmuxServer
+from e2e_common import ProgramCase, write_text_files
 
 STATUS = "[Q] to Quit"
 
 
-class Shell(unittest.TestCase):
+class Shell(ProgramCase):
     @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="mp-e2e-shell-")
-        write_text_files(cls.dir, ("a.txt", "b.txt"), 200)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
-
-    def setUp(self):
-        self.tmux = TmuxServer()
-        self.addCleanup(self.tmux.kill)
+    def make_files(cls, directory):
+        write_text_files(directory, ("a.txt", "b.txt"), 200)
 
     def start(self, env):
         command = "env -i %s %s -x a.txt b.txt" % (

@@ -3,36 +3,24 @@
 quit question."""
 
 import os
-import re
 import shlex
-import shutil
-import tempfile
 import unittest
 
 import e2e_common
-from e2e_common import position
-from tmux_harness import ShellPane, TmuxServer
+from e2e_common import ProgramCase, position
+from tmux_harness import ShellPane
 
 LINES = 100_000
 STATUS = "[Q] to Quit"
 
 
 
-class Viewer(unittest.TestCase):
+class Viewer(ProgramCase):
     @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="mp-e2e-viewer-")
+    def make_files(cls, directory):
         for name, word in (("a.txt", "alpha"), ("b.txt", "beta")):
-            with open(os.path.join(cls.dir, name), "w") as f:
+            with open(os.path.join(directory, name), "w") as f:
                 f.writelines("%s line %d\n" % (word, i) for i in range(1, LINES + 1))
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
-
-    def setUp(self):
-        self.tmux = TmuxServer()
-        self.addCleanup(self.tmux.kill)
 
     def start(self, args, height=25):
         command = [e2e_common.ARGS.program] + args
