@@ -17,7 +17,9 @@
 
 namespace {
 
-std::vector<uint8_t> Frame() { return std::vector<uint8_t>(VideoMemory, VideoMemory + VideoBytes); }
+std::vector<uint8_t> Frame() {
+  return std::vector<uint8_t>(VideoMemory, VideoMemory + VideoBytes);
+}
 
 size_t Bytes(const std::vector<uint8_t>* before, const std::vector<uint8_t>& after) {
   return BuildFrameUpdate(before ? before->data() : nullptr, after.data(), ScreenRows, 2,
@@ -58,17 +60,16 @@ void Measure(const char* view, bool ascii, int rows, bool parallel, const std::s
   MarkOffset = ascii ? 0 : 1;
   RedrawScreen(a, b, true);
   for (int i = 0; i < 5; ++i) BothDown();
-  const Move moves[] = {{"Down (both files)", BothDown},
-                        {"End (file 1)", FileOneDown},
-                        {"PgUp (file 2)", FileTwoUp}};
+  const Move moves[] = {
+      {"Down (both files)", BothDown}, {"End (file 1)", FileOneDown}, {"PgUp (file 2)", FileTwoUp}};
   for (const Move& m : moves) {
     const auto before = Frame();
     m.run();
     const auto after = Frame();
     const size_t ours = Bytes(&before, after);
     const size_t full = Bytes(nullptr, after);
-    std::printf("%-5s %2d rows %-9s %-18s %6zu bytes   full repaint %6zu bytes   ratio %.3f\n", view,
-                rows, parallel ? "parallel" : "opposite", m.name, ours, full,
+    std::printf("%-5s %2d rows %-9s %-18s %6zu bytes   full repaint %6zu bytes   ratio %.3f\n",
+                view, rows, parallel ? "parallel" : "opposite", m.name, ours, full,
                 static_cast<double>(ours) / static_cast<double>(full));
   }
   CloseWindow(WindowOne);

@@ -23,21 +23,33 @@ namespace {
 std::string Name1, Name2;  // the two names the loop was started with
 
 // The window the "upper" keys move: file 1, or file 2 when zoomed on it.
-FileWindow& UpperTarget() { return (Zoomed && ZoomFile == 2) ? WindowTwo : WindowOne; }
+FileWindow& UpperTarget() {
+  return (Zoomed && ZoomFile == 2) ? WindowTwo : WindowOne;
+}
 // The window the "lower" keys move: file 2, or file 1 when zoomed on it (and in single-file mode).
-FileWindow& LowerTarget() { return (Zoomed && ZoomFile == 1) ? WindowOne : WindowTwo; }
+FileWindow& LowerTarget() {
+  return (Zoomed && ZoomFile == 1) ? WindowOne : WindowTwo;
+}
 // The zoomed file's window.
-FileWindow& ZoomTarget() { return ZoomFile == 2 ? WindowTwo : WindowOne; }
+FileWindow& ZoomTarget() {
+  return ZoomFile == 2 ? WindowTwo : WindowOne;
+}
 
 // The column marker is cleared before row moves in text view; the hex byte cursor stays.
 void ClearMarker() {
   if (AsciiMode) MarkOffset = 0;
 }
 
-void RedrawPanes() { RedrawScreen(Name1, Name2, false); }
+void RedrawPanes() {
+  RedrawScreen(Name1, Name2, false);
+}
 
-bool ShiftHeld() { return ShiftFlags & (ShiftLeft | ShiftRight); }
-bool CtrlAndShiftHeld() { return (ShiftFlags & ShiftCtrl) && ShiftHeld(); }
+bool ShiftHeld() {
+  return ShiftFlags & (ShiftLeft | ShiftRight);
+}
+bool CtrlAndShiftHeld() {
+  return (ShiftFlags & ShiftCtrl) && ShiftHeld();
+}
 
 void UpperLineBack() {
   ClearMarker();
@@ -78,8 +90,12 @@ void PageBackAndRedraw(FileWindow& w) {
   if (moved) RedrawPanes();
 }
 
-void UpperPageBack() { PageBackAndRedraw(UpperTarget()); }
-void LowerPageBack() { PageBackAndRedraw(LowerTarget()); }
+void UpperPageBack() {
+  PageBackAndRedraw(UpperTarget());
+}
+void LowerPageBack() {
+  PageBackAndRedraw(LowerTarget());
+}
 
 void UpperPageForward() {
   ClearMarker();
@@ -148,7 +164,9 @@ void FileTwoCursorRight() {
   if (both) CursorRight(WindowOne);
 }
 
-void NextMismatchCommand() { NextMismatch(Name1, Name2); }
+void NextMismatchCommand() {
+  NextMismatch(Name1, Name2);
+}
 
 void HelpCommand() {
   SetWindow(1, 1, 80, ScreenRows);
@@ -195,9 +213,15 @@ void ToggleScrollLayout() {
   RedrawScreen(Name1, Name2, true);
 }
 
-void ZoomKey() { ZoomCommand(Name1, Name2); }
-void ShellKey() { ShellCommand(Name1, Name2); }
-void ScreenRowsKey() { ScreenRowsCommand(Name1, Name2); }
+void ZoomKey() {
+  ZoomCommand(Name1, Name2);
+}
+void ShellKey() {
+  ShellCommand(Name1, Name2);
+}
+void ScreenRowsKey() {
+  ScreenRowsCommand(Name1, Name2);
+}
 
 // Alt-P: the ¶ cell shows reversed while Print Screen works and plain while it is blocked.
 void TogglePrintScreen() {
@@ -285,8 +309,8 @@ struct KeyRemap {
 
 // With a Shift key held the keypad keys act as their Ctrl forms.
 constexpr KeyRemap ShiftRemaps[] = {
-    {'4', KeyCtrlLeft}, {'6', KeyCtrlRight}, {'7', KeyCtrlHome},   {KeyHome, KeyCtrlHome},
-    {'1', KeyCtrlEnd},  {KeyEnd, KeyCtrlEnd}, {'9', KeyCtrlPgUp},  {KeyPgUp, KeyCtrlPgUp},
+    {'4', KeyCtrlLeft}, {'6', KeyCtrlRight},    {'7', KeyCtrlHome}, {KeyHome, KeyCtrlHome},
+    {'1', KeyCtrlEnd},  {KeyEnd, KeyCtrlEnd},   {'9', KeyCtrlPgUp}, {KeyPgUp, KeyCtrlPgUp},
     {'3', KeyCtrlPgDn}, {KeyPgDn, KeyCtrlPgDn},
 };
 

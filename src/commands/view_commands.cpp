@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // Both windows restart with the byte cursor on the first byte.
 void ResetCursors() {
   for (FileWindow* w : {&WindowOne, &WindowTwo}) {
@@ -25,9 +24,12 @@ void ResetCursors() {
 // The shell's failure messages by cause.
 const char* ShellFailureText(ChildResult result) {
   switch (result) {
-    case ChildResult::NotFound: return "Can't find COMMAND.COM...";
-    case ChildResult::NoMemory: return "Not enough memory to Shell to DOS...";
-    default: return "Error Shelling to DOS...";
+    case ChildResult::NotFound:
+      return "Can't find COMMAND.COM...";
+    case ChildResult::NoMemory:
+      return "Not enough memory to Shell to DOS...";
+    default:
+      return "Error Shelling to DOS...";
   }
 }
 

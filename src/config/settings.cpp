@@ -19,7 +19,9 @@ constexpr SettingsEntry Marker() {
   return e;
 }
 
-uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+uint8_t Upper(uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? c - 32 : c;
+}
 
 }  // namespace
 
@@ -74,9 +76,15 @@ void DeriveModes(int adapterKind) {
   ParallelScroll = Upper(letter(ScrollEntry)) == 'P';
   WordStarMode = Upper(letter(WordStarEntry)) == 'T';
   switch (Upper(letter(HiliteModeEntry))) {
-    case 'F': HiliteMode = 0; break;
-    case 'R': HiliteMode = 1; break;
-    default: HiliteMode = 2; break;
+    case 'F':
+      HiliteMode = 0;
+      break;
+    case 'R':
+      HiliteMode = 1;
+      break;
+    default:
+      HiliteMode = 2;
+      break;
   }
   SlowVideo = adapterKind != 1 && adapterKind != 5 && Upper(letter(VideoSpeedEntry)) != 'F';
   AsciiMode = letter(ViewEntry) == 'A';

@@ -34,7 +34,8 @@ bool IsSlashSwitchForm(const std::string& arg) {
   if (first == std::string::npos) return false;
   for (size_t at = first; at != std::string::npos;) {
     const size_t next = arg.find('/', at + 1);
-    const std::string piece = arg.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    const std::string piece =
+        arg.substr(at, next == std::string::npos ? std::string::npos : next - at);
     if (piece.size() != 2 || !IsKnownSwitchLetter(piece[1])) return false;
     at = next;
   }
@@ -85,17 +86,24 @@ void ApplySwitches() {
     std::string& entry = NameTable[i];
     if (!MayBeSwitch[i] || entry.size() < 2 || (entry[0] != '/' && entry[0] != '-')) continue;
     switch (entry[1]) {
-      case '4': TallModeSwitch(); break;
+      case '4':
+        TallModeSwitch();
+        break;
       case 'W':
-      case 'w': WordStarMode = !WordStarMode; break;
+      case 'w':
+        WordStarMode = !WordStarMode;
+        break;
       case '1':
         Zoomed = true;
         SingleFile = true;
         ZoomFile = 1;
         break;
       case 'X':
-      case 'x': AsciiMode = !AsciiMode; break;
-      default: continue;  // an unknown switch stays and may end up as a name
+      case 'x':
+        AsciiMode = !AsciiMode;
+        break;
+      default:
+        continue;  // an unknown switch stays and may end up as a name
     }
     entry.clear();
   }
@@ -139,7 +147,9 @@ void ParseCommandLine(const std::vector<std::string>& parameters) {
 namespace {
 
 // Control characters other than tab, line feed, form feed and carriage return.
-bool IsBinaryByte(unsigned char c) { return c <= 8 || c == 11 || (c >= 14 && c <= 31); }
+bool IsBinaryByte(unsigned char c) {
+  return c <= 8 || c == 11 || (c >= 14 && c <= 31);
+}
 
 // Whether the first `limit` bytes of a file look like text.
 bool LooksLikeText(const std::string& name, int limit) {

@@ -35,7 +35,9 @@ constexpr const char* UsageText =
     "Press F1 inside the program for the keys.\n";
 
 // The logo's top offset on a screen of `rows` rows.
-int LogoOffset(int rows) { return (rows - 25) / 2; }
+int LogoOffset(int rows) {
+  return (rows - 25) / 2;
+}
 
 // Writes text at column x of the bottom row of the whole screen.
 void WriteOnRow(int x, int y, const std::string& text) {
@@ -126,9 +128,9 @@ int ProgramMain(int argc, char** argv) {
   if (cancelled) Shutdown();
 
   RestoreScreen();
-  MessageBox(SingleFile ? "Loading file, please stand by . . ."
-                        : "Loading files, please stand by . . .",
-             false, false);
+  MessageBox(
+      SingleFile ? "Loading file, please stand by . . ." : "Loading files, please stand by . . .",
+      false, false);
   if (AsciiMode) DetectTextOrBinary(NameTable[1], NameTable[2]);
   MarkOffset = AsciiMode ? 0 : 1;
   CommandLoop(NameTable[1], NameTable[2]);

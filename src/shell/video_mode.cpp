@@ -11,10 +11,10 @@ namespace {
 
 // How a terminal of a given height is taken: the adapter it stands for and its start mode.
 struct AdapterByRows {
-  int minRows;    // terminal rows at least
-  int kind;       // AdapterKind
-  int modeRows;   // rows of the start mode
-  int tallRows;   // ScreenRows in the tall mode (0: no tall mode)
+  int minRows;   // terminal rows at least
+  int kind;      // AdapterKind
+  int modeRows;  // rows of the start mode
+  int tallRows;  // ScreenRows in the tall mode (0: no tall mode)
 };
 constexpr AdapterByRows Adapters[] = {
     {50, 0, 50, 49},  // a VGA: 50-row mode, of which 49 rows are used
@@ -29,7 +29,9 @@ const AdapterByRows& AdapterFor(int rows) {
 }
 
 // Rows of the text mode for a screen row count (49 is shown in the 50-row mode).
-int ModeRowsFor(int screenRows) { return screenRows == 49 ? 50 : screenRows; }
+int ModeRowsFor(int screenRows) {
+  return screenRows == 49 ? 50 : screenRows;
+}
 
 }  // namespace
 

@@ -8,7 +8,9 @@ uint8_t ShiftFlags = 0;
 
 namespace {
 
-uint8_t UpcaseChar(uint8_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+uint8_t UpcaseChar(uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? c - 32 : c;
+}
 
 }  // namespace
 
@@ -19,7 +21,9 @@ KeyCode GetKey() {
   return event.code;
 }
 
-KeyCode UpcaseKey(KeyCode k) { return (k >= 'a' && k <= 'z') ? k - 32 : k; }
+KeyCode UpcaseKey(KeyCode k) {
+  return (k >= 'a' && k <= 'z') ? k - 32 : k;
+}
 
 KeyCode AskKey(const CharSet& allowed, uint8_t defaultChar) {
   for (;;) {
@@ -41,4 +45,6 @@ void Beep() {
   if (BellOn) SoundBell();
 }
 
-bool KeyWaiting() { return KeyEventWaiting(); }
+bool KeyWaiting() {
+  return KeyEventWaiting();
+}

@@ -17,7 +17,8 @@ bool Shows(const ScreenSnapshot& shot, const std::string& text) {
 TEST_F(CompareScreens, IdenticalFilesThenAlikeFromHere) {
   Write("a.txt", NumberedLines("same", 40));
   Write("b.txt", NumberedLines("same", 40));
-  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key('*'), Snap(), Key(' '), Key('*'), Snap()}));
+  const auto r =
+      Play(Run({"-x", "a.txt", "b.txt"}, {Key('*'), Snap(), Key(' '), Key('*'), Snap()}));
   ASSERT_EQ(r.snapshots.size(), 2u);
   EXPECT_PICTURE(r.snapshots[0], "search_identical");
   EXPECT_TRUE(Shows(r.snapshots[1], "From start of this comparison, files are alike..."));
@@ -83,8 +84,8 @@ TEST_F(CompareScreens, HexSearchRestartsAfterTheMarkedByte) {
   bytes[101] = 'c';
   bytes[400] = 'd';
   Write("b.bin", bytes);
-  const auto r = Play(
-      Run({"a.bin", "b.bin"}, {Key('*'), Snap(), Key('*'), Snap(), Key('*'), Snap(), Key('*'), Snap()}));
+  const auto r = Play(Run({"a.bin", "b.bin"}, {Key('*'), Snap(), Key('*'), Snap(), Key('*'), Snap(),
+                                               Key('*'), Snap()}));
   ASSERT_EQ(r.snapshots.size(), 4u);
   EXPECT_PICTURE(r.snapshots[0], "hex_search_first_difference");
   EXPECT_EQ(Cells(r.snapshots[0], 9, 1, 6), "   100");

@@ -13,7 +13,9 @@ void ScreenTest::SetUp() {
   std::filesystem::create_directories(dir);
 }
 
-void ScreenTest::TearDown() { std::filesystem::remove_all(dir); }
+void ScreenTest::TearDown() {
+  std::filesystem::remove_all(dir);
+}
 
 std::string ScreenTest::Write(const std::string& name, const std::string& content) {
   std::ofstream(dir + "/" + name, std::ios::binary) << content;

@@ -139,7 +139,8 @@ Picture ParsePicture(const std::string& text) {
   std::string word;
   in >> word;  // "attributes"
   while (in >> word)
-    if (word.size() == 4 && word[1] == '=') legend[word[0]] = std::stoi(word.substr(2), nullptr, 16);
+    if (word.size() == 4 && word[1] == '=')
+      legend[word[0]] = std::stoi(word.substr(2), nullptr, 16);
   for (int y = 0; y < pic.rows; ++y) {
     const std::string& line = lines[2 + pic.rows + y];
     std::vector<int> row;
@@ -217,7 +218,8 @@ std::string RowText(const ScreenSnapshot& shot, int y) {
 
 std::string Cells(const ScreenSnapshot& shot, int x, int y, int n) {
   std::string text;
-  for (int i = 0; i < n; ++i) text += static_cast<char>(shot.cells[((y - 1) * 80 + (x - 1 + i)) * 2]);
+  for (int i = 0; i < n; ++i)
+    text += static_cast<char>(shot.cells[((y - 1) * 80 + (x - 1 + i)) * 2]);
   return text;
 }
 
@@ -265,8 +267,9 @@ std::string ComparePicture(const ScreenSnapshot& shot, const std::string& name) 
     std::ofstream(path) << actual;
     return "";
   }
-  if (!in) return "no picture " + path + " (run with MP_UPDATE_PICTURES=1 to write it); actual:\n" +
-                  actual;
+  if (!in)
+    return "no picture " + path + " (run with MP_UPDATE_PICTURES=1 to write it); actual:\n" +
+           actual;
   std::stringstream buffer;
   buffer << in.rdbuf();
   const Picture expected = ParsePicture(buffer.str());
@@ -280,7 +283,8 @@ std::string ComparePicture(const ScreenSnapshot& shot, const std::string& name) 
     std::string marks;
     bool differs = false;
     for (int x = 1; x <= 80; ++x) {
-      const bool charDiff = x > static_cast<int>(want.size()) || want[x - 1] != CellText(shot, x, y);
+      const bool charDiff =
+          x > static_cast<int>(want.size()) || want[x - 1] != CellText(shot, x, y);
       const auto& arow = expected.attrs[y - 1];
       const bool attrDiff = x > static_cast<int>(arow.size()) || arow[x - 1] != AttrAt(shot, x, y);
       marks += charDiff ? '^' : attrDiff ? 'a' : ' ';

@@ -9,10 +9,10 @@
 #include "platform/headless.h"
 
 struct Scenario {
-  std::vector<std::string> args;                            // command line after the program name
-  std::vector<std::pair<std::string, std::string>> env;     // the whole environment
-  std::string cwd;                                          // working directory ("" keeps the test's)
-  int rows = 25;                                            // terminal rows (80 columns)
+  std::vector<std::string> args;                         // command line after the program name
+  std::vector<std::pair<std::string, std::string>> env;  // the whole environment
+  std::string cwd;                                       // working directory ("" keeps the test's)
+  int rows = 25;                                         // terminal rows (80 columns)
   std::vector<ScriptStep> script;
 };
 

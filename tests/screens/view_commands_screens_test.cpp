@@ -21,11 +21,14 @@ bool Shows(const ScreenSnapshot& shot, const std::string& text) {
 }
 
 // Presses `key` n times.
-std::vector<ScriptStep> Repeat(KeyCode key, int n) { return std::vector<ScriptStep>(n, Key(key)); }
+std::vector<ScriptStep> Repeat(KeyCode key, int n) {
+  return std::vector<ScriptStep>(n, Key(key));
+}
 
 TEST_F(ViewCommandScreens, ZoomQuestionFileTwoAndBack) {
-  std::vector<ScriptStep> script{Snap(), Key('z'), Snap(), Key('2'), Snap(), Key('Z'), Key('2'),
-                                 Snap(), Key('Z'), Key('n'), Snap(), Key('Z'), Key(KeyEsc), Snap()};
+  std::vector<ScriptStep> script{Snap(),   Key('z'), Snap(),      Key('2'), Snap(),
+                                 Key('Z'), Key('2'), Snap(),      Key('Z'), Key('n'),
+                                 Snap(),   Key('Z'), Key(KeyEsc), Snap()};
   const auto r = Play(Run({"-x", "a.txt", "b.txt"}, script));
   ASSERT_EQ(r.snapshots.size(), 6u);
   EXPECT_PICTURE(r.snapshots[1], "zoom_question");
@@ -63,7 +66,7 @@ TEST_F(ViewCommandScreens, TopAfterPagingFar) {
 
 TEST_F(ViewCommandScreens, AlignFileTwoToFileOneThenRightBeeps) {
   std::vector<ScriptStep> script = Repeat(KeyCtrlEnd, 13);  // file 1 to row 117
-  Append(script, Repeat(KeyEnd, 3));                         // ... and 120
+  Append(script, Repeat(KeyEnd, 3));                        // ... and 120
   script.push_back(Key(KeyLeft));
   script.push_back(Snap());
   script.push_back(Key(KeyRight));
@@ -92,7 +95,8 @@ TEST_F(ViewCommandScreens, ScreenRowsSwitch) {
   ASSERT_EQ(small.snapshots.size(), 2u);
   EXPECT_EQ(small.snapshots[1].cells, small.snapshots[0].cells);
   // A 45-row terminal is an EGA-class screen of 43 rows: "E" gives 25 rows and back.
-  const auto tall = Play(Run({"-x", "a.txt", "b.txt"}, {Snap(), Key('E'), Snap(), Key('E'), Snap()}, 45));
+  const auto tall =
+      Play(Run({"-x", "a.txt", "b.txt"}, {Snap(), Key('E'), Snap(), Key('E'), Snap()}, 45));
   ASSERT_EQ(tall.snapshots.size(), 3u);
   EXPECT_EQ(tall.snapshots[0].rows, 43);
   EXPECT_PICTURE(tall.snapshots[0], "text_opposite_43");
@@ -102,8 +106,9 @@ TEST_F(ViewCommandScreens, ScreenRowsSwitch) {
 }
 
 TEST_F(ViewCommandScreens, HelpPageAboutAndBack) {
-  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Snap(), Key(KeyF1), Snap(), Key(' '), Snap(),
-                                                      Key(' '), Snap(), Key('?'), Key(KeyEsc), Snap()}));
+  const auto r =
+      Play(Run({"-x", "a.txt", "b.txt"}, {Snap(), Key(KeyF1), Snap(), Key(' '), Snap(), Key(' '),
+                                          Snap(), Key('?'), Key(KeyEsc), Snap()}));
   ASSERT_EQ(r.snapshots.size(), 5u);
   EXPECT_PICTURE(r.snapshots[1], "help_page");
   EXPECT_PICTURE(r.snapshots[2], "about_screen");

@@ -19,7 +19,6 @@ class ViewerScreens : public ScreenTest {
   }
 };
 
-
 TEST_F(ViewerScreens, WelcomeThenGoodbyeWithoutNames) {
   const auto r = Play(Run({}, {Snap(), Key('q')}));
   ASSERT_EQ(r.snapshots.size(), 1u);
@@ -41,8 +40,8 @@ TEST_F(ViewerScreens, TextTwoPaneOppositeAndParallel) {
 }
 
 TEST_F(ViewerScreens, HexTwoPaneWith24And80ByteRows) {
-  const auto r =
-      Play(Run({"a.bin", "b.bin"}, {Snap(), Key('S'), Snap(), Key(KeyAltX), Snap(), Key('S'), Snap()}));
+  const auto r = Play(
+      Run({"a.bin", "b.bin"}, {Snap(), Key('S'), Snap(), Key(KeyAltX), Snap(), Key('S'), Snap()}));
   ASSERT_EQ(r.snapshots.size(), 4u);
   EXPECT_PICTURE(r.snapshots[0], "hex24_opposite_25");
   EXPECT_EQ(Cells(r.snapshots[0], 2, 1, 6), "[Byte:");
@@ -79,9 +78,8 @@ TEST_F(ViewerScreens, EndOfFileMarkerAndFilEnd) {
 }
 
 TEST_F(ViewerScreens, QuitNoRestoresTheScreenAndYesEnds) {
-  const auto r = Play(Run({"-x", "a.txt", "b.txt"},
-                          {Key(KeyDown), Snap(), Key('q'), Snap(), Key('n'), Snap(), Key('Q'),
-                           Key(KeyEnter)}));
+  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key(KeyDown), Snap(), Key('q'), Snap(),
+                                                     Key('n'), Snap(), Key('Q'), Key(KeyEnter)}));
   ASSERT_EQ(r.snapshots.size(), 3u);
   EXPECT_PICTURE(r.snapshots[1], "quit_question_25");
   EXPECT_EQ(r.snapshots[2].cells, r.snapshots[0].cells);
@@ -91,7 +89,8 @@ TEST_F(ViewerScreens, QuitNoRestoresTheScreenAndYesEnds) {
 }
 
 TEST_F(ViewerScreens, PrintScreenCellToggles) {
-  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Snap(), Key(KeyAltP), Snap(), Key(KeyAltP), Snap()}));
+  const auto r =
+      Play(Run({"-x", "a.txt", "b.txt"}, {Snap(), Key(KeyAltP), Snap(), Key(KeyAltP), Snap()}));
   ASSERT_EQ(r.snapshots.size(), 3u);
   // Blocked while the loop runs: plain; Alt-P lets it work: reversed; again: plain.
   EXPECT_EQ(AttrAt(r.snapshots[0], 71, 24), 0x07);
