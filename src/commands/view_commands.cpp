@@ -70,8 +70,10 @@ void ZoomCommand(const std::string& name1, const std::string& name2) {
 void ShellCommand(const std::string& name1, const std::string& name2) {
   SetWindow(1, 1, 80, ScreenRows);
   ClrScr();
-  WriteLine("Returning to DOS -- type EXIT to return to Mirrorpane...");
-  const ChildResult result = ComSpec.empty() ? ChildResult::NotFound : RunChildProgram(ComSpec);
+  const std::string note = "Returning to DOS -- type EXIT to return to Mirrorpane...";
+  WriteLine(note);
+  const ChildResult result =
+      ComSpec.empty() ? ChildResult::NotFound : RunChildProgram(ComSpec, note);
   if (result != ChildResult::Ran) MessageBox(ShellFailureText(result), true, true);
   RedrawScreen(name1, name2, true);
 }

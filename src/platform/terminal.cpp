@@ -398,13 +398,20 @@ void SoundBell() {
   if (TerminalSessionActive()) WriteAll("\a", 1);
 }
 
-ChildResult RunChildProgram(const std::string& program) {
+ChildResult RunChildProgram(const std::string& program, const std::string& banner) {
   if (Headless) {
     HeadlessChild(program);
     return ChildResult::Ran;
   }
   if (program.empty()) return ChildResult::NotFound;
   GiveTerminal(SessionHandedOver);
+  // The note the program drew is in the alternate screen; the child's screen gets it as a line.
+  if (!banner.empty()) {
+    const std::string line = banner + "\r\n";
+    if (write(STDOUT_FILENO, line.data(), line.size()) < 0) {
+      // Nothing to do: the child starts all the same.
+    }
+  }
   // Like system(): Ctrl-C and Ctrl-\ belong to the child while it runs.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

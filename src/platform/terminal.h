@@ -33,8 +33,9 @@ void SoundBell();
 enum class ChildResult { Ran, NotFound, NoMemory, OtherError };
 
 // Runs program (no arguments) in the current directory with the terminal restored to its
-// normal state, waits for it and takes the terminal back (raw mode, alternate screen, full repaint).
-ChildResult RunChildProgram(const std::string& program);
+// normal state, `banner` printed there as a line first; waits for it and takes the terminal back
+// (raw mode, alternate screen, full repaint).
+ChildResult RunChildProgram(const std::string& program, const std::string& banner = "");
 
 // A message that EndProgram prints to standard error once the terminal is restored, so that an
 // error end stays readable after the alternate screen is gone ("" for none; each call replaces it).

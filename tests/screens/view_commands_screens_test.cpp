@@ -127,3 +127,26 @@ TEST_F(ViewCommandScreens, MissingHelpFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewCommandScreens, ShellRunsTheUsersShellAndComesBack) {
+  Scenario s = Run({"-x", "a.txt", "b.txt"}, {Key(KeyDown), Snap(), Key(KeyAltD), Snap()});
+  s.env.push_back({"COMSPEC", "/bin/true"});
+  const auto r = Play(s);
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  ASSERT_EQ(r.children.size(), 1u);
+  EXPECT_EQ(r.children[0], "/bin/true");  // COMSPEC before SHELL
+  EXPECT_EQ(r.snapshots[1].cells, r.snapshots[0].cells);
+}
+
+TEST_F(ViewCommandScreens, ShellWithoutAProgramToRun) {
+  Scenario s = Run({"-x", "a.txt", "b.txt"}, {Key(KeyAltD), Snap(), Key(' '), Snap()});
+  s.env = {{"MP", MP_SUPPORT_BUILD_DIR}};
+  const auto r = Play(s);
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_TRUE(r.children.empty());
+  EXPECT_PICTURE(r.snapshots[0], "shell_not_found");
+}
+
+}  // namespace
