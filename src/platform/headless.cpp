@@ -86,6 +86,10 @@ void HeadlessBell() {
   ++BellCount;
 }
 
+long HeadlessBellCount() {
+  return BellCount;
+}
+
 void HeadlessEnd(int status) {
   if (HeadlessOutputFd < 0) throw HeadlessProgramEnded{status};
   FinishRun(status, 1);

@@ -42,6 +42,8 @@ KeyEvent HeadlessReadKey();
 bool HeadlessKeyWaiting();
 // Inside a headless run: records a bell.
 void HeadlessBell();
+// The bells recorded so far.
+long HeadlessBellCount();
 // Inside a headless run: the program has ended; records the final screen and leaves the run.
 [[noreturn]] void HeadlessEnd(int status);
 // Inside a headless run: the program ran a child program; records the name and reports Ran.

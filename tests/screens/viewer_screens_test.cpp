@@ -107,3 +107,30 @@ TEST_F(ViewerScreens, MissingFileEndsThroughShutdown) {
 }
 
 }  // namespace
+
+namespace {
+
+class StatusIndicators : public ScreenTest {};
+
+TEST_F(StatusIndicators, ToggleKeysRefreshTheirFields) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += static_cast<char>(i);
+  Write("a.bin", bytes);
+  Write("b.bin", bytes);
+  const auto r = Play(Run({"a.bin", "b.bin"}, {Snap(), Key('b'), Key('o'), Key('d'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  const ScreenSnapshot& before = r.snapshots[0];
+  const ScreenSnapshot& after = r.snapshots[1];
+  EXPECT_EQ(AttrAt(before, 11, 25), 0x07);
+  EXPECT_EQ(AttrAt(after, 11, 25), 0x70);  // [B] reversed: ignoring on
+  EXPECT_EQ(Cells(before, 26, 25, 2), "ff");
+  EXPECT_EQ(Cells(after, 26, 25, 2), "n ");  // WordStar on
+  EXPECT_EQ(Cells(after, 45, 25, 3), "[D]");
+  EXPECT_EQ(AttrAt(before, 45, 25), 0x07);
+  EXPECT_EQ(AttrAt(after, 45, 25), 0x70);  // special characters shown
+  // With special characters shown the character column has the glyphs of codes 1..23.
+  EXPECT_EQ(static_cast<unsigned char>(Cells(after, 57, 11, 1)[0]), 1);
+  EXPECT_EQ(Cells(before, 57, 11, 1), ".");
+}
+
+}  // namespace
