@@ -103,6 +103,13 @@ TEST_F(ViewCommandScreens, ScreenRowsSwitch) {
   EXPECT_EQ(tall.snapshots[1].rows, 25);
   EXPECT_PICTURE(tall.snapshots[1], "rows_switched_to_25");
   EXPECT_EQ(tall.snapshots[2].cells, tall.snapshots[0].cells);
+  // A 50-row terminal is a VGA used as 49 rows: the same switch to 25 rows and back.
+  const auto vga =
+      Play(Run({"-x", "a.txt", "b.txt"}, {Snap(), Key('E'), Snap(), Key('E'), Snap()}, 50));
+  ASSERT_EQ(vga.snapshots.size(), 3u);
+  EXPECT_EQ(Cells(vga.snapshots[0], 1, 49, 10), "[F1] Help ");
+  EXPECT_EQ(vga.snapshots[1].cells, tall.snapshots[1].cells);
+  EXPECT_EQ(vga.snapshots[2].cells, vga.snapshots[0].cells);
 }
 
 TEST_F(ViewCommandScreens, HelpPageAboutAndBack) {
