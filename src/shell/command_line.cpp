@@ -1,12 +1,13 @@
 #include "shell/command_line.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
-#include <fstream>
 
 #include "config/settings.h"
 #include "display/screen_layout.h"
+#include "platform/files.h"
 #include "platform/video.h"
 #include "shell/video_mode.h"
 
@@ -151,14 +152,20 @@ bool IsBinaryByte(unsigned char c) {
   return c <= 8 || c == 11 || (c >= 14 && c <= 31);
 }
 
-// Whether the first `limit` bytes of a file look like text.
+// Whether the first `limit` bytes of a file look like text. Only regular files are read (a FIFO
+// would block the start); anything else counts as unreadable.
 bool LooksLikeText(const std::string& name, int limit) {
   char bytes[32];
   int n = 0;
-  std::ifstream in(name, std::ios::binary);
-  if (in) {
-    in.read(bytes, limit);
-    n = static_cast<int>(in.gcount());
+  int error = 0;
+  const int fd = OpenReadOnlyFile(name, error);
+  if (fd >= 0) {
+    while (n < limit) {
+      const ssize_t got = read(fd, bytes + n, static_cast<size_t>(limit - n));
+      if (got <= 0) break;
+      n += static_cast<int>(got);
+    }
+    CloseFile(fd);
   }
   int binary = 0;
   for (int i = 0; i < n; ++i) binary += IsBinaryByte(static_cast<unsigned char>(bytes[i]));

@@ -8,7 +8,7 @@ import unittest
 
 import e2e_common
 from e2e_common import ProgramCase, write_text_files
-from tmux_harness import (check_way_out, end_after_stop_and_continue, end_by_keys,
+from tmux_harness import (ShellPane, check_way_out, end_after_stop_and_continue, end_by_keys,
                           end_by_signal)
 
 READY = "[Q] to Quit"
@@ -45,6 +45,22 @@ class ProgramWaysOut(ProgramCase):
 
     def test_crash_signal(self):
         self.check(end_by_signal(signal.SIGSEGV), 128 + signal.SIGSEGV)
+
+    def test_a_file_that_cannot_be_opened(self):
+        # A FIFO passes the existence test but is refused when the window opens it: the error end.
+        fifo = os.path.join(self.dir, "fifo")
+        if not os.path.exists(fifo):
+            os.mkfifo(fifo)
+        shell = ShellPane(self.tmux)
+        before = shell.terminal_settings()
+        shell.pane.run("MP=/nonexistent %s -x %s %s" % (
+            shlex.quote(e2e_common.ARGS.program), shlex.quote(os.path.join(self.dir, "a.txt")),
+            shlex.quote(fifo)))
+        lines = shell.wait_for_prompt()
+        self.assertIn("Error opening File 2:  %s . . ." % fifo, lines)
+        self.assertEqual(shell.last_status(), 1)
+        self.assertEqual(shell.terminal_settings(), before)
+        self.assertEqual(shell.screen_state(), PRIMARY_SCREEN)
 
     def test_ctrl_z_fg_then_quit(self):
         seen = {}
