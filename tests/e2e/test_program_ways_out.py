@@ -3,20 +3,19 @@ quit question, Ctrl-C, SIGTERM, SIGHUP, a crash signal, and Ctrl-Z with fg befor
 
 import os
 import shlex
-import signal
 import unittest
 
 import e2e_common
 from e2e_common import ProgramCase, write_text_files
-from tmux_harness import (ShellPane, check_way_out, end_after_stop_and_continue, end_by_keys,
-                          end_by_signal)
+from tmux_harness import (PRIMARY_SCREEN, ShellPane, WaysOutCases, check_way_out,
+                          end_after_stop_and_continue, end_by_keys)
 
 READY = "[Q] to Quit"
-PRIMARY_SCREEN = {"alternate_on": "0", "cursor_flag": "1", "wrap_flag": "1",
-                  "keypad_cursor_flag": "0"}
 
 
-class ProgramWaysOut(ProgramCase):
+class ProgramWaysOut(WaysOutCases, ProgramCase):
+    normal_end = ("q", "Enter")  # through the quit question
+
     @classmethod
     def make_files(cls, directory):
         write_text_files(directory, ("a.txt", "b.txt"), 100)
@@ -30,21 +29,6 @@ class ProgramWaysOut(ProgramCase):
         self.assertEqual(result["screen"], PRIMARY_SCREEN)
         self.assertEqual(result["status"], status)
         return result
-
-    def test_quit_question(self):
-        self.check(end_by_keys("q", "Enter"), 0)
-
-    def test_ctrl_c(self):
-        self.check(end_by_keys("C-c"), 128 + signal.SIGINT)
-
-    def test_sigterm(self):
-        self.check(end_by_signal(signal.SIGTERM), 128 + signal.SIGTERM)
-
-    def test_sighup(self):
-        self.check(end_by_signal(signal.SIGHUP), 128 + signal.SIGHUP)
-
-    def test_crash_signal(self):
-        self.check(end_by_signal(signal.SIGSEGV), 128 + signal.SIGSEGV)
 
     def test_a_file_that_cannot_be_opened(self):
         # A FIFO passes the existence test but is refused when the window opens it: the error end.

@@ -5,20 +5,19 @@ that names its ready text and its normal end."""
 
 import argparse
 import shlex
-import signal
 import sys
 import unittest
 
-from tmux_harness import (TmuxServer, check_way_out, end_after_stop_and_continue, end_by_keys,
-                          end_by_signal)
+from tmux_harness import (PRIMARY_SCREEN, TmuxServer, WaysOutCases, check_way_out,
+                          end_after_stop_and_continue, end_by_keys)
 
 PROBE = None
 READY = "Key probe"
-PRIMARY_SCREEN = {"alternate_on": "0", "cursor_flag": "1", "wrap_flag": "1",
-                  "keypad_cursor_flag": "0"}
 
 
-class WaysOut(unittest.TestCase):
+class WaysOut(WaysOutCases, unittest.TestCase):
+    normal_end = ("q", "q")
+
     def setUp(self):
         self.tmux = TmuxServer()
         self.addCleanup(self.tmux.kill)
@@ -30,21 +29,6 @@ class WaysOut(unittest.TestCase):
         self.assertEqual(result["screen_before"], PRIMARY_SCREEN)
         self.assertEqual(result["status"], status)
         return result
-
-    def test_normal_end(self):
-        self.check(end_by_keys("q", "q"), 0)
-
-    def test_ctrl_c_ends_like_ctrl_break(self):
-        self.check(end_by_keys("C-c"), 128 + signal.SIGINT)
-
-    def test_sigterm(self):
-        self.check(end_by_signal(signal.SIGTERM), 128 + signal.SIGTERM)
-
-    def test_sighup(self):
-        self.check(end_by_signal(signal.SIGHUP), 128 + signal.SIGHUP)
-
-    def test_crash_signal(self):
-        self.check(end_by_signal(signal.SIGSEGV), 128 + signal.SIGSEGV)
 
     def test_ctrl_z_then_fg_then_normal_end(self):
         seen = {}

@@ -420,6 +420,33 @@ class ShellPane:
         return self.pane.wait_until(at_prompt, timeout, "the shell prompt")
 
 
+# What the terminal shows once a program has given it back.
+PRIMARY_SCREEN = {"alternate_on": "0", "cursor_flag": "1", "wrap_flag": "1",
+                  "keypad_cursor_flag": "0"}
+
+
+class WaysOutCases:
+    """The ways out every full-screen program here must survive. A unittest class mixes this in
+    and gives `normal_end` (the keys of its normal end) and `check(end, status)`."""
+
+    normal_end = ()
+
+    def test_normal_end(self):
+        self.check(end_by_keys(*self.normal_end), 0)
+
+    def test_ctrl_c_ends_like_ctrl_break(self):
+        self.check(end_by_keys("C-c"), 128 + signal.SIGINT)
+
+    def test_sigterm(self):
+        self.check(end_by_signal(signal.SIGTERM), 128 + signal.SIGTERM)
+
+    def test_sighup(self):
+        self.check(end_by_signal(signal.SIGHUP), 128 + signal.SIGHUP)
+
+    def test_crash_signal(self):
+        self.check(end_by_signal(signal.SIGSEGV), 128 + signal.SIGSEGV)
+
+
 def check_way_out(server, command_line, ready_text, end, env=None):
     """Runs a program from a shell, ends it by `end` (end_by_signal, end_by_keys,
     end_after_stop_and_continue) and returns how the terminal looks afterwards beside how it

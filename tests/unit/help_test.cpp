@@ -58,11 +58,7 @@ bool RowHas(int y, const std::string& text) {
 class HelpViewer : public ::testing::Test {
  protected:
   void SetUp() override {
-    Headless = true;
-    ScreenRows = 25;
-    SetTextMode(25);
-    ScreenBytes = 25 * 160;
-    FillPattern();
+    StartPatternScreen();
     char pattern[] = "/tmp/mp-help-XXXXXX";
     dir = std::string(mkdtemp(pattern)) + "/";
     oldHelpPath = HelpPath;

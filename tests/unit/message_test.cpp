@@ -17,11 +17,7 @@ namespace {
 class MessageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Headless = true;
-    ScreenRows = 25;
-    SetTextMode(25);
-    ScreenBytes = 25 * 160;
-    FillPattern();
+    StartPatternScreen();
   }
 };
 

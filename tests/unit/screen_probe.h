@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "config/settings.h"
 #include "platform/cp437.h"
+#include "platform/terminal.h"
 #include "platform/video.h"
+#include "ui/screen.h"
 
 // The code page 437 bytes of a UTF-8 text whose every character has a glyph there.
 inline std::string Cp437(const std::string& utf8) {
@@ -42,4 +45,13 @@ inline void FillPattern() {
     VideoMemory[2 * i] = static_cast<uint8_t>('a' + i % 26);
     VideoMemory[2 * i + 1] = 0x5A;
   }
+}
+
+// A headless 25-row screen filled with the pattern: the start of every toolkit test.
+inline void StartPatternScreen() {
+  Headless = true;
+  ScreenRows = 25;
+  SetTextMode(25);
+  ScreenBytes = 25 * 160;
+  FillPattern();
 }

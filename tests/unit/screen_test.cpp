@@ -15,11 +15,7 @@ namespace {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Headless = true;
-    ScreenRows = 25;
-    SetTextMode(25);
-    ScreenBytes = 25 * 160;
-    FillPattern();
+    StartPatternScreen();
   }
   void TearDown() override {
     SetTextMode(25);
