@@ -3,7 +3,6 @@ quit question, Ctrl-C, SIGTERM, SIGHUP, a crash signal, and Ctrl-Z with fg befor
 
 import os
 import shlex
-import unittest
 
 import e2e_common
 from e2e_common import ProgramCase, write_text_files
