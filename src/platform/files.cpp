@@ -322,6 +322,11 @@ int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count) {
   return done;
 }
 
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
 std::string GetEnvironment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? "" : value;

@@ -77,6 +77,9 @@ int64_t FileSizeOf(int fd);
 // the end of the file. Returns the bytes read (less than `count` only at the end), -1 on error.
 int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count);
 
+// Whether anything (a file, a directory, ...) exists under this exact path; no wildcards.
+bool PathExists(const std::string& path);
+
 // The value of an environment variable, "" when unset.
 std::string GetEnvironment(const char* name);
 // Full path of the running program (/proc/self/exe).

@@ -1,8 +1,6 @@
 #include "shell/command_line.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
 
 #include "config/settings.h"
@@ -18,11 +16,6 @@ namespace {
 // Whether entry i may be a switch (names that exist or follow "--" never are).
 std::array<bool, NameTableSize + 1> MayBeSwitch{};
 int EntryCount = 0;
-
-bool PathExists(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0;
-}
 
 // The switch letters the program knows (second character of a switch entry).
 bool IsKnownSwitchLetter(char c) {
@@ -160,11 +153,7 @@ bool LooksLikeText(const std::string& name, int limit) {
   int error = 0;
   const int fd = OpenReadOnlyFile(name, error);
   if (fd >= 0) {
-    while (n < limit) {
-      const ssize_t got = read(fd, bytes + n, static_cast<size_t>(limit - n));
-      if (got <= 0) break;
-      n += static_cast<int>(got);
-    }
+    n = static_cast<int>(std::max<int64_t>(ReadFileAt(fd, 0, bytes, limit), 0));
     CloseFile(fd);
   }
   int binary = 0;

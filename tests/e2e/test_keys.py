@@ -1,14 +1,12 @@
 """Keys sent by tmux name arrive as the PC key codes with their shift state, and the probe's
 screen (glyphs, colours, cursor) arrives as drawn."""
 
-import argparse
 import re
-import sys
 import unittest
 
+import e2e_common
 from tmux_harness import TmuxServer
 
-PROBE = None
 
 S, C = 2, 4  # ShiftLeft, ShiftCtrl
 
@@ -42,7 +40,7 @@ class ProbeScreen(unittest.TestCase):
     def setUp(self):
         self.tmux = TmuxServer()
         self.addCleanup(self.tmux.kill)
-        self.pane = self.tmux.new_pane([PROBE], width=80, height=25)
+        self.pane = self.tmux.new_pane([e2e_common.ARGS.probe], width=80, height=25)
         self.pane.wait_for_text("ready")
         self.count = 0
 
@@ -122,9 +120,4 @@ class ProbeScreen(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program")
-    parser.add_argument("--probe", required=True)
-    args, rest = parser.parse_known_args()
-    PROBE = args.probe
-    unittest.main(argv=[sys.argv[0]] + rest)
+    e2e_common.main()

@@ -1,21 +1,24 @@
 """A terminal smaller than 80 x 25, or no terminal at all, stops the program at start with one
 clear line and status 1, leaving the terminal untouched."""
 
-import argparse
 import os
 import subprocess
-import sys
 import unittest
 
+import e2e_common
 from tmux_harness import TmuxServer
 
-BINARIES = []  # (name, path): the program and the probe
+
+def binaries():
+    """(name, path) of the binaries under test: the probe, and the program when given."""
+    named = [("probe", e2e_common.ARGS.probe), ("program", e2e_common.ARGS.program)]
+    return [(name, path) for name, path in named if path]
 
 
 class StartErrors(unittest.TestCase):
     def test_terminal_smaller_than_80_by_25(self):
         with TmuxServer() as tmux:
-            for name, path in BINARIES:
+            for name, path in binaries():
                 for width, height in ((79, 25), (80, 24), (70, 20)):
                     with self.subTest(binary=name, size=(width, height)):
                         pane = tmux.new_pane([path, "a.txt", "b.txt"], width=width, height=height)
@@ -28,7 +31,7 @@ class StartErrors(unittest.TestCase):
                         self.assertEqual(pane.info("#{alternate_on}"), "0")
 
     def test_input_that_is_no_terminal(self):
-        for name, path in BINARIES:
+        for name, path in binaries():
             with self.subTest(binary=name):
                 with open(os.devnull) as devnull:
                     result = subprocess.run([path, "a.txt", "b.txt"], stdin=devnull,
@@ -40,11 +43,4 @@ class StartErrors(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program")
-    parser.add_argument("--probe", required=True)
-    args, rest = parser.parse_known_args()
-    BINARIES.append(("probe", args.probe))
-    if args.program:
-        BINARIES.append(("program", args.program))
-    unittest.main(argv=[sys.argv[0]] + rest)
+    e2e_common.main()

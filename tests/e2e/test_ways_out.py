@@ -3,15 +3,13 @@ after, the primary screen is back with the cursor shown and autowrap on, and the
 says how the program ended. Run here on the key probe; the same checks apply to any program
 that names its ready text and its normal end."""
 
-import argparse
 import shlex
-import sys
 import unittest
 
+import e2e_common
 from tmux_harness import (PRIMARY_SCREEN, TmuxServer, WaysOutCases, check_way_out,
                           end_after_stop_and_continue, end_by_keys)
 
-PROBE = None
 READY = "Key probe"
 
 
@@ -23,7 +21,7 @@ class WaysOut(WaysOutCases, unittest.TestCase):
         self.addCleanup(self.tmux.kill)
 
     def check(self, end, status):
-        result = check_way_out(self.tmux, shlex.quote(PROBE), READY, end)
+        result = check_way_out(self.tmux, shlex.quote(e2e_common.ARGS.probe), READY, end)
         self.assertEqual(result["after"], result["before"])
         self.assertEqual(result["screen"], PRIMARY_SCREEN)
         self.assertEqual(result["screen_before"], PRIMARY_SCREEN)
@@ -59,7 +57,7 @@ class ChildProgram(unittest.TestCase):
             f.write("#!/bin/sh\nstty -g > %s/child-stty\necho CHILD-RAN\n" % shell.dir)
         import os
         os.chmod(script, 0o755)
-        shell.pane.run("MP_PROBE_CHILD=%s %s" % (script, shlex.quote(PROBE)))
+        shell.pane.run("MP_PROBE_CHILD=%s %s" % (script, shlex.quote(e2e_common.ARGS.probe)))
         shell.pane.wait_for_text(READY)
         shell.pane.send_keys("!")
         shell.pane.wait_for_text("child Ran")
@@ -73,16 +71,12 @@ class ChildProgram(unittest.TestCase):
     def test_missing_child_program(self):
         from tmux_harness import ShellPane
         shell = ShellPane(self.tmux)
-        shell.pane.run("MP_PROBE_CHILD=/nonexistent/program %s" % shlex.quote(PROBE))
+        probe = shlex.quote(e2e_common.ARGS.probe)
+        shell.pane.run("MP_PROBE_CHILD=/nonexistent/program %s" % probe)
         shell.pane.wait_for_text(READY)
         shell.pane.send_keys("!")
         shell.pane.wait_for_text("child NotFound")
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program")
-    parser.add_argument("--probe", required=True)
-    args, rest = parser.parse_known_args()
-    PROBE = args.probe
-    unittest.main(argv=[sys.argv[0]] + rest)
+    e2e_common.main()
