@@ -50,7 +50,7 @@ bool AsciiMode = true;
 bool WordStarMode = false;
 int HexWidth = 24;
 bool IgnoreChars = false;
-uint8_t IgnoreSet[32] = {0x00, 0x26, 0x00, 0x00, 0x01};  // tab, line feed, carriage return, blank
+CharSet IgnoreSet = CharSet().set(9).set(10).set(13).set(32);  // tab, LF, CR, blank
 std::string IgnoreText;
 bool ShowSpecialChars = false;
 bool BellOn = false;
@@ -65,10 +65,7 @@ void SetColourEntry(SettingsIndex entry, int value) {
 }
 
 void SetIgnoreMember(uint8_t c, bool member) {
-  if (member)
-    IgnoreSet[c >> 3] |= static_cast<uint8_t>(1u << (c & 7));
-  else
-    IgnoreSet[c >> 3] &= static_cast<uint8_t>(~(1u << (c & 7)));
+  IgnoreSet[c] = member;
 }
 
 void DeriveModes(int adapterKind) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "config/char_set.h"
+
 // One 16-byte entry of the stored table: a length-prefixed label and a two-byte value.
 struct SettingsEntry {
   uint8_t labelLength;  // 12 for the marker entry, 13 for the others
@@ -52,7 +54,7 @@ extern bool AsciiMode;         // files are read and shown as text lines (else h
 extern bool WordStarMode;      // bit 7 of every shown character is cleared
 extern int HexWidth;           // bytes per hex row, 24 or 80
 extern bool IgnoreChars;       // comparisons leave out the characters of IgnoreSet
-extern uint8_t IgnoreSet[32];  // member n is bit (n & 7) of byte (n >> 3)
+extern CharSet IgnoreSet;      // codes the comparison and the search may skip
 extern std::string IgnoreText;  // text form of IgnoreSet
 extern bool ShowSpecialChars;  // hex view shows control and high characters as glyphs
 extern bool BellOn;            // the error beep sounds
@@ -61,7 +63,7 @@ extern bool ParallelScroll;    // both panes read downward (else file 1 reads up
 extern int HiliteMode;         // 0 flashing, 1 reversed, 2 normal; presets the highlight colours
 
 // True when code c is in IgnoreSet.
-inline bool InIgnoreSet(uint8_t c) { return (IgnoreSet[c >> 3] >> (c & 7)) & 1; }
+inline bool InIgnoreSet(uint8_t c) { return IgnoreSet[c]; }
 // Adds or removes code c.
 void SetIgnoreMember(uint8_t c, bool member);
 

@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "display/screen_layout.h"
 #include "filesel/acquire_names.h"
+#include "filesel/pick_list.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -98,9 +99,11 @@ int ProgramMain(int argc, char** argv) {
   StartRows = ScreenRows;
   SetGeometry(ScreenCols, ScreenRows);
   ReadEnvironment();
-  std::string listDir = CurrentDirectory();
-  if (listDir.empty() || listDir.back() != '/') listDir += '/';
-  FindSupportFiles(listDir);
+  CurrentDir = CurrentDirectory();
+  StartDir = CurrentDir;
+  HomeDriveDir = CurrentDir;
+  MakeListSpec();
+  FindSupportFiles(ListDir);
 
   UseMainColours();
   const int offset = LogoOffset(ScreenRows);

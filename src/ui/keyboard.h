@@ -1,15 +1,12 @@
 // Keyboard input for the whole program: keys, the one-key prompt, upper-casing and the beep.
 #pragma once
-#include <bitset>
 #include <cstdint>
 
+#include "config/char_set.h"
 #include "platform/keys.h"
 
 extern uint8_t LastChar;    // character byte of the last key read; 0 for an extended key
 extern uint8_t ShiftFlags;  // shift state at the last key read (ShiftLeft, ShiftCtrl, ...)
-
-// A set of character codes 0..255.
-using CharSet = std::bitset<256>;
 
 // Waits for one key; sets LastChar and ShiftFlags.
 KeyCode GetKey();

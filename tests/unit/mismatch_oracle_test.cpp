@@ -334,7 +334,7 @@ std::string Derived(Random& random, const std::string& a) {
 
 void RandomIgnoreSet(Random& random) {
   IgnoreChars = Chance(random, 40);
-  std::memset(IgnoreSet, 0, sizeof IgnoreSet);
+  IgnoreSet.reset();
   const uint8_t defaults[] = {9, 10, 13, 32};
   if (Chance(random, 70))
     for (uint8_t c : defaults) SetIgnoreMember(c, Chance(random, 80));
@@ -417,14 +417,14 @@ class MismatchOracleTest : public ::testing::Test {
     SetGeometry(80, 25);
     Zoomed = false;
     SingleFile = false;
-    std::memcpy(savedSet, IgnoreSet, sizeof savedSet);
+    savedSet = IgnoreSet;
   }
   void TearDown() override {
     for (FileWindow* w : {&WindowOne, &WindowTwo, &ModelOne, &ModelTwo}) CloseWindow(*w);
     SearchMessageHook = nullptr;
     SearchChunkBytes = SearchChunkLimit;
     IgnoreChars = false;
-    std::memcpy(IgnoreSet, savedSet, sizeof savedSet);
+    IgnoreSet = savedSet;
     AsciiMode = true;
     HexWidth = 24;
     ShiftRows = ShiftRowsForMode();
@@ -491,7 +491,7 @@ class MismatchOracleTest : public ::testing::Test {
   }
 
   std::string dir;
-  uint8_t savedSet[32];
+  CharSet savedSet;
 };
 
 uint64_t EnvNumber(const char* name, uint64_t fallback) {

@@ -38,14 +38,14 @@ class MismatchSearchTest : public ::testing::Test {
     Zoomed = false;
     SingleFile = false;
     IgnoreChars = false;
-    saved = std::vector<uint8_t>(IgnoreSet, IgnoreSet + 32);
+    saved = IgnoreSet;
   }
   void TearDown() override {
     CloseWindow(WindowOne);
     CloseWindow(WindowTwo);
     SearchMessageHook = nullptr;
     IgnoreChars = false;
-    std::copy(saved.begin(), saved.end(), IgnoreSet);
+    IgnoreSet = saved;
     AsciiMode = true;
     HexWidth = 24;
     const std::string command = "rm -rf '" + dir + "'";
@@ -74,7 +74,7 @@ class MismatchSearchTest : public ::testing::Test {
     return Messages.empty() ? "" : Messages[0];
   }
   std::string dir;
-  std::vector<uint8_t> saved;
+  CharSet saved;
 };
 
 std::string Lines(int count, const std::string& prefix = "line ") {

@@ -22,16 +22,16 @@ int Length(const std::string& s) {
 // The ignore switch and set for one test, put back afterwards.
 class RowCompareTest : public ::testing::Test {
  protected:
-  void SetUp() override { std::memcpy(saved, IgnoreSet, sizeof saved); }
+  void SetUp() override { saved = IgnoreSet; }
   void TearDown() override {
-    std::memcpy(IgnoreSet, saved, sizeof saved);
+    IgnoreSet = saved;
     IgnoreChars = false;
   }
   void UseSet(const std::vector<uint8_t>& members) {
-    std::memset(IgnoreSet, 0, sizeof IgnoreSet);
+    IgnoreSet.reset();
     for (uint8_t c : members) SetIgnoreMember(c, true);
   }
-  uint8_t saved[32];
+  CharSet saved;
 };
 
 const std::vector<uint8_t> DefaultSet = {9, 10, 13, 32};
