@@ -18,6 +18,7 @@ constexpr int SettingsEntryCount = 16;
 
 // Positions of the entries in SettingsBlock.
 enum SettingsIndex : int {
+  NoEntry = -1,  // a configuration line with no entry of its own (the ignore list)
   MarkerEntry = 0,
   MainForeEntry,
   MainBackEntry,
@@ -40,30 +41,44 @@ enum SettingsIndex : int {
 extern SettingsEntry SettingsBlock[SettingsEntryCount];
 
 // The live colours (low value byte of the colour entries).
-inline int MainFore() { return SettingsBlock[MainForeEntry].value[0]; }
-inline int MainBack() { return SettingsBlock[MainBackEntry].value[0]; }
-inline int HelpFore() { return SettingsBlock[HelpForeEntry].value[0]; }
-inline int HelpBack() { return SettingsBlock[HelpBackEntry].value[0]; }
-inline int HiliteFore() { return SettingsBlock[HiliteForeEntry].value[0]; }
-inline int HiliteBack() { return SettingsBlock[HiliteBackEntry].value[0]; }
+inline int MainFore() {
+  return SettingsBlock[MainForeEntry].value[0];
+}
+inline int MainBack() {
+  return SettingsBlock[MainBackEntry].value[0];
+}
+inline int HelpFore() {
+  return SettingsBlock[HelpForeEntry].value[0];
+}
+inline int HelpBack() {
+  return SettingsBlock[HelpBackEntry].value[0];
+}
+inline int HiliteFore() {
+  return SettingsBlock[HiliteForeEntry].value[0];
+}
+inline int HiliteBack() {
+  return SettingsBlock[HiliteBackEntry].value[0];
+}
 // Stores a colour value into a colour entry (high byte 0).
 void SetColourEntry(SettingsIndex entry, int value);
 
 // Working layer.
-extern bool AsciiMode;         // files are read and shown as text lines (else hex rows)
-extern bool WordStarMode;      // bit 7 of every shown character is cleared
-extern int HexWidth;           // bytes per hex row, 24 or 80
-extern bool IgnoreChars;       // comparisons leave out the characters of IgnoreSet
-extern CharSet IgnoreSet;      // codes the comparison and the search may skip
+extern bool AsciiMode;          // files are read and shown as text lines (else hex rows)
+extern bool WordStarMode;       // bit 7 of every shown character is cleared
+extern int HexWidth;            // bytes per hex row, 24 or 80
+extern bool IgnoreChars;        // comparisons leave out the characters of IgnoreSet
+extern CharSet IgnoreSet;       // codes the comparison and the search may skip
 extern std::string IgnoreText;  // text form of IgnoreSet
-extern bool ShowSpecialChars;  // hex view shows control and high characters as glyphs
-extern bool BellOn;            // the error beep sounds
-extern bool SlowVideo;         // video speed preference; shown and saved only
-extern bool ParallelScroll;    // both panes read downward (else file 1 reads upward)
-extern int HiliteMode;         // 0 flashing, 1 reversed, 2 normal; presets the highlight colours
+extern bool ShowSpecialChars;   // hex view shows control and high characters as glyphs
+extern bool BellOn;             // the error beep sounds
+extern bool SlowVideo;          // video speed preference; shown and saved only
+extern bool ParallelScroll;     // both panes read downward (else file 1 reads upward)
+extern int HiliteMode;          // 0 flashing, 1 reversed, 2 normal; presets the highlight colours
 
 // True when code c is in IgnoreSet.
-inline bool InIgnoreSet(uint8_t c) { return IgnoreSet[c]; }
+inline bool InIgnoreSet(uint8_t c) {
+  return IgnoreSet[c];
+}
 // Adds or removes code c.
 void SetIgnoreMember(uint8_t c, bool member);
 
@@ -78,3 +93,51 @@ extern int ScreenRows;  // rows of the text screen: 25, 43 or 49
 
 // Computes the derived working values from the letter entries (adapterKind as detected).
 void DeriveModes(int adapterKind);
+
+// What a configuration line holds.
+enum class SettingKind {
+  Colour,      // a colour number 0..maxValue in a colour entry
+  Toggle,      // a letter turning a flag on (the first of `letters`) or off (the second)
+  Choice,      // a letter choosing a value: its position in `letters`
+  Width,       // a digit choosing the hex row width: 24 for the first, 80 for the second
+  IgnoreList,  // the ignore set's text form; stored in no entry
+};
+
+// How DeriveModes turns an entry's letter into the position of a choice in `letters`.
+enum class DeriveRule {
+  None,              // not derived: set only by the configuration file and the screen
+  FirstLetter,       // 0 when the upper-cased letter is the first, else 1
+  NotSecondLetter,   // 1 when the upper-cased letter is the second, else 0
+  ExactFirstLetter,  // 0 when the letter, as it is, is the first, else 1
+  LetterPosition,    // the upper-cased letter's position, the last one for any other letter
+};
+
+// One settings entry and its line in the configuration file.
+struct SettingRow {
+  SettingsIndex entry;  // its place in SettingsBlock (NoEntry for the ignore list)
+  SettingKind kind;
+  const char* label;         // the label stored in SettingsBlock (13 characters)
+  uint8_t defaults[2];       // the value bytes stored in SettingsBlock
+  int maxValue;              // Colour: the highest valid value
+  const char* letters;       // the letters the line accepts (either case), upper case, by choice
+  bool* flag;                // Toggle: the working flag fed (true for the first letter)
+  int* value;                // Choice: the working value fed; Width: the working width fed
+  DeriveRule derive;         // how DeriveModes sets the working value from the stored letter
+  const char* lineTexts[3];  // the written line: Colour, Width: the comment after the number;
+                             // Toggle, Choice: the whole line for each choice
+  const char* message;       // the report when the line cannot be taken
+};
+
+constexpr int ConfigLineCount = 16;
+// Every configuration line, in the order of the file: line n is SettingsTable[n - 1].
+extern const SettingRow SettingsTable[ConfigLineCount];
+// The two hex row widths a Width line chooses between.
+constexpr int HexWidths[2] = {24, 80};
+
+// The position of the upper-cased letter `c` in the row's letters; -1 when it is not there.
+int ChoiceOf(const SettingRow& row, uint8_t c);
+// Stores choice `choice` of a Toggle, Choice or Width row: its letter (or digits) into the entry
+// and its working value into the flag or value fed.
+void ApplyChoice(const SettingRow& row, int choice);
+// The choice a Toggle, Choice or Width row's working value stands for now.
+int CurrentChoice(const SettingRow& row);
