@@ -322,6 +322,60 @@ int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count) {
   return done;
 }
 
+namespace {
+
+// Writes all of `contents` to `fd`, going on after short writes; false on an error.
+bool WriteAll(int fd, const std::string& contents) {
+  size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The permission bits a file created now gets (0666 less the umask).
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+int WriteFileWhole(const std::string& path, const std::string& contents) {
+  if (path.empty()) return FileNotFound;
+  std::string target = path;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    const std::string resolved = RealPath(path);
+    if (!resolved.empty()) target = resolved;
+  }
+  const bool replacing = stat(target.c_str(), &st) == 0;
+  if (replacing && S_ISDIR(st.st_mode)) return AccessDenied;
+  // A write-protected file stays protected, as an overwrite in place would find it.
+  if (replacing && access(target.c_str(), W_OK) != 0) return AccessDenied;
+  const PathParts parts = SplitPath(target);
+  std::string temporary = parts.dir + "." + parts.name + parts.ext + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return CodeOfErrno(errno);
+  bool written = fchmod(fd, replacing ? (st.st_mode & 07777) : NewFileMode()) == 0 &&
+                 WriteAll(fd, contents) && fsync(fd) == 0;
+  int error = errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written && rename(temporary.c_str(), target.c_str()) == 0) return FileOk;
+  if (written) error = errno;
+  unlink(temporary.c_str());
+  return CodeOfErrno(error);
+}
+
 bool PathExists(const std::string& path) {
   struct stat st;
   return !path.empty() && stat(path.c_str(), &st) == 0;

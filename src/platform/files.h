@@ -77,6 +77,13 @@ int64_t FileSizeOf(int fd);
 // the end of the file. Returns the bytes read (less than `count` only at the end), -1 on error.
 int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count);
 
+// Replaces the whole content of the file at `path` with `contents`, or leaves it as it was: the
+// text goes into a temporary file in the same directory, which is renamed over `path` only once
+// every byte is written and the file is closed. On failure the temporary file is removed. A
+// link is followed, so the file it names is replaced; a new file gets the usual permissions, a
+// replaced one keeps its own. Returns FileOk or a result code above.
+int WriteFileWhole(const std::string& path, const std::string& contents);
+
 // Whether anything (a file, a directory, ...) exists under this exact path; no wildcards.
 bool PathExists(const std::string& path);
 
