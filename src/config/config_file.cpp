@@ -1,7 +1,207 @@
 #include "config/config_file.h"
 
-// Placeholders until the configuration file lands.
-int LoadConfig(const std::string&) {
-  return 0;
+#include "config/ignore_list.h"
+#include "config/settings.h"
+#include "platform/files.h"
+#include "platform/video.h"
+#include "shell/support_files.h"
+#include "ui/message.h"
+
+namespace {
+
+constexpr const char* LoadingNote = "Loading MirrPane.Cnf ...";
+constexpr const char* OpenError = "Error reading config file . . .";
+constexpr const char* WritingNote = "Writing MirrPane.Cnf ...";
+constexpr const char* WriteError = "Error writing MirrPane.cnf . . .";
+constexpr const char* LineEnd = "\r\n";
+
+constexpr size_t MaxIgnoreLine = 255;  // characters of the ignore-list line taken, the rest skipped
+constexpr size_t MaxNumberText = 16;   // a longer run of characters is no number of ours
+constexpr int BlockBytes = 4096;       // the file is read in blocks of this size
+constexpr int EndOfFile = -1;
+constexpr uint8_t FlashingBit = 16;  // a highlight foreground with it set flashes
+
+// The configuration file as a stream of characters, read block by block.
+struct ConfigReader {
+  int fd = -1;
+  int64_t offset = 0;  // file offset of the block's first byte
+  std::string block;
+  size_t at = 0;  // position of the next character in the block
+  bool ended = false;
+
+  // The next character (0..255), or EndOfFile; a read error counts as the end.
+  int Peek() {
+    if (at >= block.size() && !ended) {
+      offset += static_cast<int64_t>(block.size());
+      block.assign(BlockBytes, '\0');
+      const int64_t n = ReadFileAt(fd, offset, block.data(), BlockBytes);
+      block.resize(n > 0 ? static_cast<size_t>(n) : 0);
+      at = 0;
+      ended = block.empty();
+    }
+    return at < block.size() ? static_cast<uint8_t>(block[at]) : EndOfFile;
+  }
+  void Next() {
+    if (Peek() != EndOfFile) ++at;
+  }
+};
+
+bool IsLineEnd(int c) {
+  return c == '\r' || c == '\n';
 }
-void WriteConfig() {}
+
+bool IsBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+
+// Skips what is left of the current line and its end: CR LF, LF or CR.
+void SkipLine(ConfigReader& in) {
+  while (in.Peek() != EndOfFile && !IsLineEnd(in.Peek())) in.Next();
+  if (in.Peek() == '\r') {
+    in.Next();
+    if (in.Peek() == '\n') in.Next();
+  } else if (in.Peek() == '\n') {
+    in.Next();
+  }
+}
+
+// The whole number written in `text`: an optional sign, then decimal digits or "$" and hex
+// digits. It must fit the 16-bit entry (-32768..65535); false when it is no such number.
+bool ParseNumber(const std::string& text, int& value) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i >= text.size()) return false;
+  long magnitude = 0;
+  for (; i < text.size(); ++i) {
+    bool valid = false;
+    const uint8_t digit = HexDigitValue(static_cast<uint8_t>(text[i]), valid);
+    if (!valid || digit >= base) return false;
+    magnitude = magnitude * base + digit;
+    if (magnitude > 65535) return false;
+  }
+  const long number = negative ? -magnitude : magnitude;
+  if (number < -32768) return false;
+  value = static_cast<int>(number);
+  return true;
+}
+
+// A number line: blanks, tabs and line ends are skipped up to the number, and the rest of its
+// line after it. At the end of the file the number reads as 0.
+bool ReadNumberLine(ConfigReader& in, int& value) {
+  while (IsBlank(in.Peek()) || IsLineEnd(in.Peek())) in.Next();
+  if (in.Peek() == EndOfFile) {
+    value = 0;
+    return true;
+  }
+  std::string text;
+  bool tooLong = false;
+  for (int c = in.Peek(); c != EndOfFile && !IsBlank(c) && !IsLineEnd(c); c = in.Peek()) {
+    if (text.size() < MaxNumberText)
+      text += static_cast<char>(c);
+    else
+      tooLong = true;
+    in.Next();
+  }
+  SkipLine(in);
+  return !tooLong && ParseNumber(text, value);
+}
+
+// A letter line: its very first character (a line end or the end of the file for none).
+int ReadLetterLine(ConfigReader& in) {
+  const int c = in.Peek();
+  SkipLine(in);
+  return c;
+}
+
+// The ignore-list line: its first 255 characters.
+std::string ReadWholeLine(ConfigReader& in) {
+  std::string text;
+  for (int c = in.Peek(); c != EndOfFile && !IsLineEnd(c); c = in.Peek()) {
+    if (text.size() < MaxIgnoreLine) text += static_cast<char>(c);
+    in.Next();
+  }
+  SkipLine(in);
+  return text;
+}
+
+// Reads the line of `row` and applies its value; false when it holds no valid value.
+bool TakeLine(ConfigReader& in, const SettingRow& row) {
+  switch (row.kind) {
+    case SettingKind::Colour: {
+      int value = 0;
+      if (!ReadNumberLine(in, value) || (value & 255) > row.maxValue) return false;
+      SetColourEntry(row.entry, value & 255);
+      return true;
+    }
+    case SettingKind::IgnoreList: {
+      std::string text = ReadWholeLine(in);
+      CharSet set;
+      ParseIgnoreText(text, set);
+      if (set.none()) return false;
+      IgnoreSet = set;
+      return true;
+    }
+    default: {
+      const int c = ReadLetterLine(in);
+      const int choice = c == EndOfFile ? -1 : ChoiceOf(row, static_cast<uint8_t>(c));
+      if (choice < 0) return false;
+      ApplyChoice(row, choice);
+      // A flashing highlight is made by the foreground's flashing bit.
+      if (row.entry == HiliteModeEntry && choice == 0)
+        SetColourEntry(HiliteForeEntry, HiliteFore() | FlashingBit);
+      return true;
+    }
+  }
+}
+
+// The written form of the line of `row`, without its line end.
+std::string LineText(const SettingRow& row) {
+  switch (row.kind) {
+    case SettingKind::Colour: {
+      const std::string number = std::to_string(SettingsBlock[row.entry].value[0]);
+      return std::string(number.size() < 2 ? 2 - number.size() : 0, ' ') + number +
+             row.lineTexts[0];
+    }
+    case SettingKind::Width:
+      return std::to_string(HexWidth) + row.lineTexts[0];
+    case SettingKind::IgnoreList:
+      return FormatIgnoreSet(IgnoreSet);
+    default:
+      return row.lineTexts[CurrentChoice(row)];
+  }
+}
+
+}  // namespace
+
+std::string ConfigFileText() {
+  std::string text;
+  for (const SettingRow& row : SettingsTable) text += LineText(row) + LineEnd;
+  return text;
+}
+
+int LoadConfig(const std::string& path) {
+  MessageBox(LoadingNote, false, false);
+  int error = FileOk;
+  ConfigReader in;
+  in.fd = OpenReadOnlyFile(path, error);
+  if (in.fd < 0) {
+    WriteLine(OpenError);
+    return error;
+  }
+  // Every line is tried; a bad one is reported and leaves its setting as it was.
+  for (const SettingRow& row : SettingsTable)
+    if (!TakeLine(in, row)) WriteLine(row.message);
+  CloseFile(in.fd);
+  return FileOk;
+}
+
+void WriteConfig() {
+  MessageBox(WritingNote, false, true);
+  if (WriteFileWhole(ConfigPath, ConfigFileText()) != FileOk) MessageBox(WriteError, true, true);
+}

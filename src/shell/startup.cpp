@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/command_loop.h"
+#include "config/config_file.h"
 #include "config/settings.h"
 #include "display/screen_layout.h"
 #include "filesel/acquire_names.h"
@@ -25,6 +26,8 @@ int StartRows = 25;
 namespace {
 
 constexpr int MaxParameters = 6;
+// Where W writes a new configuration file when none was found: the name the search looks for.
+constexpr const char* DefaultConfigName = "MirrPane.cnf";
 constexpr const char* UsageText =
     "Usage: mirrorpane [-w] [-x] [-1] [-4] [--] FILE1 [FILE2]\n"
     "Compares two files side by side in the terminal, as text lines or hex rows.\n"
@@ -72,8 +75,10 @@ void FindSupportFiles(const std::string& listDir) {
   if (HelpPath.empty()) MessageBox("Cannot find my Helpfile:  MirrPane.Hlp . . .", true, true);
   ConfigPath = LocateSupportFile("MirrPane.cnf");
   ChartPath = LocateSupportFile("MirrPane.ASC");
-  // The configuration file reader comes later; until then the built-in defaults stand.
-  if (ConfigPath.empty()) ConfigPath = listDir + "MirrPane.cnf";
+  if (ConfigPath.empty())
+    ConfigPath = listDir + DefaultConfigName;
+  else
+    LoadConfig(ConfigPath);
 }
 
 }  // namespace
