@@ -1,5 +1,7 @@
 #include "config/config_file.h"
 
+#include <vector>
+
 #include "config/ignore_list.h"
 #include "config/settings.h"
 #include "platform/files.h"
@@ -185,20 +187,26 @@ std::string ConfigFileText() {
   return text;
 }
 
-int LoadConfig(const std::string& path) {
-  MessageBox(LoadingNote, false, false);
+int ReadConfigFile(const std::string& path, std::vector<int>& badLines) {
   int error = FileOk;
   ConfigReader in;
   in.fd = OpenReadOnlyFile(path, error);
-  if (in.fd < 0) {
-    WriteLine(OpenError);
-    return error;
-  }
-  // Every line is tried; a bad one is reported and leaves its setting as it was.
-  for (const SettingRow& row : SettingsTable)
-    if (!TakeLine(in, row)) WriteLine(row.message);
+  if (in.fd < 0) return error;
+  // Every line is tried; a bad one leaves its setting as it was.
+  for (int line = 1; line <= ConfigLineCount; ++line)
+    if (!TakeLine(in, SettingsTable[line - 1])) badLines.push_back(line);
   CloseFile(in.fd);
   return FileOk;
+}
+
+int LoadConfig(const std::string& path) {
+  MessageBox(LoadingNote, false, false);
+  // The reports are listed in the box, which scrolls; there is no pause for them.
+  std::vector<int> badLines;
+  const int result = ReadConfigFile(path, badLines);
+  if (result != FileOk) WriteLine(OpenError);
+  for (const int line : badLines) WriteLine(SettingsTable[line - 1].message);
+  return result;
 }
 
 void WriteConfig() {

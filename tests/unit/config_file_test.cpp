@@ -1,0 +1,438 @@
+#include "config/config_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/ignore_list.h"
+#include "config/settings.h"
+#include "platform/files.h"
+#include "shell/support_files.h"
+#include "unit/screen_probe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sixteen lines of a valid file whose every value differs from the built-in one.
+const std::vector<std::string> ValidLines = {
+    "12", "1",    "15",    "3",    "14",   "2", "True", "ASCII",
+    "80", "True", "41 42", "True", "Fast", "N", "P",    "True",
+};
+
+// The settings as the program has them before a file is read, saved and put back around
+// every test.
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memcpy(savedBlock, SettingsBlock, sizeof savedBlock);
+    savedSet = IgnoreSet;
+    savedPath = ConfigPath;
+    AsciiMode = true;
+    ShowSpecialChars = false;
+    IgnoreChars = false;
+    BellOn = false;
+    WordStarMode = false;
+    HexWidth = 24;
+    SlowVideo = false;
+    ParallelScroll = false;
+    HiliteMode = 2;
+    StartPatternScreen();
+    char pattern[] = "/tmp/mp-config-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = std::string(pattern) + "/";
+  }
+  void TearDown() override {
+    std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
+    IgnoreSet = savedSet;
+    ConfigPath = savedPath;
+    fs::remove_all(dir);
+  }
+
+  // Writes `text` as the file `name` in the scratch directory; returns its path.
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir + name, std::ios::binary) << text;
+    return dir + name;
+  }
+  // The lines joined with `end` after each.
+  static std::string Join(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    return text;
+  }
+  // Reads `text` as a configuration file; the lines reported.
+  std::vector<int> Read(const std::string& text) {
+    std::vector<int> bad;
+    EXPECT_EQ(ReadConfigFile(Write("MirrPane.cnf", text), bad), FileOk);
+    return bad;
+  }
+  static std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Names of the entries in the scratch directory.
+  std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  SettingsEntry savedBlock[SettingsEntryCount];
+  CharSet savedSet;
+  std::string savedPath;
+  std::string dir;
+};
+
+// What a line set, in a short form: a colour as its number; a letter line as the stored letter
+// and its working value; the ignore list as its text.
+std::string Setting(int line) {
+  const SettingRow& row = SettingsTable[line - 1];
+  const auto& value = SettingsBlock[row.entry == NoEntry ? 0 : row.entry].value;
+  switch (row.kind) {
+    case SettingKind::Colour:
+      return std::to_string(value[0]);
+    case SettingKind::Toggle:
+      return std::string(1, static_cast<char>(value[0])) + (*row.flag ? "+" : "-");
+    case SettingKind::Width:
+      return std::string{static_cast<char>(value[0]), static_cast<char>(value[1]), ':'} +
+             std::to_string(HexWidth);
+    case SettingKind::Choice:
+      return static_cast<char>(value[0]) + std::to_string(HiliteMode);
+    case SettingKind::IgnoreList:
+      return FormatIgnoreSet(IgnoreSet);
+  }
+  return "";
+}
+
+TEST_F(ConfigFileTest, EachLineTakesItsValidAndOddValuesAndReportsTheRest) {
+  const std::string longIgnoreLine = std::string(254, ' ') + "41 42";
+  struct Case {
+    int line;
+    const char* text;
+    bool reported;
+    const char* setting;  // what the line's setting is afterwards
+  };
+  const Case cases[] = {
+      // Number lines: the low 8 bits count; blanks and a comment around the number are skipped.
+      {1, "263", false, "7"},
+      {1, "-1", true, "7"},
+      {1, "15      Main Screen foreground color (0-15)", false, "15"},
+      {1, "16", true, "7"},
+      {1, " \t 9  ", false, "9"},
+      {1, "$0F", false, "15"},
+      {1, "$107", false, "7"},
+      {1, "+3", false, "3"},
+      {1, "9x", true, "7"},
+      {1, "abc", true, "7"},
+      {1, "-", true, "7"},
+      {1, "65536", true, "7"},
+      {1, "123456789012345678901234567890", true, "7"},
+      {2, "7", false, "7"},
+      {2, "8", true, "0"},
+      {2, "263", false, "7"},
+      {3, "15", false, "15"},
+      {4, "8", true, "7"},
+      {5, "31", false, "31"},
+      {5, "32", true, "0"},
+      {6, "7", false, "7"},
+      {6, "-7", true, "7"},
+      // Letter lines: the very first character, either case.
+      {7, "True    WordStar(tm) Mode Selected", false, "T+"},
+      {7, "t", false, "T+"},
+      {7, "f", false, "F-"},
+      {7, " True", true, "F-"},
+      {7, "", true, "F-"},
+      {7, "X", true, "F-"},
+      {8, "Hex", false, "H-"},
+      {8, "a", false, "A+"},
+      {8, "T", true, "T+"},
+      {9, "8", false, "80:80"},
+      {9, "24", false, "24:24"},
+      {9, "80      Characters to Display", false, "80:80"},
+      {9, "16", true, "24:24"},
+      {9, " 80", true, "24:24"},
+      {10, "t", false, "T+"},
+      {10, "False", false, "F-"},
+      {10, "y", true, "T-"},
+      {12, "t", false, "T+"},
+      {12, "F", false, "F-"},
+      {12, "1", true, "T-"},
+      {13, "s", false, "S+"},
+      {13, "Fast", false, "F-"},
+      {13, "T", true, "S-"},
+      {14, "R", false, "R1"},
+      {14, "n", false, "N2"},
+      {14, "X", true, "R2"},
+      {15, "p", false, "P+"},
+      {15, "O", false, "O-"},
+      {15, "Q", true, "O-"},
+      {16, "t", false, "T+"},
+      {16, "False", false, "F-"},
+      {16, "", true, "T-"},
+      // The ignore list: it must give a set that is not empty.
+      {11, "0..1f 7f", false, "00..1F 7F "},
+      {11, "", true, "09 0A 0D 20 "},
+      {11, "ZZ 123", true, "09 0A 0D 20 "},
+      {11, "0D..0A", true, "09 0A 0D 20 "},
+      // Only the first 255 characters count: "4" of "41", and " 42" is skipped.
+      {11, longIgnoreLine.c_str(), false, "04 "},
+  };
+  const CharSet defaultSet = IgnoreSet;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line << ": \"" << c.text << '"');
+    std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
+    IgnoreSet = defaultSet;
+    AsciiMode = true, IgnoreChars = false, ShowSpecialChars = false, BellOn = false;
+    WordStarMode = false, HexWidth = 24, SlowVideo = false, ParallelScroll = false;
+    HiliteMode = 2;
+    std::vector<std::string> lines = ValidLines;
+    lines[static_cast<size_t>(c.line - 1)] = c.text;
+    const std::vector<int> bad = Read(Join(lines));
+    EXPECT_EQ(bad, c.reported ? std::vector<int>{c.line} : std::vector<int>{});
+    EXPECT_EQ(Setting(c.line), c.setting);
+  }
+}
+
+TEST_F(ConfigFileTest, AValidFileSetsEverySettingAtOnce) {
+  EXPECT_EQ(Read(Join(ValidLines)), std::vector<int>{});
+  const char* expected[] = {"12",    "1",  "15",     "3",  "14", "2",  "T+", "A+",
+                            "80:80", "T+", "41 42 ", "T+", "F-", "N2", "P+", "T+"};
+  for (int line = 1; line <= ConfigLineCount; ++line)
+    EXPECT_EQ(Setting(line), expected[line - 1]) << "line " << line;
+  // The ignore text is rebuilt by the configuration screen, not here.
+  EXPECT_EQ(IgnoreText, "");
+}
+
+TEST_F(ConfigFileTest, FlashingHighlightSetsTheFlashingBitOfTheForegroundRead) {
+  struct Case {
+    const char* fore;
+    const char* mode;
+    int hiliteFore;
+  };
+  const Case cases[] = {{"14", "F", 30}, {"14", "f", 30}, {"20", "F", 20},
+                        {"14", "R", 14}, {"14", "N", 14}, {"20", "N", 20}};
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = ValidLines;
+    lines[4] = c.fore;
+    lines[13] = c.mode;
+    EXPECT_EQ(Read(Join(lines)), std::vector<int>{});
+    EXPECT_EQ(HiliteFore(), c.hiliteFore) << c.fore << " " << c.mode;
+  }
+  EXPECT_EQ(HiliteMode, 2);
+}
+
+TEST_F(ConfigFileTest, LinesEndedByLineFeedOrCarriageReturnReadTheSame) {
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
+    EXPECT_EQ(Read(Join(ValidLines, end)), std::vector<int>{});
+    EXPECT_EQ(MainFore(), 12);
+    EXPECT_EQ(HexWidth, 80);
+    EXPECT_EQ(FormatIgnoreSet(IgnoreSet), "41 42 ");
+    EXPECT_TRUE(BellOn);
+  }
+  // The last line needs no line end.
+  std::string text = Join(ValidLines);
+  text.resize(text.size() - 2);
+  BellOn = false;
+  EXPECT_EQ(Read(text), std::vector<int>{});
+  EXPECT_TRUE(BellOn);
+}
+
+TEST_F(ConfigFileTest, AFileThatEndsEarlyReadsZeroColoursAndReportsTheOtherLines) {
+  // Three lines: the other colours read as 0; every letter line and the ignore list are missing.
+  EXPECT_EQ(Read("12\r\n1\r\n15\r\n"), (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+  EXPECT_EQ(MainFore(), 12);
+  EXPECT_EQ(HelpFore(), 15);
+  EXPECT_EQ(HelpBack(), 0);
+  EXPECT_EQ(HiliteFore(), 0);
+  EXPECT_EQ(HiliteBack(), 0);
+  EXPECT_EQ(SettingsBlock[WordStarEntry].value[0], 'F');
+
+  EXPECT_EQ(Read(""), (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+  EXPECT_EQ(MainFore(), 0);
+  EXPECT_EQ(FormatIgnoreSet(IgnoreSet), "09 0A 0D 20 ");
+}
+
+TEST_F(ConfigFileTest, ANumberLineLooksForItsNumberPastEmptyLines) {
+  // The empty first line is passed over: 7 is the main foreground, 2 the background.
+  std::vector<std::string> lines = ValidLines;
+  lines[0] = "";
+  lines.insert(lines.begin() + 1, "7");
+  lines[2] = "2";
+  Read(Join(lines));
+  EXPECT_EQ(MainFore(), 7);
+  EXPECT_EQ(MainBack(), 2);
+}
+
+TEST_F(ConfigFileTest, AFileThatCannotBeOpenedChangesNothingAndSaysSo) {
+  std::vector<int> bad;
+  EXPECT_NE(ReadConfigFile(dir + "none.cnf", bad), FileOk);
+  fs::create_directory(dir + "adir");
+  EXPECT_NE(ReadConfigFile(dir + "adir", bad), FileOk);
+  EXPECT_TRUE(bad.empty());
+  EXPECT_EQ(MainFore(), 7);
+
+  // The report follows the box's text, wraps, and its line end scrolls the box up by one row.
+  EXPECT_NE(LoadConfig(dir + "none.cnf"), FileOk);
+  EXPECT_EQ(RowText(10, 28, 74), "Loading MirrPane.Cnf ...Error reading config fi");
+  EXPECT_EQ(RowText(11, 6, 14), "le . . . ");
+}
+
+TEST_F(ConfigFileTest, TheLoadingBoxListsTheReportsInTheMainColours) {
+  std::vector<std::string> lines = ValidLines;
+  lines[0] = "99";
+  lines[7] = "X";
+  SetColourEntry(MainBackEntry, 4);
+  SetColourEntry(HelpBackEntry, 3);
+  LoadConfig(Write("MirrPane.cnf", Join(lines)));
+  // The first report follows the box's text and wraps; each line end scrolls the box up a row.
+  EXPECT_EQ(RowText(10, 6, 31), " Color, nothing changed...");
+  EXPECT_EQ(RowText(11, 6, 74),
+            "Error reading ASCII Mode, nothing changed..." + std::string(25, ' '));
+  EXPECT_EQ(RowText(12, 6, 74), std::string(69, ' '));
+  // In the main colours the box opened with (7 on 4), although line 2 changed the background.
+  EXPECT_EQ(AttrAt(6, 11), 0x47);
+  EXPECT_EQ(MainBack(), 1);
+}
+
+TEST_F(ConfigFileTest, TheWriterWritesTheSixteenLinesByteForByte) {
+  struct Case {
+    const char* file;
+    void (*set)();
+  };
+  const Case cases[] = {
+      {"MirrPane_defaults.cnf",
+       [] {
+         DeriveModes(0);
+         AsciiMode = false;
+       }},
+      {"MirrPane_changed.cnf",
+       [] {
+         const int colours[] = {15, 1, 14, 4, 30, 2};
+         for (int i = 0; i < 6; ++i)
+           SetColourEntry(static_cast<SettingsIndex>(MainForeEntry + i), colours[i]);
+         WordStarMode = AsciiMode = IgnoreChars = ShowSpecialChars = ParallelScroll = BellOn = true;
+         SlowVideo = false;
+         HexWidth = 80;
+         HiliteMode = 0;
+         IgnoreSet.reset();
+         for (int c = 0; c < 32; ++c) IgnoreSet.set(static_cast<size_t>(c));
+         IgnoreSet.set(127);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    c.set();
+    const std::string expected = FileText(std::string(MP_UNIT_DATA_DIR) + "/" + c.file);
+    ASSERT_EQ(expected.size() > 0, true);
+    EXPECT_EQ(ConfigFileText(), expected);
+    ConfigPath = dir + "MirrPane.cnf";
+    WriteConfig();
+    EXPECT_EQ(FileText(ConfigPath), expected);
+  }
+  // The old file was replaced, and no temporary file is left beside it.
+  EXPECT_EQ(Entries(), std::vector<std::string>{"MirrPane.cnf"});
+}
+
+TEST_F(ConfigFileTest, TheHighlightLineNamesEachMode) {
+  const char* expected[] = {
+      "F       Flashing Mismatched line Selected (Flashing/Reverse/Normal)",
+      "R       Reversed Mismatched line Selected (Flashing/Reverse/Normal)",
+      "N       Normal Mismatched line Selected (Flashing/Reverse/Normal)",
+  };
+  for (int mode = 0; mode < 3; ++mode) {
+    HiliteMode = mode;
+    std::istringstream text(ConfigFileText());
+    std::string line;
+    for (int i = 0; i < 14; ++i) std::getline(text, line);
+    EXPECT_EQ(line, std::string(expected[mode]) + "\r");
+  }
+}
+
+TEST_F(ConfigFileTest, AFailedWriteLeavesWhatIsThereAsItWas) {
+  Write("old.cnf", "old contents\r\n");
+  fs::create_directory(dir + "adir");
+  struct Case {
+    std::string path;
+  };
+  const Case cases[] = {
+      {dir + "missing/MirrPane.cnf"},  // no such directory
+      {dir + "old.cnf/MirrPane.cnf"},  // the directory is a file
+      {dir + "adir"},                  // the path is a directory
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ConfigPath = c.path;
+    WriteConfig();
+    EXPECT_EQ(FileText(dir + "old.cnf"), "old contents\r\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"adir", "old.cnf"}));
+    EXPECT_TRUE(fs::is_empty(dir + "adir"));
+  }
+}
+
+// For random settings, what the writer writes the reader reads back as the same settings with
+// no report. A flashing highlight always has its flashing bit (every way into that mode sets it),
+// and the ignore set is one whose text fits the line.
+TEST_F(ConfigFileTest, WhatIsWrittenReadsBackTheSame) {
+  std::mt19937 random(20261222);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  ConfigPath = dir + "MirrPane.cnf";
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const int maxima[] = {15, 7, 15, 7, 31, 7};
+    for (int i = 0; i < 6; ++i)
+      SetColourEntry(static_cast<SettingsIndex>(MainForeEntry + i), pick(maxima[i] + 1));
+    for (bool* flag : {&WordStarMode, &AsciiMode, &IgnoreChars, &ShowSpecialChars, &SlowVideo,
+                       &ParallelScroll, &BellOn})
+      *flag = pick(2) == 1;
+    HexWidth = HexWidths[pick(2)];
+    HiliteMode = pick(3);
+    if (HiliteMode == 0) SetColourEntry(HiliteForeEntry, HiliteFore() | 16);
+    CharSet set;
+    do {
+      set.reset();
+      const int members = 1 + pick(pick(2) ? 8 : 256);
+      for (int i = 0; i < members; ++i) set.set(static_cast<size_t>(pick(256)));
+    } while (FormatIgnoreSet(set).size() >= 255);
+    IgnoreSet = set;
+
+    WriteConfig();
+    SettingsEntry written[SettingsEntryCount];
+    std::memcpy(written, SettingsBlock, sizeof written);
+    const std::string text = ConfigFileText();
+    // Everything else before the read, so that the read must set every value.
+    for (int i = 0; i < 6; ++i)
+      SetColourEntry(static_cast<SettingsIndex>(MainForeEntry + i), maxima[i] == 31 ? 1 : 5);
+    WordStarMode = !WordStarMode, AsciiMode = !AsciiMode, IgnoreChars = !IgnoreChars;
+    ShowSpecialChars = !ShowSpecialChars, SlowVideo = !SlowVideo;
+    ParallelScroll = !ParallelScroll, BellOn = !BellOn;
+    HexWidth = HexWidth == 24 ? 80 : 24;
+    HiliteMode = (HiliteMode + 1) % 3;
+    IgnoreSet.reset();
+    IgnoreSet.set(1);
+
+    std::vector<int> bad;
+    ASSERT_EQ(ReadConfigFile(ConfigPath, bad), FileOk);
+    EXPECT_EQ(bad, std::vector<int>{});
+    EXPECT_EQ(ConfigFileText(), text);
+    EXPECT_EQ(IgnoreSet, set);
+    for (int i = MainForeEntry; i <= HiliteBackEntry; ++i)
+      EXPECT_EQ(SettingsBlock[i].value[0], written[i].value[0]) << i;
+    // Start-up derives the modes from the letters read: they must give the same again.
+    DeriveModes(0);
+    EXPECT_EQ(ConfigFileText(), text);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "config/ignore_list.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+// A set of the listed codes and inclusive ranges {first, last}.
+CharSet Codes(std::initializer_list<std::pair<int, int>> ranges) {
+  CharSet set;
+  for (const auto& [first, last] : ranges)
+    for (int c = first; c <= last; ++c) set.set(static_cast<size_t>(c));
+  return set;
+}
+
+// The members of a set in canonical text, for readable failure messages.
+std::string Show(const CharSet& set) {
+  return "{" + FormatIgnoreSet(set) + "}";
+}
+
+TEST(HexDigitValue, DigitsOfEitherCaseAndNothingElse) {
+  struct Case {
+    char ch;
+    int value;
+    bool valid;
+  };
+  const Case cases[] = {
+      {'0', 0, true},    {'9', 9, true},    {'A', 10, true},   {'F', 15, true},   {'a', 10, true},
+      {'f', 15, true},   {'G', 255, false}, {'g', 255, false}, {'.', 255, false}, {' ', 255, false},
+      {'/', 255, false}, {':', 255, false}, {'@', 255, false},
+  };
+  for (const Case& c : cases) {
+    bool valid = !c.valid;
+    EXPECT_EQ(HexDigitValue(static_cast<uint8_t>(c.ch), valid), c.value) << c.ch;
+    EXPECT_EQ(valid, c.valid) << c.ch;
+  }
+}
+
+TEST(ParseIgnoreText, BuildsTheSetAndRewritesTheTextCanonically) {
+  struct Case {
+    const char* text;
+    CharSet set;
+    const char* canonical;
+  };
+  const Case cases[] = {
+      {"9 a 0d 20", Codes({{9, 10}, {13, 13}, {32, 32}}), "09 0A 0D 20 "},
+      {"0..1F 7F", Codes({{0, 31}, {127, 127}}), "00..1F 7F "},
+      {"80..FF", Codes({{128, 255}}), "80..FF "},
+      {"9..D", Codes({{9, 13}}), "09..0D "},
+      // Low above high adds nothing.
+      {"0D..0A", CharSet(), ""},
+      // A part of three or more characters counts by its first digit alone.
+      {"100..1FF", Codes({{1, 1}}), "01 "},
+      {"ZZ 20", Codes({{32, 32}}), "20 "},
+      {"123", CharSet(), ""},
+      {"..20", CharSet(), ""},
+      {"20..", CharSet(), ""},
+      {"...", CharSet(), ""},
+      {"1...5", CharSet(), ""},
+      {"", CharSet(), ""},
+      {"   ", CharSet(), ""},
+      // Several ranges, ranges among single codes, several blanks in a row, a range at the end.
+      {"1 3..5  7 A..c", Codes({{1, 1}, {3, 5}, {7, 7}, {10, 12}}), "01 03..05 07 0A..0C "},
+      {"41..43 42..44", Codes({{0x41, 0x44}}), "41..44 "},
+      // Only blanks separate items; a tab does not.
+      {"9\t20", CharSet(), ""},
+      {"7f 7F", Codes({{127, 127}}), "7F "},
+      {"0..FF", Codes({{0, 255}}), "00..FF "},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    CharSet set = Codes({{200, 201}});  // replaced, never added to
+    ParseIgnoreText(text, set);
+    EXPECT_EQ(set, c.set) << '"' << c.text << "\" gave " << Show(set);
+    EXPECT_EQ(text, c.canonical) << '"' << c.text << '"';
+  }
+}
+
+TEST(FormatIgnoreSet, RunsInAscendingOrder) {
+  struct Case {
+    CharSet set;
+    std::string text;
+  };
+  CharSet top;
+  top.set(255);
+  const Case cases[] = {
+      {Codes({{9, 10}, {13, 13}, {32, 32}}), "09 0A 0D 20 "},
+      {Codes({{0, 31}, {127, 127}}), "00..1F 7F "},
+      // A first run that does not start at 00 is written like any other.
+      {Codes({{1, 2}, {5, 5}}), "01 02 05 "},
+      {Codes({{0, 255}}), "00..FF "},
+      {Codes({{0, 0}, {254, 255}}), "00 FE FF "},
+      {Codes({{253, 255}}), "FD..FF "},
+      {top, "FF "},
+      {CharSet(), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatIgnoreSet(c.set), c.text);
+}
+
+TEST(FormatIgnoreSet, IsCutAt255Characters) {
+  CharSet everySecond;
+  for (int c = 0; c < 256; c += 2) everySecond.set(static_cast<size_t>(c));
+  const std::string text = FormatIgnoreSet(everySecond);
+  ASSERT_EQ(text.size(), 255u);
+  EXPECT_EQ(text.substr(0, 9), "00 02 04 ");
+  // 85 whole items of three characters fit.
+  EXPECT_EQ(text.substr(252), "A8 ");
+}
+
+}  // namespace
