@@ -1,11 +1,15 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -191,6 +195,67 @@ TEST_F(FilesTest, DirectoriesAndTheirFileSystem) {
   ASSERT_FALSE(mount.empty());
   EXPECT_EQ(dir.compare(0, mount.size(), mount), 0) << mount;
   EXPECT_EQ(MountPointOf("/"), "/");
+}
+
+// The contents of a file, "" when it cannot be read.
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(FilesTest, AWholeFileWriteReplacesTheFileOrLeavesItAsItWas) {
+  Write("keep.cnf", "old\r\n");
+  ASSERT_EQ(chmod((dir + "keep.cnf").c_str(), 0640), 0);
+  ASSERT_EQ(WriteFileWhole(dir + "keep.cnf", "new\r\n"), FileOk);
+  EXPECT_EQ(ReadAll(dir + "keep.cnf"), "new\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "keep.cnf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // a replaced file keeps its permissions
+
+  // A link stays a link; the file it names gets the new text.
+  ASSERT_EQ(symlink((dir + "keep.cnf").c_str(), (dir + "link.cnf").c_str()), 0);
+  ASSERT_EQ(WriteFileWhole(dir + "link.cnf", "linked\r\n"), FileOk);
+  EXPECT_EQ(ReadAll(dir + "keep.cnf"), "linked\r\n");
+  ASSERT_EQ(lstat((dir + "link.cnf").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  // Where no temporary file can be made, or the path is a directory, nothing changes.
+  MakeDir("adir");
+  EXPECT_NE(WriteFileWhole(dir + "missing/x.cnf", "x"), FileOk);
+  EXPECT_NE(WriteFileWhole(dir + "keep.cnf/x.cnf", "x"), FileOk);
+  EXPECT_NE(WriteFileWhole(dir + "adir", "x"), FileOk);
+  EXPECT_EQ(ReadAll(dir + "keep.cnf"), "linked\r\n");
+  EXPECT_EQ(Names(dir + "*", AttrAll), (NameList{".", "..", "adir", "keep.cnf", "link.cnf"}));
+}
+
+// A write that fails half-way (here: the file size limit, as a full disk would) leaves the old
+// file byte for byte and no temporary file. Run in a child, which takes the limit alone.
+TEST_F(FilesTest, AWholeFileWriteThatFailsHalfWayLeavesTheOldFile) {
+  const std::string old = "old contents\r\n";
+  Write("MirrPane.cnf", old);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8, 8};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(WriteFileWhole(dir + "MirrPane.cnf", std::string(4096, 'n')) == FileOk ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadAll(dir + "MirrPane.cnf"), old);
+  EXPECT_EQ(Names(dir + "*", AttrAll), (NameList{".", "..", "MirrPane.cnf"}));
+}
+
+// A file its owner protected from writing stays so; root may write anything.
+TEST_F(FilesTest, AWholeFileWriteRefusesAWriteProtectedFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  Write("ro.cnf", "old");
+  ASSERT_EQ(chmod((dir + "ro.cnf").c_str(), 0444), 0);
+  EXPECT_EQ(WriteFileWhole(dir + "ro.cnf", "new"), AccessDenied);
+  EXPECT_EQ(ReadAll(dir + "ro.cnf"), "old");
 }
 
 TEST(EnvironmentTest, VariablesAndProgramPath) {
