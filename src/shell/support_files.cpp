@@ -16,6 +16,8 @@ namespace {
 
 // Where an installed copy keeps its support files, relative to the directory of its binary.
 constexpr const char* InstallDataDir = "../share/mirrorpane/";
+// The program's directory inside the user's configuration directory.
+constexpr const char* UserConfigSubdir = "mirrorpane/";
 
 // The directory as a full path ending with "/".
 std::string FullDirectory(const std::string& dir) {
@@ -52,9 +54,18 @@ std::string FindInDirectory(const std::string& dir, const std::string& name) {
   return "";
 }
 
+// The user's configuration directory: $XDG_CONFIG_HOME/mirrorpane/, or ~/.config/mirrorpane/
+// when that variable is unset or not absolute; "" when neither is known.
+std::string UserConfigDir() {
+  const std::string xdg = GetEnvironment("XDG_CONFIG_HOME");
+  if (!xdg.empty() && xdg[0] == '/') return xdg + "/" + UserConfigSubdir;
+  const std::string home = GetEnvironment("HOME");
+  return home.empty() ? "" : home + "/.config/" + UserConfigSubdir;
+}
+
 // The places searched, in order, each a full directory path ending with "/", without repeats:
-// the name's own directory, the current directory, the program's directory, the install data
-// directory, the MP directory and every PATH directory.
+// the name's own directory, the current directory, the user's configuration directory, the
+// program's directory, the install data directory, the MP directory and every PATH directory.
 std::vector<std::string> SearchPlaces(const std::string& ownDir) {
   std::vector<std::string> places;
   const auto add = [&](const std::string& dir) {
@@ -65,6 +76,8 @@ std::vector<std::string> SearchPlaces(const std::string& ownDir) {
   };
   add(ownDir);
   add(CurrentDirectory());
+  const std::string userDir = UserConfigDir();
+  if (!userDir.empty()) add(userDir);
   if (!ProgramDir.empty()) {
     add(ProgramDir);
     add(ProgramDir + InstallDataDir);

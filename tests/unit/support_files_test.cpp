@@ -40,15 +40,15 @@ class ScopedEnv {
 };
 
 // A scratch tree standing for every place of the search:
-//   cwd/ (the current directory), bin/ (the program's directory), share/mirrorpane/ (its install
-//   data directory), mp/ (MP), path1/ and path2/ (PATH).
+//   cwd/ (the current directory), config/mirrorpane/ (the user's configuration directory),
+//   bin/ (the program's directory), share/mirrorpane/ (its install data directory), mp/ (MP),
+//   path1/ and path2/ (PATH).
 class SupportFileSearch : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/mp-support-XXXXXX";
     root = std::string(mkdtemp(pattern)) + "/";
-    for (const char* dir : {"cwd", "bin", "share/mirrorpane", "mp", "path1", "path2"})
-      fs::create_directories(root + dir);
+    for (const char* dir : Places) fs::create_directories(root + dir);
     oldCwd = fs::current_path();
     fs::current_path(root + "cwd");
     oldProgramDir = ProgramDir;
@@ -56,9 +56,11 @@ class SupportFileSearch : public ::testing::Test {
     ProgramDir = root + "bin/";
     MpDir = root + "mp/";
     path = std::make_unique<ScopedEnv>("PATH", (root + "path1:" + root + "path2").c_str());
+    xdg = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (root + "config").c_str());
   }
   void TearDown() override {
     path.reset();
+    xdg.reset();
     ProgramDir = oldProgramDir;
     MpDir = oldMpDir;
     fs::current_path(oldCwd);
@@ -71,7 +73,9 @@ class SupportFileSearch : public ::testing::Test {
   std::string root;
   fs::path oldCwd;
   std::string oldProgramDir, oldMpDir;
-  std::unique_ptr<ScopedEnv> path;
+  std::unique_ptr<ScopedEnv> path, xdg;
+  static constexpr const char* Places[] = {
+      "cwd", "config/mirrorpane", "bin", "share/mirrorpane", "mp", "path1", "path2"};
 };
 
 TEST_F(SupportFileSearch, FirstPlaceInOrderWins) {
@@ -86,6 +90,14 @@ TEST_F(SupportFileSearch, FirstPlaceInOrderWins) {
        {"cwd/MirrPane.Hlp", "bin/MirrPane.Hlp"},
        {},
        "cwd/MirrPane.Hlp"},
+      {"current dir before the user's configuration dir",
+       {"cwd/MirrPane.Hlp", "config/mirrorpane/MirrPane.Hlp"},
+       {},
+       "cwd/MirrPane.Hlp"},
+      {"the user's configuration dir before program dir",
+       {"config/mirrorpane/MirrPane.Hlp", "bin/MirrPane.Hlp"},
+       {},
+       "config/mirrorpane/MirrPane.Hlp"},
       {"program dir before install dir",
        {"bin/MirrPane.Hlp", "share/mirrorpane/MirrPane.Hlp"},
        {},
@@ -124,9 +136,22 @@ TEST_F(SupportFileSearch, FirstPlaceInOrderWins) {
     const std::string expected = *c.expected ? root + c.expected : "";
     EXPECT_EQ(LocateSupportFile("MirrPane.Hlp"), expected);
     // Emptied, not removed: the current directory stays the same directory.
-    for (const char* dir : {"cwd", "bin", "share/mirrorpane", "mp", "path1", "path2"})
+    for (const char* dir : Places)
       for (const auto& entry : fs::directory_iterator(root + dir)) fs::remove_all(entry.path());
   }
+}
+
+TEST_F(SupportFileSearch, TheUserConfigurationDirectoryFallsBackToDotConfig) {
+  PutDir("home/.config/mirrorpane");
+  PutFile("home/.config/mirrorpane/MirrPane.cnf");
+  ScopedEnv home("HOME", (root + "home").c_str());
+  for (const char* xdgValue : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
+    SCOPED_TRACE(xdgValue ? xdgValue : "(unset)");
+    ScopedEnv unset("XDG_CONFIG_HOME", xdgValue);
+    EXPECT_EQ(LocateSupportFile("MirrPane.cnf"), root + "home/.config/mirrorpane/MirrPane.cnf");
+  }
+  // An absolute XDG_CONFIG_HOME is the only place then.
+  EXPECT_EQ(LocateSupportFile("MirrPane.cnf"), "");
 }
 
 TEST_F(SupportFileSearch, InstallDirIsFoundFromTheProgramDirectoryWithDots) {
