@@ -24,7 +24,7 @@ namespace {
 constexpr int RunTimeoutMs = 60000;
 
 // Runs the program inside the forked child; never returns.
-[[noreturn]] void RunChild(const Scenario& scenario, int outputFd) {
+[[noreturn]] void RunChild(const Scenario& scenario, int outputFd, void (*routine)()) {
   if (!scenario.cwd.empty() && chdir(scenario.cwd.c_str()) != 0) _exit(3);
   clearenv();
   for (const auto& [name, value] : scenario.env) setenv(name.c_str(), value.c_str(), 1);
@@ -38,6 +38,10 @@ constexpr int RunTimeoutMs = 60000;
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  if (routine != nullptr) {
+    routine();
+    HeadlessEnd(0);
+  }
   const int status = ProgramMain(static_cast<int>(args.size()), argv.data());
   HeadlessEnd(status);
 }
@@ -155,6 +159,10 @@ Picture ParsePicture(const std::string& text) {
 }  // namespace
 
 ScenarioResult RunScenario(const Scenario& scenario) {
+  return RunRoutine(scenario, nullptr);
+}
+
+ScenarioResult RunRoutine(const Scenario& scenario, void (*routine)()) {
   ScenarioResult result;
   int fds[2];
   if (pipe(fds) != 0) {
@@ -164,7 +172,7 @@ ScenarioResult RunScenario(const Scenario& scenario) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    RunChild(scenario, fds[1]);
+    RunChild(scenario, fds[1], routine);
   }
   close(fds[1]);
   const bool inTime = ReadRecords(fds[0], result);

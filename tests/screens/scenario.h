@@ -26,6 +26,10 @@ struct ScenarioResult {
 };
 
 ScenarioResult RunScenario(const Scenario& scenario);
+// The same run with `routine` in place of the whole program (nullptr: the program), for a part
+// that the program does not reach yet or reaches only through many keys; the routine sets up
+// the screen it needs. The run ends when the routine returns or the keys are used up.
+ScenarioResult RunRoutine(const Scenario& scenario, void (*routine)());
 
 // Script builders.
 ScriptStep Key(KeyCode code, uint8_t shift = 0);

@@ -1,0 +1,90 @@
+// The configuration file's boxes and the ignore-list editor, each run on its own on the screen
+// that the program has when it calls them.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "config/config_file.h"
+#include "config/ignore_list.h"
+#include "config/settings.h"
+#include "display/screen_layout.h"
+#include "platform/video.h"
+#include "screens/fixture.h"
+#include "shell/support_files.h"
+#include "ui/screen.h"
+
+namespace {
+
+// The screen start-up has when it reads the configuration: 25 rows, cleared, 7 on 0.
+void StartScreen() {
+  SetTextMode(25);
+  ScreenRows = 25;
+  SetGeometry(ScreenCols, ScreenRows);
+  TextAttr = 7;
+  SetWindow(1, 1, ScreenCols, ScreenRows);
+}
+
+// A screen with text on it, so that a restored screen can be told from a cleared one.
+void StartScreenWithText() {
+  StartScreen();
+  for (int y = 2; y <= 24; y += 2) {
+    GotoXY(3, y);
+    WriteText("The screen under the box, row " + std::to_string(y));
+  }
+}
+
+class ConfigFileScreens : public ScreenTest {
+ protected:
+  // Runs the routine on its own and fails the test when the run crashed or hung.
+  ScenarioResult PlayRoutine(const Scenario& scenario, void (*routine)()) {
+    ScenarioResult r = RunRoutine(scenario, routine);
+    EXPECT_EQ(r.failure, "");
+    return r;
+  }
+  std::string FileText(const std::string& name) {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(ConfigFileScreens, TheLoadingBoxListsTwoBadLines) {
+  Write("MirrPane.cnf",
+        "14\r\n1\r\n0\r\n7\r\n40\r\n7\r\nFalse\r\nASCII\r\n24\r\nTrue\r\n09 20\r\nFalse\r\n"
+        "Turbo\r\nR\r\nP\r\nTrue\r\n");
+  const auto r = PlayRoutine(Run({}, {}), [] {
+    StartScreen();
+    LoadConfig("MirrPane.cnf");
+  });
+  EXPECT_NE(RowText(r.final, 11).find("Error reading Video Speed, nothing changed..."),
+            std::string::npos);
+  EXPECT_PICTURE(r.final, "config_loading_two_bad_lines");
+}
+
+TEST_F(ConfigFileScreens, TheWriteErrorBoxWaitsForAKeyAndTheOldScreenComesBack) {
+  const auto r = PlayRoutine(Run({}, {Snap(), Key(KeyEnter)}), [] {
+    StartScreenWithText();
+    // The directory does not exist: no temporary file can be made beside the file.
+    ConfigPath = "missing/MirrPane.cnf";
+    WriteConfig();
+  });
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  EXPECT_PICTURE(r.snapshots[0], "config_write_error");
+  EXPECT_EQ(RowText(r.final, 10).substr(0, 34), "  The screen under the box, row 10");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/missing"));
+}
+
+TEST_F(ConfigFileScreens, AWriteReplacesTheFileAndTheScreenComesBack) {
+  Write("MirrPane.cnf", "old\r\n");
+  const auto r = PlayRoutine(Run({}, {}), [] {
+    StartScreenWithText();
+    ConfigPath = "MirrPane.cnf";
+    WriteConfig();
+  });
+  EXPECT_EQ(FileText("MirrPane.cnf").substr(0, 43), " 7      Main Screen foreground color (0-15)");
+  EXPECT_EQ(RowText(r.final, 10).substr(0, 34), "  The screen under the box, row 10");
+}
+
+}  // namespace
