@@ -1,0 +1,101 @@
+"""The configuration file in a real terminal: a MirrPane.cnf in the start-up directory sets the
+colours and the view the program starts with."""
+
+import os
+import unittest
+
+import e2e_common
+from e2e_common import ProgramCase, write_text_files
+
+STATUS = "[Q] to Quit"
+
+# Main screen yellow (14) on blue (1), text view, 80-byte hex rows, parallel scrolling.
+CONFIG = [
+    "14      Main Screen foreground color (0-15)",
+    " 1      Main Screen background color (0-7)",
+    " 0      Help Screen foreground color (0 to 15)",
+    " 7      Help Screen background color (0 to 7)",
+    " 0      HiLi Screen foreground color (0 to 31)",
+    " 7      HiLi Screen background color (0 to 7)",
+    "False   Non-WordStar(tm) Mode Selected (T/F) (prints all, even graphics chars)",
+    "ASCII   Ascii Mode to display files (ASCII/Hex)",
+    "80      Characters to Display in Hex Mode (24 or 80)",
+    "False   Do not Ignore characters (T/F).Ignore Characters on next line.",
+    "09 0A 0D 20 ",
+    "False   Display Control Characters/High Graphics chars as [.] (T/F)",
+    "Slow    Slow Video Mode Selected (Slow/Fast)",
+    "R       Reversed Mismatched line Selected (Flashing/Reverse/Normal)",
+    "P       Parallel Scrolling Mode Selected (Parallel/Opposite)",
+    "False   Do not Sound the Bell at all (T/F)",
+]
+
+# The terminal's colour numbers of the PC colours used here.
+ANSI_YELLOW_BRIGHT, ANSI_BLUE, ANSI_GREY = 11, 4, 7
+
+
+class ConfigFile(ProgramCase):
+    @classmethod
+    def make_files(cls, directory):
+        write_text_files(directory, ["a.txt", "b.txt"], 40)
+
+    def tearDown(self):
+        path = os.path.join(self.dir, "MirrPane.cnf")
+        if os.path.exists(path):
+            os.remove(path)
+
+    def start(self):
+        """The program on the two files, with no configuration file anywhere but the start-up
+        directory; waits for the comparison screen."""
+        env = {"MP": "/nonexistent", "XDG_CONFIG_HOME": "/nonexistent", "HOME": self.dir}
+        pane = self.tmux.new_pane([e2e_common.ARGS.program, "a.txt", "b.txt"], 80, 25,
+                                  cwd=self.dir, env=env)
+        pane.wait_for_text(STATUS)
+        return pane, pane.wait_settled()
+
+    def row_of(self, lines, text):
+        return next(y for y, line in enumerate(lines) if line == text)
+
+    def cell_of(self, pane, lines, text):
+        """The cell of the first character of `text` on the screen."""
+        for y, line in enumerate(lines):
+            x = line.find(text)
+            if x >= 0:
+                return pane.capture_cells()[y][x]
+        self.fail("%r is not on the screen:\n%s" % (text, "\n".join(lines)))
+
+    def test_a_file_in_the_start_up_directory_sets_colours_and_view(self):
+        with open(os.path.join(self.dir, "MirrPane.cnf"), "w", newline="") as f:
+            f.write("".join(line + "\r\n" for line in CONFIG))
+        pane, lines = self.start()
+        # Text view although the built-in view letter gives hex; parallel scrolling: file 1 reads
+        # downward like file 2.
+        self.assertTrue(lines[0].startswith("\u2552[Line:"), lines[0])
+        cell = self.cell_of(pane, lines, "a.txt 1")
+        self.assertEqual((cell.fg, cell.bg), (ANSI_YELLOW_BRIGHT, ANSI_BLUE), cell)
+        self.assertLess(self.row_of(lines, "a.txt 1"), self.row_of(lines, "a.txt 2"))
+        pane.send_keys("q", "Enter")
+        self.assertEqual(pane.wait_dead(), 0)
+
+    def test_a_file_edited_here_with_line_feeds_reads_the_same(self):
+        with open(os.path.join(self.dir, "MirrPane.cnf"), "w", newline="") as f:
+            f.write("".join(line + "\n" for line in CONFIG))
+        pane, lines = self.start()
+        self.assertTrue(lines[0].startswith("\u2552[Line:"), lines[0])
+        cell = self.cell_of(pane, lines, "b.txt 1")
+        self.assertEqual((cell.fg, cell.bg), (ANSI_YELLOW_BRIGHT, ANSI_BLUE), cell)
+        pane.send_keys("q", "Enter")
+        self.assertEqual(pane.wait_dead(), 0)
+
+    def test_without_a_file_the_built_in_settings_stand(self):
+        pane, lines = self.start()
+        # Hex view with 24-byte rows, in light grey on black.
+        self.assertTrue(lines[0].startswith("\u2552[Byte:"), lines[0])
+        cell = self.cell_of(pane, lines, "a.txt 1"[:5])
+        self.assertEqual(cell.fg, ANSI_GREY, cell)
+        self.assertIn(cell.bg, (0, None), cell)
+        pane.send_keys("q", "Enter")
+        self.assertEqual(pane.wait_dead(), 0)
+
+
+if __name__ == "__main__":
+    e2e_common.main()
