@@ -87,4 +87,25 @@ TEST_F(ConfigFileScreens, AWriteReplacesTheFileAndTheScreenComesBack) {
   EXPECT_EQ(RowText(r.final, 10).substr(0, 34), "  The screen under the box, row 10");
 }
 
+// The editor as the configuration screen opens it: the screen saved and the set shown.
+void OpenIgnoreEditor() {
+  StartScreen();
+  ChartPath = MP_SUPPORT_BUILD_DIR "/MirrPane.ASC";
+  UseMainColours();
+  IgnoreText = FormatIgnoreSet(IgnoreSet);
+  EditIgnoreList(IgnoreSet, IgnoreText);
+}
+
+TEST_F(ConfigFileScreens, TheIgnoreEditorPagesTheChart) {
+  const auto r = PlayRoutine(Run({}, {Snap(), Key(KeyPgDn), Snap(), Key(KeyPgDn), Snap(),
+                                      Key(KeyPgDn), Snap(), Key(KeyEnter)}),
+                             OpenIgnoreEditor);
+  ASSERT_EQ(r.snapshots.size(), 4u);
+  EXPECT_PICTURE(r.snapshots[0], "ignore_editor_chart_0");
+  EXPECT_PICTURE(r.snapshots[1], "ignore_editor_chart_1");
+  EXPECT_PICTURE(r.snapshots[2], "ignore_editor_chart_2");
+  // After page 2 comes page 0 again.
+  EXPECT_EQ(r.snapshots[3].cells, r.snapshots[0].cells);
+}
+
 }  // namespace

@@ -4,6 +4,12 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "platform/headless.h"
+#include "shell/support_files.h"
+#include "unit/screen_probe.h"
 
 namespace {
 
@@ -107,6 +113,53 @@ TEST(FormatIgnoreSet, IsCutAt255Characters) {
   EXPECT_EQ(text.substr(0, 9), "00 02 04 ");
   // 85 whole items of three characters fit.
   EXPECT_EQ(text.substr(252), "A8 ");
+}
+
+// Runs the editor on `text` with the keys typed; the set and text it leaves.
+struct Edited {
+  CharSet set;
+  std::string text;
+};
+Edited EditWithKeys(const std::string& text, const std::vector<KeyCode>& keys) {
+  StartPatternScreen();
+  // The script is read on from where the last test left it.
+  for (KeyCode k : keys) HeadlessScript.push_back(ScriptStep{KeyEvent{k, 0}});
+  Edited e{Codes({{200, 200}}), text};
+  EditIgnoreList(e.set, e.text);
+  return e;
+}
+
+TEST(EditIgnoreList, EnterAndEscBothApplyTheEditedText) {
+  const std::string oldChart = ChartPath;
+  ChartPath = "";  // the chart's note does not stop the editor
+  for (const KeyCode last : {KeyEnter, KeyEsc}) {
+    SCOPED_TRACE(last);
+    std::vector<KeyCode> keys;
+    for (const char c : std::string("1..3 zz 7f")) keys.push_back(static_cast<uint8_t>(c));
+    keys.push_back(last);
+    const Edited e = EditWithKeys("09 0A 0D 20 ", keys);
+    EXPECT_EQ(e.text, "01..03 09 0A 0D 20 7F ");
+    EXPECT_EQ(e.set, Codes({{1, 3}, {9, 10}, {13, 13}, {32, 32}, {127, 127}}));
+  }
+  // Everything taken out leaves an empty set, which the editor accepts.
+  const Edited emptied = EditWithKeys("20 ", {KeyBackspace, KeyBackspace, KeyBackspace, KeyEnter});
+  EXPECT_EQ(emptied.set, CharSet());
+  EXPECT_EQ(emptied.text, "");
+  ChartPath = oldChart;
+}
+
+TEST(EditIgnoreList, DrawsTheChartTitleTheBoxAndTheHint) {
+  const Edited e = EditWithKeys("20 ", {KeyEnter});
+  EXPECT_EQ(RowText(1, 3, 18), Cp437("╔[ ASCII Chart ]"));
+  EXPECT_EQ(RowText(1, 47, 78), Cp437("[ [PgUp]/[PgDn] = Other Pages ]╗"));
+  EXPECT_EQ(RowText(21, 1, 33), Cp437("╒[ Enter/Edit Ignore Characters ]"));
+  EXPECT_EQ(RowText(24, 7, 72),
+            "Enter in Hex:  20=Space 9=Tab 0D=CR 0A=LF 0C=FF xx..xx=Range, etc.");
+  // The field: interior column 2 of row 2, 76 columns, in the help colours.
+  EXPECT_EQ(RowText(23, 3, 5), "20 ");
+  EXPECT_EQ(CharAt(78, 23), 240);
+  EXPECT_EQ(CharAt(79, 23), ' ');
+  EXPECT_EQ(AttrAt(3, 23), (HelpBack() << 4) | HelpFore());
 }
 
 }  // namespace
