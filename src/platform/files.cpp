@@ -363,6 +363,9 @@ int WriteFileWhole(const std::string& path, const std::string& contents) {
   std::string temporary = parts.dir + "." + parts.name + parts.ext + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return CodeOfErrno(errno);
+  // A replaced file keeps its permissions, and its owner where we may give it (as root); a
+  // file we may not give away simply becomes ours.
+  [[maybe_unused]] const int owned = replacing ? fchown(fd, st.st_uid, st.st_gid) : 0;
   bool written = fchmod(fd, replacing ? (st.st_mode & 07777) : NewFileMode()) == 0 &&
                  WriteAll(fd, contents) && fsync(fd) == 0;
   int error = errno;
