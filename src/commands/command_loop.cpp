@@ -13,11 +13,6 @@
 #include "ui/quit_box.h"
 #include "ui/screen.h"
 
-bool KeyLoopDone = false;
-bool ReloadRequested = false;
-bool Found1 = false;
-bool Found2 = false;
-
 namespace {
 
 std::string Name1, Name2;  // the two names the loop was started with
@@ -348,11 +343,6 @@ void LoadCycle() {
 }
 
 }  // namespace
-
-void RequestReload() {
-  ReloadRequested = true;
-  KeyLoopDone = true;
-}
 
 void CommandLoop(const std::string& name1, const std::string& name2) {
   Name1 = name1;

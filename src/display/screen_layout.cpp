@@ -8,14 +8,6 @@
 #include "platform/video.h"
 #include "ui/screen.h"
 
-int PaneRows = 10;
-int MiddleRow = 12;
-bool SingleFile = false;
-bool Zoomed = false;
-int ZoomFile = 1;
-int MarkOffset = 0;
-uint8_t PrintScreenStatus = 0;
-
 namespace {
 
 constexpr int PositionColumn = 9;      // the position field in a frame line
@@ -60,7 +52,6 @@ const std::string HelpTwoPanes = std::string("*=Next Mismtch") + Diamond + Arrow
 int LowerFrameRow() {
   return ScreenRows - 2;
 }
-
 
 // The whole screen as the output area.
 void WholeScreen() {

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
-#include "platform/terminal.h"
-#include "platform/terminal_io.h"
+#include "platform/terminal_output.h"
 #include "platform/video.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "config/settings.h"
 #include "display/screen_layout.h"
+#include "display/video_mode.h"
 #include "platform/files.h"
 #include "platform/video.h"
-#include "shell/video_mode.h"
 
 std::string NameTable[NameTableSize + 1];
 

@@ -7,6 +7,7 @@
 #include "commands/command_loop.h"
 #include "config/settings.h"
 #include "display/screen_layout.h"
+#include "display/video_mode.h"
 #include "filesel/acquire_names.h"
 #include "filesel/pick_list.h"
 #include "platform/files.h"
@@ -15,12 +16,9 @@
 #include "shell/command_line.h"
 #include "shell/logo.h"
 #include "shell/support_files.h"
-#include "shell/video_mode.h"
 #include "ui/help.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-
-int StartRows = 25;
 
 namespace {
 

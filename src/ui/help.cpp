@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "config/settings.h"
+#include "config/support_paths.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
-#include "shell/support_files.h"
 #include "ui/file_check.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

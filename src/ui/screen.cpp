@@ -11,7 +11,6 @@
 #include "platform/video.h"
 
 uint8_t ScreenSaveArea[ScreenSaveBytes];
-int ScreenBytes = 25 * 160;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "display/screen_layout.h"
+#include "config/geometry.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "ui/message.h"
