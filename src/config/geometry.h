@@ -19,3 +19,44 @@ inline int MarkOffset =
     0;  // column marker switch: 0 none; text: added to cursorColumn; hex: > 0 shown
 // The print-screen status byte: 1 blocks the Print Screen key, 0 lets it work.
 inline uint8_t PrintScreenStatus = 0;
+
+// Rows and columns of the comparison screen that more than one part draws on.
+constexpr int FileOneFrameRow = 1;  // file 1's frame line: title, position
+inline int FileTwoFrameRow() {
+  return ScreenRows - 2;
+}  // file 2's frame line (zoomed: the box's)
+inline int HelpLineRow() {
+  return ScreenRows - 1;
+}  // the key help line
+inline int StatusLineRow() {
+  return ScreenRows;
+}  // the status line
+constexpr int PositionColumn = 9;  // the position field in a frame line
+
+// The fields of the status line, by their first column.
+constexpr int IgnoreFieldColumn = 11;    // "[B]", reversed while characters are ignored
+constexpr int WordStarFieldColumn = 26;  // "n " or "ff" after "WS:[O]"
+constexpr int VersionFieldColumn = 29;   // "Mirrorpane V..." in reversed colours
+constexpr int SpecialFieldColumn = 45;   // "[D]", reversed while special characters show (hex)
+constexpr int ZoomFieldColumn = 54;      // "[Z]oom: "
+constexpr int ZoomValueColumn = 62;      // "1", "2" or "No" after it
+constexpr int QuitFieldColumn = 68;      // "[Q] to Quit"
+
+// The print-screen cell of the help line: reversed while Print Screen works.
+constexpr int PrintScreenColumn = 71;
+constexpr char PrintScreenGlyph = 20;  // ¶
+
+// The quit question's box, centred on the taller screens.
+constexpr int QuitBoxLeft = 25;
+constexpr int QuitBoxRight = 55;
+constexpr int QuitBoxRows = 5;
+inline int QuitBoxTop() {
+  return (ScreenRows - 25) / 2 + 7;
+}
+
+// Corners of the message boxes.
+struct BoxCorners {
+  int x1, y1, x2, y2;
+};
+constexpr BoxCorners InfoBoxCorners{5, 9, 75, 13};    // information and "press any key" boxes
+constexpr BoxCorners ErrorBoxCorners{5, 19, 75, 23};  // error boxes

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "config/geometry.h"
 #include "config/settings.h"
 #include "display/row_compare.h"
 #include "display/screen_layout.h"
@@ -72,12 +73,12 @@ bool ProgressDue() {
 
 // The frame row of a window's position field.
 int PositionRow(const FileWindow& w) {
-  return &w == &WindowOne ? 1 : ScreenRows - 2;
+  return &w == &WindowOne ? FileOneFrameRow : FileTwoFrameRow();
 }
 
 // Writes a window's position field for a row the window does not hold yet.
 void ShowProgress(const FileWindow& w, int64_t r, int j) {
-  ShowPosition(9, PositionRow(w), r, j);
+  ShowPosition(PositionColumn, PositionRow(w), r, j);
 }
 
 // ---------------------------------------------------------------------------------------------

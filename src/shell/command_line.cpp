@@ -4,6 +4,7 @@
 #include <array>
 
 #include "config/settings.h"
+#include "config/version.h"
 #include "display/screen_layout.h"
 #include "display/video_mode.h"
 #include "platform/files.h"

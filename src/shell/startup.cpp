@@ -6,6 +6,7 @@
 
 #include "commands/command_loop.h"
 #include "config/settings.h"
+#include "config/version.h"
 #include "display/screen_layout.h"
 #include "display/video_mode.h"
 #include "filesel/acquire_names.h"

@@ -2,6 +2,7 @@
 
 #include "config/settings.h"
 #include "config/support_paths.h"
+#include "config/version.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -25,13 +26,14 @@ constexpr const char* ContinuePrompt = "Press any key to continue . . .";
 constexpr const char* ContinueOrSkipPrompt =
     "Press any key to continue (Esc to skip commercial) . . .";
 
-// The about screen's lines, by row of its window.
+// The about screen's lines, by row of its window; the version follows the first one's text.
 struct AboutLine {
   int row;
   const char* text;
+  bool withVersion = false;
 };
 constexpr AboutLine AboutLines[] = {
-    {4, "Mirrorpane Version 1.2"},
+    {4, "Mirrorpane Version ", true},
     {6, "Side by Side File Compare"},
     {7, "for the"},
     {8, "IBM PC and Compatibles"},
@@ -104,7 +106,9 @@ void ShowHelp(int page) {
 void ShowAbout() {
   SetWindow(2, 2, 79, 21);
   ClrScr();
-  for (const AboutLine& line : AboutLines) CenterLine(line.row, CenterWidth, line.text);
+  for (const AboutLine& line : AboutLines)
+    CenterLine(line.row, CenterWidth,
+               std::string(line.text) + (line.withVersion ? ProgramVersion : ""));
   GetKey();
 }
 
