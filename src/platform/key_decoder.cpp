@@ -376,3 +376,9 @@ DecodedKey DecodeAfterTimeout(const uint8_t* bytes, size_t n) {
   if (bytes[0] == Esc && n == 2) return {{AltKeyFor(bytes[1]), 0}, 2};
   return {{NoKey, 0}, n};
 }
+
+std::vector<std::string> KnownKeySequences() {
+  std::vector<std::string> sequences;
+  for (const SequenceEntry& entry : ExpandSequenceRows()) sequences.push_back(entry.sequence);
+  return sequences;
+}
