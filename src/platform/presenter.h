@@ -27,5 +27,10 @@ int MsUntilBlinkToggle();
 // attribute `to`.
 std::string AttributeChange(int from, uint8_t to);
 
+// The bytes written for one frame update: inside the synchronized-output mode (terminals that do
+// not know it ignore it), with the cursor hidden while the cells are written and shown after them
+// when `cursorShownAfter`.
+std::string FrameEnvelope(const std::string& update, bool cursorShownAfter);
+
 // UTF-8 for a code page 437 byte as the terminal shows it (0 and 255 as a space).
 const char* Cp437ToUtf8(unsigned char code);
