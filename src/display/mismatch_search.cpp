@@ -1,7 +1,6 @@
 #include "display/mismatch_search.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,6 +10,7 @@
 #include "config/settings.h"
 #include "display/row_compare.h"
 #include "display/screen_layout.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "ui/keyboard.h"
@@ -46,7 +46,7 @@ const char* ClosingMessage(bool end1, bool end2, bool fromStart) {
   return end1 ? EndOfFile1Text : EndOfFile2Text;
 }
 
-// The closing message goes to a box that waits for a key (or to the observer tests set).
+// The closing message goes to a box that waits for a key (or to the hook, while one is set).
 void ShowClosingMessage(const char* text) {
   if (SearchMessageHook != nullptr)
     SearchMessageHook(text);
@@ -58,17 +58,12 @@ void ShowClosingMessage(const char* text) {
 // Progress: the position fields change faster than anyone can read them, so they are written
 // about as often as the presenter sends frames; the final values come from the closing redraw.
 
-using Clock = std::chrono::steady_clock;
-Clock::time_point NextProgress;
-constexpr auto ProgressInterval = std::chrono::milliseconds(30);
+long long NextProgressMs = 0;
+constexpr int ProgressIntervalMs = 30;
 
 // Whether it is time to write the position fields again (never in a headless run).
 bool ProgressDue() {
-  if (Headless) return false;
-  const Clock::time_point now = Clock::now();
-  if (now < NextProgress) return false;
-  NextProgress = now + ProgressInterval;
-  return true;
+  return IntervalDue(NextProgressMs, ProgressIntervalMs);
 }
 
 // The frame row of a window's position field.

@@ -11,6 +11,7 @@
 // comes in through HeadlessScript and everything recorded goes out through HeadlessOutputFd.
 std::vector<ScriptStep> HeadlessScript;
 int HeadlessOutputFd = -1;
+std::vector<std::string> HeadlessBoxes;
 
 namespace {
 
@@ -93,6 +94,10 @@ long HeadlessBellCount() {
 void HeadlessEnd(int status) {
   if (HeadlessOutputFd < 0) throw HeadlessProgramEnded{status};
   FinishRun(status, 1);
+}
+
+void NoteBoxShown(const std::string& text) {
+  if (Headless) HeadlessBoxes.push_back(text);
 }
 
 void HeadlessChild(const std::string& program) {

@@ -80,12 +80,10 @@ void FindSupportFiles(const std::string& listDir) {
 int ProgramMain(int argc, char** argv) {
   int status = 0;
   if (AnswerInformationSwitch(argc, argv, status)) return status;
-  if (!Headless) {
-    std::string error;
-    if (!StartTerminal(error)) {
-      std::fprintf(stderr, "mirrorpane: %s\n", error.c_str());
-      return 1;
-    }
+  std::string error;
+  if (!StartTerminal(error)) {
+    std::fprintf(stderr, "mirrorpane: %s\n", error.c_str());
+    return 1;
   }
   SetTextMode(25);
   AsciiMode = true;
@@ -148,9 +146,7 @@ void Shutdown() {
   WriteOnRow(23, StartRows - 2, "Thank you for using Mirrorpane . . .");
   GotoXY(1, StartRows - 2);
   PrintScreenStatus = 0;
-  if (!Headless) {
-    EndTerminal();
-    PrintRowsAsLines(offset + 1, StartRows - 2, StartRows - 2);
-  }
+  EndTerminal();
+  PrintRowsAsLines(offset + 1, StartRows - 2, StartRows - 2);
   EndProgram(0);
 }

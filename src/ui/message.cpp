@@ -4,6 +4,7 @@
 
 #include "config/geometry.h"
 #include "config/settings.h"
+#include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"
@@ -23,6 +24,7 @@ constexpr int InfoDelayMs = 500;
 
 void MessageBox(const std::string& text, bool waitForKey, bool restoreScreen) {
   const std::string t = text.substr(0, MaxText);
+  NoteBoxShown(t);
   SaveScreen();
   const BoxCorners& box = InfoBoxCorners;
   ExplodeBox(box.x1, box.y1, box.x2, box.y2, waitForKey ? WaitTitle : InfoTitle, HelpFore(),
@@ -39,6 +41,7 @@ void MessageBox(const std::string& text, bool waitForKey, bool restoreScreen) {
 
 void ErrorBox(const std::string& title, const std::string& text) {
   const std::string t = text.substr(0, MaxText);
+  NoteBoxShown(t);
   const BoxCorners& box = ErrorBoxCorners;
   ExplodeBox(box.x1, box.y1, box.x2, box.y2, title.substr(0, MaxText), MainFore(), MainBack());
   GotoXY(std::max(35 - static_cast<int>(t.size()) / 2, 0) + 1, 2);
