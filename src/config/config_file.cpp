@@ -4,9 +4,9 @@
 
 #include "config/ignore_list.h"
 #include "config/settings.h"
+#include "config/support_paths.h"
 #include "platform/files.h"
 #include "platform/video.h"
-#include "shell/support_files.h"
 #include "ui/message.h"
 
 namespace {
@@ -211,5 +211,5 @@ int LoadConfig(const std::string& path) {
 
 void WriteConfig() {
   MessageBox(WritingNote, false, true);
-  if (WriteFileWhole(ConfigPath, ConfigFileText()) != FileOk) MessageBox(WriteError, true, true);
+  if (WriteTextFile(ConfigPath, ConfigFileText()) != FileOk) MessageBox(WriteError, true, true);
 }

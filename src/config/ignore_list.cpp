@@ -1,8 +1,8 @@
 #include "config/ignore_list.h"
 
 #include "config/settings.h"
+#include "config/support_paths.h"
 #include "platform/video.h"
-#include "shell/support_files.h"
 #include "ui/help.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -101,7 +101,7 @@ void AppendRun(std::string& text, int first, int last) {
 }  // namespace
 
 uint8_t HexDigitValue(uint8_t ch, bool& valid) {
-  const uint8_t upper = (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 32) : ch;
+  const uint8_t upper = UpcaseChar(ch);
   valid = true;
   if (upper >= '0' && upper <= '9') return static_cast<uint8_t>(upper - '0');
   if (upper >= 'A' && upper <= 'F') return static_cast<uint8_t>(upper - 'A' + 10);

@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-uint8_t Upper(uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
-}
-
-}  // namespace
-
 bool AsciiMode = true;
 bool WordStarMode = false;
 int HexWidth = 24;
@@ -21,7 +13,6 @@ bool BellOn = false;
 bool SlowVideo = false;
 bool ParallelScroll = false;
 int HiliteMode = 0;
-int ScreenRows = 25;
 
 // clang-format off
 constexpr SettingRow SettingsTable[ConfigLineCount] = {
@@ -153,7 +144,7 @@ void SetIgnoreMember(uint8_t c, bool member) {
 }
 
 int ChoiceOf(const SettingRow& row, uint8_t c) {
-  const uint8_t upper = Upper(c);
+  const uint8_t upper = UpcaseChar(c);
   for (int i = 0; i < LetterCount(row); ++i)
     if (static_cast<uint8_t>(row.letters[i]) == upper) return i;
   return -1;
@@ -195,9 +186,9 @@ int DerivedChoice(const SettingRow& row, uint8_t letter) {
   const auto second = static_cast<uint8_t>(row.letters[1]);
   switch (row.derive) {
     case DeriveRule::FirstLetter:
-      return Upper(letter) == first ? 0 : 1;
+      return UpcaseChar(letter) == first ? 0 : 1;
     case DeriveRule::NotSecondLetter:
-      return Upper(letter) == second ? 1 : 0;
+      return UpcaseChar(letter) == second ? 1 : 0;
     case DeriveRule::ExactFirstLetter:
       return letter == first ? 0 : 1;
     case DeriveRule::LetterPosition: {

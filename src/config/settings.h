@@ -5,6 +5,8 @@
 #include <string>
 
 #include "config/char_set.h"
+#include "config/geometry.h"
+#include "config/version.h"
 
 // One 16-byte entry of the stored table: a length-prefixed label and a two-byte value.
 struct SettingsEntry {
@@ -87,9 +89,6 @@ constexpr char HexDigits[] = "0123456789ABCDEF";
 constexpr int HelpRecordSize = 1600;   // one help page: 20 lines of 80 characters
 constexpr int ChartRecordSize = 1520;  // one chart page: 19 lines of 80 characters
 constexpr int LineWidth = 80;          // characters of one text row
-constexpr int ScreenCols = 80;         // columns of the text screen
-constexpr const char* ProgramVersion = "1.2";
-extern int ScreenRows;  // rows of the text screen: 25, 43 or 49
 
 // Computes the derived working values from the letter entries (adapterKind as detected).
 void DeriveModes(int adapterKind);

@@ -25,7 +25,7 @@ struct ErrnoCode {
 constexpr ErrnoCode ErrnoCodes[] = {
     {ENOENT, FileNotFound}, {ENOTDIR, PathNotFound},      {ELOOP, PathNotFound},
     {EACCES, AccessDenied}, {EPERM, AccessDenied},        {EISDIR, AccessDenied},
-    {EROFS, AccessDenied},  {ENAMETOOLONG, PathNotFound},
+    {EROFS, AccessDenied},  {ENAMETOOLONG, PathNotFound}, {ENOSPC, WriteFault},
 };
 
 // The result code for a host error.
@@ -322,6 +322,57 @@ int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count) {
   return done;
 }
 
+int ReadFileRecord(const std::string& path, int64_t index, int recordSize, std::string& record,
+                   char fill) {
+  record.assign(static_cast<size_t>(std::max(recordSize, 0)), fill);
+  int error = FileOk;
+  const int fd = OpenReadOnlyFile(path, error);
+  if (fd < 0) return error;
+  const int64_t got = index < 0 ? 0 : ReadFileAt(fd, index * recordSize, record.data(), recordSize);
+  CloseFile(fd);
+  return got < 0 ? ReadFault : FileOk;
+}
+
+int ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  int error = FileOk;
+  const int fd = OpenReadOnlyFile(path, error);
+  if (fd < 0) return error;
+  constexpr int64_t ChunkBytes = 65536;
+  std::string chunk(ChunkBytes, '\0'), line;
+  bool afterCr = false;  // the last byte was a CR: an LF right after it ends nothing more
+  bool open = false;     // a line has begun that no end has closed yet
+  for (int64_t offset = 0;;) {
+    const int64_t got = ReadFileAt(fd, offset, chunk.data(), ChunkBytes);
+    if (got < 0) {
+      CloseFile(fd);
+      lines.clear();
+      return ReadFault;
+    }
+    for (int64_t i = 0; i < got; ++i) {
+      const char c = chunk[static_cast<size_t>(i)];
+      if (c == '\n' && afterCr) {
+        afterCr = false;
+        continue;
+      }
+      afterCr = c == '\r';
+      if (c == '\r' || c == '\n') {
+        lines.push_back(line);
+        line.clear();
+        open = false;
+      } else {
+        line += c;
+        open = true;
+      }
+    }
+    if (got < ChunkBytes) break;
+    offset += got;
+  }
+  CloseFile(fd);
+  if (open) lines.push_back(line);
+  return FileOk;
+}
+
 namespace {
 
 // Writes all of `contents` to `fd`, going on after short writes; false on an error.
@@ -347,36 +398,34 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-int WriteFileWhole(const std::string& path, const std::string& contents) {
-  if (path.empty()) return FileNotFound;
+int WriteTextFile(const std::string& path, const std::string& text) {
+  if (path.empty()) return PathNotFound;
+  // Through a link the file it names is replaced; the link stays.
   std::string target = path;
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     const std::string resolved = RealPath(path);
     if (!resolved.empty()) target = resolved;
   }
-  const bool replacing = stat(target.c_str(), &st) == 0;
-  if (replacing && S_ISDIR(st.st_mode)) return AccessDenied;
+  const bool replacing = stat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
   // A write-protected file stays protected, as an overwrite in place would find it.
   if (replacing && access(target.c_str(), W_OK) != 0) return AccessDenied;
-  const PathParts parts = SplitPath(target);
+  const PathParts parts = SplitPath(ExpandPath(target));
   std::string temporary = parts.dir + "." + parts.name + parts.ext + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return CodeOfErrno(errno);
-  // A replaced file keeps its permissions, and its owner where we may give it (as root); a
-  // file we may not give away simply becomes ours.
+  if (fd < 0) {
+    const int code = CodeOfErrno(errno);
+    return code == FileNotFound ? PathNotFound : code;
+  }
+  // mkostemp makes the file 0600 and ours: a replaced file keeps its mode, and its owner where
+  // we may give it (as root); a new one gets the usual mode.
   [[maybe_unused]] const int owned = replacing ? fchown(fd, st.st_uid, st.st_gid) : 0;
   bool written = fchmod(fd, replacing ? (st.st_mode & 07777) : NewFileMode()) == 0 &&
-                 WriteAll(fd, contents) && fsync(fd) == 0;
-  int error = errno;
-  if (close(fd) != 0 && written) {
-    written = false;
-    error = errno;
-  }
+                 WriteAll(fd, text) && fsync(fd) == 0;
+  written = close(fd) == 0 && written;
   if (written && rename(temporary.c_str(), target.c_str()) == 0) return FileOk;
-  if (written) error = errno;
   unlink(temporary.c_str());
-  return CodeOfErrno(error);
+  return WriteFault;
 }
 
 bool PathExists(const std::string& path) {

@@ -8,10 +8,10 @@
 #include "config/config_file.h"
 #include "config/ignore_list.h"
 #include "config/settings.h"
+#include "config/support_paths.h"
 #include "display/screen_layout.h"
 #include "platform/video.h"
 #include "screens/fixture.h"
-#include "shell/support_files.h"
 #include "ui/screen.h"
 
 namespace {

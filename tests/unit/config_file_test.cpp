@@ -13,8 +13,8 @@
 
 #include "config/ignore_list.h"
 #include "config/settings.h"
+#include "config/support_paths.h"
 #include "platform/files.h"
-#include "shell/support_files.h"
 #include "unit/screen_probe.h"
 
 namespace {

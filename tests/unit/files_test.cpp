@@ -197,6 +197,84 @@ TEST_F(FilesTest, DirectoriesAndTheirFileSystem) {
   EXPECT_EQ(MountPointOf("/"), "/");
 }
 
+// Lines end at CR, LF or CR LF; the ends are dropped and a last line without one still counts.
+TEST_F(FilesTest, TextLinesEndAtCrLfOrCrLf) {
+  const struct {
+    const char* name;
+    std::string text;
+    NameList lines;
+  } cases[] = {
+      {"empty", "", {}},
+      {"lf", "a\nb\n", {"a", "b"}},
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"cr", "a\rb\r", {"a", "b"}},
+      {"mixed and unended", "a\r\n\nb\rc", {"a", "", "b", "c"}},
+      {"lf cr is two ends", "a\n\rb", {"a", "", "b"}},
+      {"ctrl-z is a character", std::string("a\x1A\n", 3), {"a\x1A"}},
+  };
+  for (const auto& c : cases) {
+    Write("lines.txt", c.text);
+    std::vector<std::string> lines{"stale"};
+    EXPECT_EQ(ReadTextLines(dir + "lines.txt", lines), FileOk) << c.name;
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+  // A CR LF split across the read chunks is still one end.
+  const std::string longLine(65535, 'x');
+  Write("long.txt", longLine + "\r\ny");
+  std::vector<std::string> lines;
+  ASSERT_EQ(ReadTextLines(dir + "long.txt", lines), FileOk);
+  EXPECT_EQ(lines, (NameList{longLine, "y"}));
+  EXPECT_EQ(ReadTextLines(dir + "missing.txt", lines), FileNotFound);
+  MakeDir("sub");
+  EXPECT_EQ(ReadTextLines(dir + "sub", lines), AccessDenied);
+}
+
+// Records come whole, padded past the end of the file; only regular files are read.
+TEST_F(FilesTest, FixedSizeRecordsArePaddedWithTheFill) {
+  Write("pages", "abcdefgh");
+  ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0644), 0);
+  const struct {
+    const char* name;
+    int64_t index;
+    int code;
+    std::string record;
+  } cases[] = {
+      {"pages", 0, FileOk, "abc"},      {"pages", 1, FileOk, "def"},
+      {"pages", 2, FileOk, "gh."},      {"pages", 3, FileOk, "..."},
+      {"pipe", 0, AccessDenied, "..."}, {"missing", 0, FileNotFound, "..."},
+  };
+  for (const auto& c : cases) {
+    std::string record = "stale text";
+    EXPECT_EQ(ReadFileRecord(dir + c.name, c.index, 3, record, '.'), c.code) << c.name << c.index;
+    EXPECT_EQ(record, c.record) << c.name << c.index;
+  }
+}
+
+// A text file is replaced whole and keeps its mode; a failed write leaves the old one and no
+// temporary file behind.
+TEST_F(FilesTest, TextFilesAreWrittenWholeOrNotAtAll) {
+  auto names = [&] { return Names(dir + "*", AttrAll & ~AttrVolume); };
+  ASSERT_EQ(WriteTextFile(dir + "new.cnf", "one\r\n"), FileOk);
+  std::vector<std::string> lines;
+  ASSERT_EQ(ReadTextLines(dir + "new.cnf", lines), FileOk);
+  EXPECT_EQ(lines, NameList{"one"});
+
+  ASSERT_EQ(chmod((dir + "new.cnf").c_str(), 0600), 0);
+  ASSERT_EQ(WriteTextFile(dir + "new.cnf", "two\r\n"), FileOk);
+  ASSERT_EQ(ReadTextLines(dir + "new.cnf", lines), FileOk);
+  EXPECT_EQ(lines, NameList{"two"});
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "new.cnf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A directory stands where the file would go: the rename fails and nothing is left over.
+  MakeDir("taken.cnf");
+  Write("taken.cnf/inside", "x");
+  EXPECT_EQ(WriteTextFile(dir + "taken.cnf", "three"), WriteFault);
+  EXPECT_EQ(names(), (NameList{".", "..", "new.cnf", "taken.cnf"}));
+  EXPECT_EQ(WriteTextFile(dir + "nowhere/x.cnf", "four"), PathNotFound);
+}
+
 // The contents of a file, "" when it cannot be read.
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -206,7 +284,7 @@ std::string ReadAll(const std::string& path) {
 TEST_F(FilesTest, AWholeFileWriteReplacesTheFileOrLeavesItAsItWas) {
   Write("keep.cnf", "old\r\n");
   ASSERT_EQ(chmod((dir + "keep.cnf").c_str(), 0640), 0);
-  ASSERT_EQ(WriteFileWhole(dir + "keep.cnf", "new\r\n"), FileOk);
+  ASSERT_EQ(WriteTextFile(dir + "keep.cnf", "new\r\n"), FileOk);
   EXPECT_EQ(ReadAll(dir + "keep.cnf"), "new\r\n");
   struct stat st {};
   ASSERT_EQ(stat((dir + "keep.cnf").c_str(), &st), 0);
@@ -214,16 +292,16 @@ TEST_F(FilesTest, AWholeFileWriteReplacesTheFileOrLeavesItAsItWas) {
 
   // A link stays a link; the file it names gets the new text.
   ASSERT_EQ(symlink((dir + "keep.cnf").c_str(), (dir + "link.cnf").c_str()), 0);
-  ASSERT_EQ(WriteFileWhole(dir + "link.cnf", "linked\r\n"), FileOk);
+  ASSERT_EQ(WriteTextFile(dir + "link.cnf", "linked\r\n"), FileOk);
   EXPECT_EQ(ReadAll(dir + "keep.cnf"), "linked\r\n");
   ASSERT_EQ(lstat((dir + "link.cnf").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 
   // Where no temporary file can be made, or the path is a directory, nothing changes.
   MakeDir("adir");
-  EXPECT_NE(WriteFileWhole(dir + "missing/x.cnf", "x"), FileOk);
-  EXPECT_NE(WriteFileWhole(dir + "keep.cnf/x.cnf", "x"), FileOk);
-  EXPECT_NE(WriteFileWhole(dir + "adir", "x"), FileOk);
+  EXPECT_NE(WriteTextFile(dir + "missing/x.cnf", "x"), FileOk);
+  EXPECT_NE(WriteTextFile(dir + "keep.cnf/x.cnf", "x"), FileOk);
+  EXPECT_NE(WriteTextFile(dir + "adir", "x"), FileOk);
   EXPECT_EQ(ReadAll(dir + "keep.cnf"), "linked\r\n");
   EXPECT_EQ(Names(dir + "*", AttrAll), (NameList{".", "..", "adir", "keep.cnf", "link.cnf"}));
 }
@@ -239,7 +317,7 @@ TEST_F(FilesTest, AWholeFileWriteThatFailsHalfWayLeavesTheOldFile) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{8, 8};
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(WriteFileWhole(dir + "MirrPane.cnf", std::string(4096, 'n')) == FileOk ? 0 : 1);
+    _exit(WriteTextFile(dir + "MirrPane.cnf", std::string(4096, 'n')) == FileOk ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -254,7 +332,7 @@ TEST_F(FilesTest, AWholeFileWriteRefusesAWriteProtectedFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
   Write("ro.cnf", "old");
   ASSERT_EQ(chmod((dir + "ro.cnf").c_str(), 0444), 0);
-  EXPECT_EQ(WriteFileWhole(dir + "ro.cnf", "new"), AccessDenied);
+  EXPECT_EQ(WriteTextFile(dir + "ro.cnf", "new"), AccessDenied);
   EXPECT_EQ(ReadAll(dir + "ro.cnf"), "old");
 }
 

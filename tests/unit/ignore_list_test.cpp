@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "config/support_paths.h"
 #include "platform/headless.h"
-#include "shell/support_files.h"
 #include "unit/screen_probe.h"
 
 namespace {
