@@ -19,53 +19,17 @@ constexpr const char* LineEnd = "\r\n";
 
 constexpr size_t MaxIgnoreLine = 255;  // characters of the ignore-list line taken, the rest skipped
 constexpr size_t MaxNumberText = 16;   // a longer run of characters is no number of ours
-constexpr int BlockBytes = 4096;       // the file is read in blocks of this size
-constexpr int EndOfFile = -1;
-constexpr uint8_t FlashingBit = 16;  // a highlight foreground with it set flashes
+constexpr int NoLetter = -1;           // an empty line or the end of the file: in no line's letters
+constexpr uint8_t FlashingBit = 16;    // a highlight foreground with it set flashes
+constexpr const char* Blanks = " \t";
 
-// The configuration file as a stream of characters, read block by block.
-struct ConfigReader {
-  int fd = -1;
-  int64_t offset = 0;  // file offset of the block's first byte
-  std::string block;
-  size_t at = 0;  // position of the next character in the block
-  bool ended = false;
+// The configuration file's lines and the next one to read; past the last, the file has ended.
+struct ConfigLines {
+  std::vector<std::string> lines;
+  size_t next = 0;
 
-  // The next character (0..255), or EndOfFile; a read error counts as the end.
-  int Peek() {
-    if (at >= block.size() && !ended) {
-      offset += static_cast<int64_t>(block.size());
-      block.assign(BlockBytes, '\0');
-      const int64_t n = ReadFileAt(fd, offset, block.data(), BlockBytes);
-      block.resize(n > 0 ? static_cast<size_t>(n) : 0);
-      at = 0;
-      ended = block.empty();
-    }
-    return at < block.size() ? static_cast<uint8_t>(block[at]) : EndOfFile;
-  }
-  void Next() {
-    if (Peek() != EndOfFile) ++at;
-  }
+  bool Ended() const { return next >= lines.size(); }
 };
-
-bool IsLineEnd(int c) {
-  return c == '\r' || c == '\n';
-}
-
-bool IsBlank(int c) {
-  return c == ' ' || c == '\t';
-}
-
-// Skips what is left of the current line and its end: CR LF, LF or CR.
-void SkipLine(ConfigReader& in) {
-  while (in.Peek() != EndOfFile && !IsLineEnd(in.Peek())) in.Next();
-  if (in.Peek() == '\r') {
-    in.Next();
-    if (in.Peek() == '\n') in.Next();
-  } else if (in.Peek() == '\n') {
-    in.Next();
-  }
-}
 
 // The whole number written in `text`: an optional sign, then decimal digits or "$" and hex
 // digits. It must fit the 16-bit entry (-32768..65535); false when it is no such number.
@@ -95,45 +59,34 @@ bool ParseNumber(const std::string& text, int& value) {
 
 // A number line: blanks, tabs and line ends are skipped up to the number, and the rest of its
 // line after it. At the end of the file the number reads as 0.
-bool ReadNumberLine(ConfigReader& in, int& value) {
-  while (IsBlank(in.Peek()) || IsLineEnd(in.Peek())) in.Next();
-  if (in.Peek() == EndOfFile) {
-    value = 0;
-    return true;
+bool ReadNumberLine(ConfigLines& in, int& value) {
+  while (!in.Ended()) {
+    const std::string& line = in.lines[in.next++];
+    const size_t start = line.find_first_not_of(Blanks);
+    if (start == std::string::npos) continue;
+    const size_t end = line.find_first_of(Blanks, start);
+    const size_t length = (end == std::string::npos ? line.size() : end) - start;
+    return length <= MaxNumberText && ParseNumber(line.substr(start, length), value);
   }
-  std::string text;
-  bool tooLong = false;
-  for (int c = in.Peek(); c != EndOfFile && !IsBlank(c) && !IsLineEnd(c); c = in.Peek()) {
-    if (text.size() < MaxNumberText)
-      text += static_cast<char>(c);
-    else
-      tooLong = true;
-    in.Next();
-  }
-  SkipLine(in);
-  return !tooLong && ParseNumber(text, value);
+  value = 0;
+  return true;
 }
 
-// A letter line: its very first character (a line end or the end of the file for none).
-int ReadLetterLine(ConfigReader& in) {
-  const int c = in.Peek();
-  SkipLine(in);
-  return c;
+// A letter line: its very first character, NoLetter for an empty line or none.
+int ReadLetterLine(ConfigLines& in) {
+  if (in.Ended()) return NoLetter;
+  const std::string& line = in.lines[in.next++];
+  return line.empty() ? NoLetter : static_cast<uint8_t>(line[0]);
 }
 
 // The ignore-list line: its first 255 characters.
-std::string ReadWholeLine(ConfigReader& in) {
-  std::string text;
-  for (int c = in.Peek(); c != EndOfFile && !IsLineEnd(c); c = in.Peek()) {
-    if (text.size() < MaxIgnoreLine) text += static_cast<char>(c);
-    in.Next();
-  }
-  SkipLine(in);
-  return text;
+std::string ReadWholeLine(ConfigLines& in) {
+  if (in.Ended()) return "";
+  return in.lines[in.next++].substr(0, MaxIgnoreLine);
 }
 
 // Reads the line of `row` and applies its value; false when it holds no valid value.
-bool TakeLine(ConfigReader& in, const SettingRow& row) {
+bool TakeLine(ConfigLines& in, const SettingRow& row) {
   switch (row.kind) {
     case SettingKind::Colour: {
       int value = 0;
@@ -151,7 +104,7 @@ bool TakeLine(ConfigReader& in, const SettingRow& row) {
     }
     default: {
       const int c = ReadLetterLine(in);
-      const int choice = c == EndOfFile ? -1 : ChoiceOf(row, static_cast<uint8_t>(c));
+      const int choice = c == NoLetter ? -1 : ChoiceOf(row, static_cast<uint8_t>(c));
       if (choice < 0) return false;
       ApplyChoice(row, choice);
       // A flashing highlight is made by the foreground's flashing bit.
@@ -188,14 +141,12 @@ std::string ConfigFileText() {
 }
 
 int ReadConfigFile(const std::string& path, std::vector<int>& badLines) {
-  int error = FileOk;
-  ConfigReader in;
-  in.fd = OpenReadOnlyFile(path, error);
-  if (in.fd < 0) return error;
+  ConfigLines in;
+  const int error = ReadTextLines(path, in.lines);
+  if (error != FileOk) return error;
   // Every line is tried; a bad one leaves its setting as it was.
   for (int line = 1; line <= ConfigLineCount; ++line)
     if (!TakeLine(in, SettingsTable[line - 1])) badLines.push_back(line);
-  CloseFile(in.fd);
   return FileOk;
 }
 

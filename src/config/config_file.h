@@ -8,7 +8,7 @@
 int LoadConfig(const std::string& path);
 // Reads the sixteen lines of the file at `path` into the settings, without a box; the numbers
 // (1..16) of the lines that held no valid value go to `badLines`. Returns FileOk, or the result
-// code of an open that failed.
+// code of a read that failed (the file is missing, no regular file, or unreadable).
 int ReadConfigFile(const std::string& path, std::vector<int>& badLines);
 // Writes every current setting to ConfigPath, whole or not at all; says so when it cannot.
 void WriteConfig();
