@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "commands/find_command.h"
 #include "commands/view_commands.h"
 #include "config/settings.h"
 #include "display/mismatch_search.h"
@@ -15,8 +16,6 @@
 
 bool KeyLoopDone = false;
 bool ReloadRequested = false;
-bool Found1 = false;
-bool Found2 = false;
 
 namespace {
 
@@ -168,6 +167,13 @@ void NextMismatchCommand() {
   NextMismatch(Name1, Name2);
 }
 
+void FindKey() {
+  FindCommand(false, Name1, Name2);
+}
+void RepeatFindKey() {
+  FindCommand(true, Name1, Name2);
+}
+
 void HelpCommand() {
   SetWindow(1, 1, 80, ScreenRows);
   SaveScreen();
@@ -289,6 +295,8 @@ constexpr Command Commands[] = {
     {'/', HelpCommand},
     {'?', HelpCommand},
     {KeyF1, HelpCommand},
+    {'F', FindKey},
+    {KeyAltF, RepeatFindKey},
     {'Q', QuitCommand},
     {'B', ToggleIgnoreChars},
     {'D', ToggleSpecialChars},
@@ -359,6 +367,7 @@ void CommandLoop(const std::string& name1, const std::string& name2) {
   Name2 = name2;
   WindowOne.cursorColumn = 0;
   WindowTwo.cursorColumn = 0;
+  ClearSearchMemory();
   PrintScreenStatus = 1;
   do {
     LoadCycle();

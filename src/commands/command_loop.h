@@ -4,8 +4,6 @@
 
 extern bool KeyLoopDone;      // ends the inner key loop
 extern bool ReloadRequested;  // the key loop ended to reopen both files from their start
-extern bool Found1;           // the find command has found its string in file 1
-extern bool Found2;           // ... in file 2
 
 // Runs until the user confirms quitting.
 void CommandLoop(const std::string& name1, const std::string& name2);

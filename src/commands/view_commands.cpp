@@ -1,6 +1,7 @@
 #include "commands/view_commands.h"
 
 #include "commands/command_loop.h"
+#include "commands/find_command.h"
 #include "config/settings.h"
 #include "display/screen_layout.h"
 #include "platform/terminal.h"
