@@ -501,4 +501,6 @@ void SearchFile(const std::string& pattern, bool ignoreCase, FileWindow& w, int 
     TextSearch(prepared, ignoreCase, w, positionRow, found);
   else
     HexSearch(prepared, ignoreCase, w, positionRow, found);
+  // The field shows where the search stopped also while its closing message is up.
+  ShowPosition(9, positionRow, RowLineOf(w, w.currentRow), w.cursorColumn);
 }
