@@ -64,7 +64,9 @@ int ModelPlaceHit(const std::string& text, const std::string& pattern) {
   return 0;
 }
 
-void ModelTextSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool& found) {
+// stopAtRow >= 0: the walk is stopped by a key once it has advanced to that row.
+void ModelTextSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool& found,
+                     int64_t stopAtRow = -1) {
   const std::string pattern = ModelPattern(raw, ignoreCase);
   MarkOffset = 0;
   int k = 0;
@@ -87,6 +89,7 @@ void ModelTextSearch(const std::string& raw, bool ignoreCase, FileWindow& w, boo
       if (!IgnoreChars || (c != 9 && c != 32)) stripped += c;
     if (pattern.empty() || stripped.find(pattern) == std::string::npos) {
       ++w.currentRow;
+      if (w.currentRow == stopAtRow) break;
       continue;
     }
     k = ModelPlaceHit(text, pattern);
@@ -95,6 +98,7 @@ void ModelTextSearch(const std::string& raw, bool ignoreCase, FileWindow& w, boo
       break;
     }
     ++w.currentRow;
+    if (w.currentRow == stopAtRow) break;
   }
   if (found) {
     w.cursorColumn = static_cast<uint8_t>(k - 1);
@@ -362,23 +366,38 @@ class FindOracleTest : public ::testing::Test {
       if (Chance(random, 15)) MoveAlone(random, WindowOne, Model);
       if (Chance(random, 10)) Found1 = modelFound = false;
       const bool ignoreCase = Chance(random, 50);
+      // In the text view a key may stop the search: the model then stops where it did.
+      const bool key = AsciiMode && Chance(random, 15);
+      HeadlessScript.clear();
+      if (key) {
+        ScriptStep step;
+        step.key = KeyEvent{'x', 0};
+        step.typeahead = true;
+        step.pollsBefore = static_cast<long>(Pick(random, 40));
+        HeadlessScript.push_back(step);
+      }
       const int markBefore = MarkOffset;
       SearchFile(pattern, ignoreCase, WindowOne, 1, Found1);
+      HeadlessScript.clear();
       const std::string message = SearchEndMessage();
       const int mark = MarkOffset;
       MarkOffset = markBefore;
+      const bool stopped =
+          key && !Found1 && !(WindowOne.atEnd && WindowOne.currentRow == WindowOne.lastRow);
       if (AsciiMode)
-        ModelTextSearch(pattern, ignoreCase, Model, modelFound);
+        ModelTextSearch(pattern, ignoreCase, Model, modelFound,
+                        stopped ? WindowOne.currentRow : -1);
       else
         ModelHexSearch(pattern, ignoreCase, Model, modelFound);
-      const std::string where = "seed " + std::to_string(seed) + ", search " +
-                                std::to_string(search) + ", view " + std::to_string(view) +
-                                ", ignore " + std::to_string(IgnoreChars) + ", case " +
-                                std::to_string(ignoreCase) + ", size " +
-                                std::to_string(data.size()) + ", pattern [" + pattern + "]";
+      const std::string where =
+          "seed " + std::to_string(seed) + ", search " + std::to_string(search) + ", view " +
+          std::to_string(view) + ", ignore " + std::to_string(IgnoreChars) + ", case " +
+          std::to_string(ignoreCase) + ", size " + std::to_string(data.size()) + ", key " +
+          std::to_string(key) + ", pattern [" + pattern + "]";
       EXPECT_EQ(Found1, modelFound) << where;
       EXPECT_EQ(mark, MarkOffset) << where;
       EXPECT_EQ(message, ModelMessage(Model, modelFound)) << where;
+      EXPECT_FALSE(stopped && modelFound) << where;
       EXPECT_TRUE(SameWindow(WindowOne, Model)) << where;
       if (::testing::Test::HasFailure()) return false;
       if (Model.atEnd && Model.currentRow == Model.lastRow && Chance(random, 60)) break;
