@@ -1,5 +1,7 @@
 #include "commands/find_command.h"
 
+#include <algorithm>
+
 #include "commands/hex_entry.h"
 #include "commands/search_file.h"
 #include "config/settings.h"
@@ -147,11 +149,31 @@ void SearchOne(int file) {
     SearchFile(Memory.bytes, ignoreCase, WindowTwo, ScreenRows - 2, Found2);
 }
 
+// Whether the text service would act on byte c instead of showing its glyph.
+bool ActsOn(char c) {
+  return c == '\a' || c == '\b' || c == '\n' || c == '\r';
+}
+
+// CenterLine for a text that may hold any byte (the search bytes, a typed entry): every byte is
+// shown as its glyph, bell, backspace, line feed and carriage return included.
+void CenterGlyphs(int row, const std::string& text) {
+  std::string shown = text;
+  std::replace_if(shown.begin(), shown.end(), ActsOn, ' ');
+  CenterLine(row, SearchLineWidth, shown);
+  // The text ends at the cursor; the cells it took get the bytes that were blanked.
+  const int end = WindowLeft() + WhereX() - 1;
+  const int y = WindowTop() + WhereY() - 1;
+  const int start = end - static_cast<int>(text.size());
+  if (start < WindowLeft()) return;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (ActsOn(text[i])) *CellAt(start + static_cast<int>(i), y) = static_cast<uint8_t>(text[i]);
+}
+
 // Runs the search over the chosen files and reports how it ended.
 void RunSearch() {
   OpenWideBox(SearchingTitle);
-  CenterLine(2, SearchLineWidth, "Searching for [" + Memory.bytes + "]");
-  if (!AsciiMode) CenterLine(3, SearchLineWidth, "Original Entry: [" + Memory.textEntry + "]");
+  CenterGlyphs(2, "Searching for [" + Memory.bytes + "]");
+  if (!AsciiMode) CenterGlyphs(3, "Original Entry: [" + Memory.textEntry + "]");
   if (LastFileChoice != '2') SearchOne(1);
   if (LastFileChoice != '1') SearchOne(2);
   const std::string message = SearchEndMessage();

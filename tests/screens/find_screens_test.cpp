@@ -86,6 +86,19 @@ TEST_F(FindScreens, TheSearchingBoxNamesTheFileAndAKeyStopsIt) {
   EXPECT_NE(Cells(r.snapshots[1], 9, 1, 6), "     1");
 }
 
+TEST_F(FindScreens, ControlBytesShowAsGlyphsInTheSearchingBox) {
+  Write("a.bin", std::string(100, 'x'));
+  Write("b.bin", std::string(100, 'y'));
+  std::vector<ScriptStep> script = Find('1', 'N', "07 0D 0A");
+  script.push_back(Snap());
+  const auto r = Play(Run({"a.bin", "b.bin"}, script, 50));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  // Bell, carriage return and line feed stand in the line as glyphs, with no bell rung.
+  EXPECT_EQ(Cells(r.snapshots[0], 1, 24, 80).find("Searching for [\a\r\n]"), 29u);
+  EXPECT_EQ(r.snapshots[0].bells, 0);
+  EXPECT_TRUE(Shows(r.snapshots[0], "Original Entry: [07 0D 0A]"));
+}
+
 TEST_F(FindScreens, EndMessages) {
   Write("a.txt", NumberedLines("line", 30));
   Write("b.txt", NumberedLines("line", 30) + "needle\n" + NumberedLines("more", 5));
