@@ -129,8 +129,9 @@ bool AskHex() {
   return true;
 }
 
-// Whether a search of the current view is remembered for Alt-F. Nothing is remembered before
-// the first search has run, whatever a cancelled prompt left in its field.
+// Whether a search of the current view is remembered for Alt-F. After a prompt cancelled with
+// Esc, Alt-F searches again for the bytes of the last search that ran; nothing is remembered
+// before the first search has run, whatever a cancelled prompt left in its field.
 bool SearchRemembered() {
   if (Memory.bytes.empty()) return false;
   return AsciiMode ? !Memory.textEntry.empty() : !Memory.hexField.empty();

@@ -161,11 +161,15 @@ TEST_F(FindScreens, RepeatedSearches) {
   // Both pages up on the first row clears the found flag: the next search looks at row 0 again.
   std::vector<ScriptStep> pagedUp = first;
   Append(pagedUp, {Key('-'), Key(KeyAltF)});
+  // The return to the top clears the found flag as well.
+  std::vector<ScriptStep> top = first;
+  Append(top, {Key('T'), Key(KeyAltF)});
   // Case as typed: "ab" does not find "AB".
   std::vector<ScriptStep> exact = Find('1', 'N', "ab");
   Append(exact, {Key(KeyAltF), Key(KeyAltF), Key(' ')});
   const Case cases[] = {{first, "     1"},     {next, "     3"},    {third, "     4"},
-                        {cancelled, "     3"}, {pagedUp, "     1"}, {exact, "FilEnd"}};
+                        {cancelled, "     3"}, {pagedUp, "     1"}, {top, "     1"},
+                        {exact, "FilEnd"}};
   for (const Case& c : cases) {
     std::vector<ScriptStep> script = c.script;
     script.push_back(Snap());
@@ -173,6 +177,21 @@ TEST_F(FindScreens, RepeatedSearches) {
     ASSERT_EQ(r.snapshots.size(), 1u);
     EXPECT_EQ(Cells(r.snapshots[0], 9, 1, 6), c.position) << "case " << (&c - cases);
   }
+}
+
+TEST_F(FindScreens, AltFFirstAsksOnlyWhatIsNotRemembered) {
+  Write("a.txt", "x\nan ab\n");
+  Write("b.txt", "other\n");
+  std::vector<ScriptStep> script{Key(KeyAltF), Snap(), Key('1'), Snap()};
+  Append(script, Keys("AB"));
+  Append(script, {Key(KeyEnter), Snap()});
+  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, script));
+  ASSERT_EQ(r.snapshots.size(), 3u);
+  EXPECT_TRUE(Shows(r.snapshots[0], "Which File?"));
+  // No case question: the remembered answer (Y at first) holds, so "AB" finds "ab".
+  EXPECT_TRUE(Shows(r.snapshots[1], "What String?"));
+  EXPECT_EQ(Cells(r.snapshots[2], 9, 1, 6), "     2");
+  EXPECT_NE(AttrAt(r.snapshots[2], 4, 11) & Blink, 0);
 }
 
 TEST_F(FindScreens, EscAtAQuestionAndAnEmptyHexEntryEndQuietly) {
