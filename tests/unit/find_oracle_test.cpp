@@ -107,7 +107,10 @@ void ModelTextSearch(const std::string& raw, bool ignoreCase, FileWindow& w, boo
   w.currentRow = std::min(w.currentRow, w.lastRow);
 }
 
-void ModelHexSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool& found) {
+// stopAt non-null: the walk is stopped by a key at the first byte step that leaves it in the
+// state of *stopAt (the row reached, the window held, the cursor column).
+void ModelHexSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool& found,
+                    const FileWindow* stopAt = nullptr) {
   const std::string pattern = ModelPattern(raw, ignoreCase);
   const int64_t width = HexWidth;
   found = false;
@@ -144,6 +147,9 @@ void ModelHexSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool
     }
     ++p;
     if (w.atEnd && w.currentRow >= w.lastRow) break;
+    if (stopAt != nullptr && std::min(w.firstRow + p / width, w.lastRow) == stopAt->currentRow &&
+        w.firstRow == stopAt->firstRow && w.cursorColumn == stopAt->cursorColumn)
+      break;
   }
   w.currentRow = std::min(w.firstRow + p / width, w.lastRow);
   MarkOffset = 1;
@@ -366,8 +372,8 @@ class FindOracleTest : public ::testing::Test {
       if (Chance(random, 15)) MoveAlone(random, WindowOne, Model);
       if (Chance(random, 10)) Found1 = modelFound = false;
       const bool ignoreCase = Chance(random, 50);
-      // In the text view a key may stop the search: the model then stops where it did.
-      const bool key = AsciiMode && Chance(random, 15);
+      // A key may stop the search: the model must pass through the state the search stopped in.
+      const bool key = Chance(random, 15);
       HeadlessScript.clear();
       if (key) {
         ScriptStep step;
@@ -388,7 +394,7 @@ class FindOracleTest : public ::testing::Test {
         ModelTextSearch(pattern, ignoreCase, Model, modelFound,
                         stopped ? WindowOne.currentRow : -1);
       else
-        ModelHexSearch(pattern, ignoreCase, Model, modelFound);
+        ModelHexSearch(pattern, ignoreCase, Model, modelFound, stopped ? &WindowOne : nullptr);
       const std::string where =
           "seed " + std::to_string(seed) + ", search " + std::to_string(search) + ", view " +
           std::to_string(view) + ", ignore " + std::to_string(IgnoreChars) + ", case " +
