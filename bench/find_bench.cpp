@@ -195,6 +195,10 @@ RunResult BestOfThree(const std::vector<std::string>& argv) {
 // Child: one search from the top of the file to its end; prints its time and where it stopped.
 int SearchChild(bool ascii, bool ignoreCase, const std::string& path, const std::string& pattern) {
   Headless = true;
+  // "ignore" runs with IgnoreChars on and the default set (tab, line feed, carriage return, blank).
+  if (IgnoreChars) {
+    for (uint8_t c : {9, 10, 13, 32}) SetIgnoreMember(c, true);
+  }
   ScreenRows = 25;
   SetTextMode(25);
   SetGeometry(80, 25);
@@ -245,9 +249,11 @@ bool Report(const std::vector<Line>& lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 6 && std::strcmp(argv[1], "--child") == 0)
+  if (argc >= 6 && std::strcmp(argv[1], "--child") == 0) {
+    IgnoreChars = std::strcmp(argv[3], "ignore") == 0;
     return SearchChild(std::strcmp(argv[2], "text") == 0, std::strcmp(argv[3], "fold") == 0,
                        argv[4], argv[5]);
+  }
   bool quick = false;
   bool check = false;
   std::string dir = "/tmp/mirrorpane-bench";
@@ -287,6 +293,9 @@ int main(int argc, char** argv) {
   lines.push_back({"text view, ignoring case",
                    BestOfThree({self, "--child", "text", "fold", text, TextPattern}),
                    BestOfThree({"grep", "-F", "-i", "-c", TextPattern, text})});
+  lines.push_back({"text view, ignoring blanks ([B] on)",
+                   BestOfThree({self, "--child", "text", "ignore", text, TextPattern}),
+                   lines[0].grep});
   lines.push_back({"hex view, case as typed",
                    BestOfThree({self, "--child", "hex", "exact", binary, BinaryPattern}),
                    BestOfThree({"grep", "-F", "-a", "-c", BinaryPattern, binary})});
