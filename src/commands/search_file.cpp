@@ -28,6 +28,8 @@ namespace {
 // Progress: the position field changes faster than anyone can read it, so it is written about
 // as often as the presenter sends frames; the final value comes from the closing redraw.
 
+constexpr int PositionColumn = 9;  // where a frame line shows the file's position
+
 using Clock = std::chrono::steady_clock;
 Clock::time_point NextProgress;
 constexpr auto ProgressInterval = std::chrono::milliseconds(30);
@@ -322,8 +324,8 @@ Skip SkipTextRows(FileWindow& w, const ScanPlan& plan, int positionRow) {
       return Skip::Key;
     }
     if (ProgressDue())
-      ShowPosition(9, positionRow, pos < w.readOffset ? RowLineOf(w, w.currentRow) : count.line,
-                   w.cursorColumn);
+      ShowPosition(PositionColumn, positionRow,
+                   pos < w.readOffset ? RowLineOf(w, w.currentRow) : count.line, w.cursorColumn);
     chunk = NextChunk(chunk);
   }
 }
@@ -341,7 +343,8 @@ void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int 
                 bool& found) {
   MarkOffset = 0;
   const ScanPlan plan = TextPlan(pattern, ignoreCase);
-  ShowPosition(9, positionRow, RowLineOf(w, std::min(w.currentRow, w.lastRow)), w.cursorColumn);
+  ShowPosition(PositionColumn, positionRow, RowLineOf(w, std::min(w.currentRow, w.lastRow)),
+               w.cursorColumn);
   if (found) {
     ++w.currentRow;
     found = false;
@@ -374,7 +377,7 @@ void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int 
       }
     }
     if (ProgressDue() && w.currentRow <= w.lastRow)
-      ShowPosition(9, positionRow, RowLineOf(w, w.currentRow), w.cursorColumn);
+      ShowPosition(PositionColumn, positionRow, RowLineOf(w, w.currentRow), w.cursorColumn);
   }
   if (found) {
     w.cursorColumn = static_cast<uint8_t>(column - 1);
@@ -487,7 +490,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
       w.currentRow = std::min((examined + 1) / width, w.lastRow);
       return;
     }
-    if (ProgressDue()) ShowPosition(9, positionRow, pos / width + 1, w.cursorColumn);
+    if (ProgressDue()) ShowPosition(PositionColumn, positionRow, pos / width + 1, w.cursorColumn);
     chunk = NextChunk(chunk);
   }
 }
@@ -502,5 +505,5 @@ void SearchFile(const std::string& pattern, bool ignoreCase, FileWindow& w, int 
   else
     HexSearch(prepared, ignoreCase, w, positionRow, found);
   // The field shows where the search stopped also while its closing message is up.
-  ShowPosition(9, positionRow, RowLineOf(w, w.currentRow), w.cursorColumn);
+  ShowPosition(PositionColumn, positionRow, RowLineOf(w, w.currentRow), w.cursorColumn);
 }
