@@ -197,7 +197,7 @@ int SearchChild(bool ascii, bool ignoreCase, const std::string& path, const std:
   Headless = true;
   // "ignore" runs with IgnoreChars on and the default set (tab, line feed, carriage return, blank).
   if (IgnoreChars) {
-    for (uint8_t c : {9, 10, 13, 32}) SetIgnoreMember(c, true);
+    for (uint8_t c : {uint8_t{9}, uint8_t{10}, uint8_t{13}, uint8_t{32}}) SetIgnoreMember(c, true);
   }
   ScreenRows = 25;
   SetTextMode(25);

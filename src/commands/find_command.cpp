@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "commands/hex_entry.h"
+#include "commands/loop_state.h"
 #include "commands/search_file.h"
+#include "config/geometry.h"
 #include "config/settings.h"
 #include "display/screen_layout.h"
 #include "platform/video.h"
@@ -15,8 +17,6 @@
 
 char LastFileChoice = 0;
 char LastIgnoreCase = 'Y';
-bool Found1 = false;
-bool Found2 = false;
 
 namespace {
 

@@ -5,8 +5,6 @@
 
 extern char LastFileChoice;  // the file answer of the last search: '1', '2', 'B', or 0 for none
 extern char LastIgnoreCase;  // the ignore-case answer of the last search: 'Y' or 'N'
-extern bool Found1;          // the latest search of file 1 ended on a hit
-extern bool Found2;          // the latest search of file 2 ended on a hit
 
 // Empties the remembered entries and search bytes (when the command loop starts).
 void ClearSearchMemory();

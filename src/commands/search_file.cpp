@@ -1,15 +1,15 @@
 #include "commands/search_file.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <limits>
 
 #include "commands/search_scan.h"
+#include "config/geometry.h"
 #include "config/settings.h"
 #include "display/screen_layout.h"
+#include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/terminal.h"
 #include "ui/keyboard.h"
 
 // The search is the row-by-row (text) or byte-by-byte (hex) walk of the rules, with one short
@@ -28,19 +28,12 @@ namespace {
 // Progress: the position field changes faster than anyone can read it, so it is written about
 // as often as the presenter sends frames; the final value comes from the closing redraw.
 
-constexpr int PositionColumn = 9;  // where a frame line shows the file's position
+long long NextProgressMs = 0;
+constexpr int ProgressIntervalMs = 30;
 
-using Clock = std::chrono::steady_clock;
-Clock::time_point NextProgress;
-constexpr auto ProgressInterval = std::chrono::milliseconds(30);
-
-// Whether it is time to write the position field again (never in a headless run).
+// Whether it is time to write the position field again.
 bool ProgressDue() {
-  if (Headless) return false;
-  const Clock::time_point now = Clock::now();
-  if (now < NextProgress) return false;
-  NextProgress = now + ProgressInterval;
-  return true;
+  return IntervalDue(NextProgressMs, ProgressIntervalMs);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -190,8 +183,11 @@ RowPlace WalkToRow(const FileWindow& w, RowPlace from, int64_t target) {
     const int64_t bufferEnd = bufferStart + bufferLength;
     if (at.offset < bufferStart ||
         (at.offset + RowBytesNeeded > bufferEnd && bufferEnd < w.fileSize)) {
+      // Enough for the rows still to walk (at most RowBytesNeeded each), within the buffer.
+      const int64_t want =
+          std::clamp<int64_t>((target - at.row + 1) * RowBytesNeeded, 4096, WalkBufferBytes);
       bufferStart = at.offset;
-      bufferLength = ReadFileAt(w.fd, at.offset, WalkBuffer, WalkBufferBytes);
+      bufferLength = ReadFileAt(w.fd, at.offset, WalkBuffer, want);
       if (bufferLength < 0) EndOnReadError(w);
     }
     const uint8_t* p = WalkBuffer + (at.offset - bufferStart);
@@ -225,22 +221,31 @@ RowPlace PlaceOfRow(const FileWindow& w, int64_t row) {
   return WalkToRow(w, best, row);
 }
 
+// Where row `row` begins and whether it ends its line, for rows from the window's current row
+// on: from the window where it holds them, else walked from the newest place recorded before.
+RowMark MarkOfRow(const FileWindow& w, int64_t row) {
+  const RowPlace place = PlaceOfRow(w, row);
+  int64_t nextLine = 0;
+  if (row + 1 >= w.firstRow && row + 1 <= w.lastRow)
+    nextLine = RowLineOf(w, row + 1);
+  else if (row == w.lastRow && !w.atEnd)
+    nextLine = w.nextLineNumber;
+  else
+    nextLine = WalkToRow(w, place, row + 1).line;
+  return RowMark{place.offset, place.line, nextLine != place.line};
+}
+
+// Rows the walk passes one by one before a landing: the fast forward is asked about rows up to
+// 234 past where it lands, and those must lie before the place the scan ahead stopped at.
+constexpr int64_t RowsHeldBack = 240;
+
 // Brings a text window to where the row walk leaves it once it has passed every row up to
-// `visited` (each a forward move that may refill the window).
+// `visited` (each a forward move that may refill the window); currentRow becomes visited + 1.
 void LandTextVisited(FileWindow& w, int64_t visited) {
-  const int64_t halfShift = ShiftRows / 2;
-  if (w.atEnd || visited < w.lastRow - halfShift) return;
-  // The first refill certainly comes; a later one certainly does when the window before it
-  // cannot reach `visited` (a fill holds at most AsciiDataRowLimit data rows).
-  int64_t firstRow = w.firstRow + ShiftRows;
-  while (firstRow + AsciiDataRowLimit <= visited) firstRow += ShiftRows;
-  if (firstRow == w.firstRow + ShiftRows) {
-    FillWindow(w, ShiftRows);
-  } else {
-    const RowPlace place = PlaceOfRow(w, firstRow);
-    RebuildWindow(w, firstRow, place.offset, place.line);
-  }
-  while (!w.atEnd && visited >= w.lastRow - halfShift) FillWindow(w, ShiftRows);
+  const int64_t target = visited + 1;
+  if (target - RowsHeldBack > w.currentRow)
+    FastForwardText(w, target - RowsHeldBack, [&w](int64_t row) { return MarkOfRow(w, row); });
+  for (; w.currentRow < target; ++w.currentRow) ShiftThreshold(w);
 }
 
 // The held data row (from `from` on) that contains file offset `offset`.
@@ -301,7 +306,6 @@ Skip SkipTextRows(FileWindow& w, const ScanPlan& plan, int positionRow) {
       const int64_t row =
           at < w.readOffset || w.atEnd ? HeldRowOf(w, w.currentRow, at) : countedRowOf(at);
       LandTextVisited(w, row - 1);
-      w.currentRow = row;
       return Skip::Row;
     }
     if (fileEnd) {
@@ -311,7 +315,6 @@ Skip SkipTextRows(FileWindow& w, const ScanPlan& plan, int positionRow) {
         lastDataRow = count.rowsBefore + (tail + LineWidth - 1) / LineWidth - 1;
       }
       LandTextVisited(w, lastDataRow);
-      w.currentRow = lastDataRow + 1;
       return Skip::Row;
     }
     pos = through;
@@ -320,7 +323,6 @@ Skip SkipTextRows(FileWindow& w, const ScanPlan& plan, int positionRow) {
       const int64_t row = pos - 1 < w.readOffset || w.atEnd ? HeldRowOf(w, w.currentRow, pos - 1)
                                                             : countedRowOf(pos - 1);
       LandTextVisited(w, row - 1);
-      w.currentRow = row;
       return Skip::Key;
     }
     if (ProgressDue())
@@ -389,62 +391,6 @@ void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int 
 // ---------------------------------------------------------------------------------------------
 // Hex view. Offsets are file offsets; absolute row a holds the bytes from a * HexWidth on.
 
-// The first file offset in [from, limit) whose byte the walk looks at (not in IgnoreSet), or
-// limit when there is none.
-int64_t FirstExaminedFrom(const FileWindow& w, int64_t from, int64_t limit) {
-  if (!IgnoreChars || from >= limit) return std::min(from, limit);
-  while (from < limit) {
-    const int64_t n = ReadFileAt(w.fd, from, WalkBuffer, std::min(WalkBufferBytes, limit - from));
-    if (n < 0) EndOnReadError(w);
-    if (n == 0) break;
-    for (int64_t i = 0; i < n; ++i)
-      if (!InIgnoreSet(WalkBuffer[i])) return from + i;
-    from += n;
-  }
-  return limit;
-}
-
-// Brings a hex window to where the byte walk that began at offset `start` leaves it once it has
-// looked at the byte at offset `examined` (and at every byte before it not in IgnoreSet). Each
-// refill comes at the first byte looked at in the rows near the window's end and leaves that
-// byte's column as the cursor column.
-void LandHexExamined(FileWindow& w, int64_t start, int64_t examined) {
-  const int64_t width = HexWidth;
-  const int64_t rows = InitialFillRows();
-  const int64_t dataRows = (w.fileSize + width - 1) / width;
-  int64_t firstRow = w.firstRow;
-  int64_t lastRow = w.lastRow;
-  bool atEnd = w.atEnd;
-  bool shifted = false;
-  int64_t trigger = -1;  // where the last refill came, when already looked up
-  int64_t triggerFrom = 0, triggerLimit = 0;
-  while (!atEnd) {
-    const int64_t threshold = (lastRow - ShiftRows / 2) * width;
-    const int64_t heldEnd = (lastRow + 1) * width;
-    if (examined < threshold) break;
-    const int64_t from = std::max(start, threshold);
-    int64_t at = -1;
-    if (examined < heldEnd) {  // near the end of the walk: this refill may not have come yet
-      at = FirstExaminedFrom(w, from, heldEnd);
-      if (at > examined) break;
-    }
-    shifted = true;
-    trigger = at;
-    triggerFrom = from;
-    triggerLimit = heldEnd;
-    firstRow += ShiftRows;
-    atEnd = (firstRow + rows) * width >= w.fileSize;
-    lastRow = atEnd ? dataRows : firstRow + rows - 1;
-  }
-  if (!shifted) return;
-  if (trigger < 0) trigger = FirstExaminedFrom(w, triggerFrom, triggerLimit);
-  w.cursorColumn = static_cast<uint8_t>(trigger % width);
-  if (firstRow == w.firstRow + ShiftRows)
-    FillWindow(w, ShiftRows);
-  else
-    RebuildWindow(w, firstRow, firstRow * width, firstRow + 1);
-}
-
 // The search in the hex view: byte by byte, a hit may span rows.
 void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int positionRow,
                bool& found) {
@@ -469,14 +415,15 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
       x += 1 + FindCandidate(Chunk + x + 1, limit - x - 1, plan);
     if (x < limit) {
       const int64_t at = pos + x;
-      LandHexExamined(w, start, at);
+      FastForwardHex(w, start, at, at);
       w.currentRow = std::min(at / width, w.lastRow);
       w.cursorColumn = static_cast<uint8_t>(at % width);
       found = true;
       return;
     }
     if (fileEnd) {
-      LandHexExamined(w, start, std::numeric_limits<int64_t>::max());
+      FastForwardHex(w, start, std::numeric_limits<int64_t>::max() - 1,
+                     std::numeric_limits<int64_t>::max() - 1);
       w.currentRow = w.lastRow;
       return;
     }
@@ -486,7 +433,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
     pos = through;
     // The walk notices a key after looking at a byte; before the first one it cannot stop.
     if (examined >= 0 && KeyWaiting()) {
-      LandHexExamined(w, start, examined);
+      FastForwardHex(w, start, examined, examined + 1);
       w.currentRow = std::min((examined + 1) / width, w.lastRow);
       return;
     }

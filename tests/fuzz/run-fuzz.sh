@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the key decoder fuzzer into BUILD_DIR and runs it for SECONDS seconds (default 20), then
-# the hex entry fuzzer for half as long.
+# Builds the key decoder fuzzer (the CMake target key_decoder_fuzz, with clang) into BUILD_DIR and
+# runs it for SECONDS seconds (default 20) with the dictionary of the decoder's sequences, then
+# the hex entry fuzzer (hex_entry_fuzz) for half as long.
 # Fails when the fuzzer finds a crash, a sanitizer report or a broken invariant.
 # Usage: tests/fuzz/run-fuzz.sh BUILD_DIR [SECONDS]
 set -eu
@@ -10,22 +11,18 @@ build=$(cd "$build" && pwd)
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-out="$build/fuzz"
+CXX=clang++ cmake -S "$root" -B "$build" -DMP_FUZZ=ON -DMP_TESTS=OFF -DMP_BENCH=OFF >/dev/null
+cmake --build "$build" --target key_decoder_fuzz hex_entry_fuzz -j "$(nproc)"
+out="$build/tests/fuzz"
 mkdir -p "$out/corpus"
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$root/src" "$here/key_decoder_fuzz.cpp" "$root/src/platform/key_decoder.cpp" \
-  "$root/src/platform/cp437.cpp" -o "$out/key_decoder_fuzz"
-# Seeds: a few real sequences so that the fuzzer starts inside the interesting forms.
+# Seeds: a few real sequences mixed with UTF-8, so that the fuzzer starts inside the longer forms.
 printf '\033[1;5H\033OP\033[15;2~\033p\303\260\033[[A\033[7^' >"$out/corpus/seed-keys"
 printf '\033[\033O5R\342\226\221\033\033x' >"$out/corpus/seed-mixed"
 cd "$out"
 ./key_decoder_fuzz -max_total_time="$seconds" -max_len=64 -print_final_stats=1 \
-  -artifact_prefix="$out/" corpus
-# The hex entry reader of the find command.
+  -dict="$out/key_decoder.dict" -artifact_prefix="$out/" corpus
+# The hex entry reader of the find command, seeded with the example entry and the edge cases.
 mkdir -p "$out/hex-corpus"
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$root/src" "$here/hex_entry_fuzz.cpp" "$root/src/commands/hex_entry.cpp" \
-  -o "$out/hex_entry_fuzz"
 printf '4 2B "str'"'"'s",'"'"'"Hi"'"'"'' >"$out/hex-corpus/seed-example"
 printf '0a FF 1 2 3 123 xyz "abc' >"$out/hex-corpus/seed-mixed"
 ./hex_entry_fuzz -max_total_time="$(( (seconds + 1) / 2 ))" -max_len=64 -print_final_stats=1 \

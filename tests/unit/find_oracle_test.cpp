@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands/find_command.h"
+#include "commands/loop_state.h"
 #include "commands/search_file.h"
 #include "config/settings.h"
 #include "display/screen_layout.h"
