@@ -68,6 +68,19 @@ TEST_F(FindScreens, HexHitAcrossARowAndTheTidiedEntryOfferedAgain) {
   EXPECT_EQ(r.snapshots[3].cells, r.snapshots[1].cells);
 }
 
+TEST_F(FindScreens, ATidiedEntryLongerThanTheFieldIsSearchedAgainWhole) {
+  const std::string bytes = "\x01\x23\x45\x67\x89\xAB\xCD\xEF\x01\x23\x45\x67\x89\xAB\xCD";
+  Write("a.bin", std::string(40, 'x') + bytes + std::string(40, 'x') + bytes);
+  Write("b.bin", "y");
+  std::vector<ScriptStep> script{Key('F'), Key('1'), Key('N')};
+  Append(script, Keys("0123456789ABCDEF0123456789ABCD"));  // 30 digits: tidied, 44 characters
+  Append(script, {Key(KeyEnter), Snap(), Key('F'), Key('1'), Key('N'), Key(KeyEnter), Snap()});
+  const auto r = Play(Run({"a.bin", "b.bin"}, script));
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_EQ(Cells(r.snapshots[0], 9, 1, 6), "    40");
+  EXPECT_EQ(Cells(r.snapshots[1], 9, 1, 6), "    95");
+}
+
 TEST_F(FindScreens, TheSearchingBoxNamesTheFileAndAKeyStopsIt) {
   Write("a.txt", NumberedLines("same", 200000));
   Write("b.txt", NumberedLines("same", 10));
