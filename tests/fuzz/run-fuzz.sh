@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds the fuzzers (CMake targets, with clang) into BUILD_DIR and runs each for SECONDS seconds
-# (default 20): the key decoder, with the dictionary of its sequences, the configuration reader
-# and the ignore-list parser.
+# Builds the fuzzers (CMake targets, with clang) into BUILD_DIR and runs them: the key decoder
+# for SECONDS seconds (default 20) with the dictionary of its sequences, then the hex entry
+# reader, the configuration reader and the ignore-list parser for half as long each.
 # Fails when a fuzzer finds a crash, a sanitizer report or a broken invariant.
 # Usage: tests/fuzz/run-fuzz.sh BUILD_DIR [SECONDS]
 set -eu
@@ -12,7 +12,8 @@ seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 CXX=clang++ cmake -S "$root" -B "$build" -DMP_FUZZ=ON -DMP_TESTS=OFF -DMP_BENCH=OFF >/dev/null
-cmake --build "$build" --target key_decoder_fuzz config_reader_fuzz ignore_text_fuzz -j "$(nproc)"
+cmake --build "$build" --target key_decoder_fuzz hex_entry_fuzz config_reader_fuzz \
+  ignore_text_fuzz -j "$(nproc)"
 out="$build/tests/fuzz"
 mkdir -p "$out/corpus"
 # Seeds: a few real sequences mixed with UTF-8, so that the fuzzer starts inside the longer forms.
@@ -21,14 +22,21 @@ printf '\033[\033O5R\342\226\221\033\033x' >"$out/corpus/seed-mixed"
 cd "$out"
 ./key_decoder_fuzz -max_total_time="$seconds" -max_len=64 -print_final_stats=1 \
   -dict="$out/key_decoder.dict" -artifact_prefix="$out/" corpus
+# The hex entry reader of the find command, seeded with the example entry and the edge cases.
+mkdir -p "$out/hex-corpus"
+printf '4 2B "str'"'"'s",'"'"'"Hi"'"'"'' >"$out/hex-corpus/seed-example"
+printf '0a FF 1 2 3 123 xyz "abc' >"$out/hex-corpus/seed-mixed"
+./hex_entry_fuzz -max_total_time="$(( (seconds + 1) / 2 ))" -max_len=64 -print_final_stats=1 \
+  -artifact_prefix="$out/" hex-corpus
 
+half=$(( (seconds + 1) / 2 ))
 mkdir -p "$out/corpus-config_reader" "$out/corpus-ignore_text"
 # Seeds: a written configuration file, one with odd lines, and ignore lists of every item form.
 cp "$root/tests/unit/data/MirrPane_changed.cnf" "$out/corpus-config_reader/seed-written"
 printf '263\n-1\n$0F\n\n t\nh\n8\nf\n0..1f 7F zz 100..1FF\r\nT\rs\nn\np\n' \
   >"$out/corpus-config_reader/seed-odd"
 printf '9 a 0d 20 0..1F 7F 0D..0A 100..1FF ZZ 123 ..20 80..ff' >"$out/corpus-ignore_text/seed-items"
-./config_reader_fuzz -max_total_time="$seconds" -max_len=2048 -print_final_stats=1 \
+./config_reader_fuzz -max_total_time="$half" -max_len=2048 -print_final_stats=1 \
   -artifact_prefix="$out/config_reader-" corpus-config_reader
-./ignore_text_fuzz -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
+./ignore_text_fuzz -max_total_time="$half" -max_len=512 -print_final_stats=1 \
   -artifact_prefix="$out/ignore_text-" corpus-ignore_text
