@@ -45,6 +45,7 @@ enum SessionState : int {
 volatile sig_atomic_t Session = SessionOff;
 volatile sig_atomic_t ResizePending = 0;   // SIGWINCH came: read the size, repaint
 volatile sig_atomic_t RepaintPending = 0;  // the screen was taken back: repaint everything
+volatile sig_atomic_t ChildPid = 0;        // the child program holding the terminal, or 0
 
 struct termios SavedModes;  // the terminal's settings before the session
 struct termios RawModes;    // the session's settings
@@ -57,9 +58,16 @@ constexpr char LeaveSequence[] = "\033[0m\033[?7h\033[?25h\033[?1049l";
 // From a signal handler the program may have been cut off inside a sequence: CAN ends it first.
 constexpr char SignalLeaveSequence[] = "\030\033[0m\033[?7h\033[?25h\033[?1049l";
 
-// Signals that end the program (after the terminal is given back, they take their default course).
-constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                 SIGBUS, SIGFPE,  SIGILL, SIGABRT, SIGSYS};
+// Signals whose default action ends the process: the terminal is given back first, then they
+// take their default course. A CPU limit running out during a long search (SIGXCPU) is as much a
+// way out as Ctrl-C; the real-time signals are added by InstallSignalHandlers.
+constexpr int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, SIGBUS,
+                                 SIGFPE,  SIGILL,  SIGABRT,   SIGSYS,  SIGUSR1, SIGUSR2,
+                                 SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGPWR,  SIGXCPU,
+                                 SIGXFSZ, SIGTRAP, SIGSTKFLT, SIGIO};
+// Those of them that a fault of the program raises: never held back, since a fault while they
+// are blocked ends the process without the handler.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 // A stack for the crash handler: a stack overflow leaves none to run it on.
 alignas(16) char AlternateStack[64 * 1024];
@@ -111,16 +119,61 @@ void TakeBackFromSignal() {
   WriteAll(EnterSequence, sizeof EnterSequence - 1);
 }
 
+constexpr long ChildGraceMs = 500;  // how long an ending program waits for its child to end
+
+// Whether the child program has ended within `ms` milliseconds (reaping it); async-signal-safe.
+bool ChildEndedWithin(pid_t child, long ms) {
+  const struct timespec step { 0, 10 * 1000 * 1000 };
+  for (long waited = 0;; waited += 10) {
+    int status = 0;
+    const pid_t result = waitpid(child, &status, WNOHANG);
+    if (result == child || (result < 0 && errno == ECHILD)) return true;
+    if (waited >= ms) return false;
+    nanosleep(&step, nullptr);
+  }
+}
+
+// The program ends while a child program has the terminal: the child gets the same signal (an
+// interactive shell ignores SIGTERM, so a hang-up follows, as if the terminal had closed), and
+// is waited for briefly so that it does not live on without its parent. Async-signal-safe.
+void EndChild(int signal) {
+  const pid_t child = ChildPid;
+  if (child <= 0) return;
+  kill(child, signal);
+  if (!ChildEndedWithin(child, ChildGraceMs) && signal != SIGHUP) {
+    kill(child, SIGHUP);
+    ChildEndedWithin(child, ChildGraceMs);
+  }
+  // A shell with job control may have kept the foreground and left its own modes.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGTTOU, &ignore, nullptr);
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
+}
+
 // A signal that ends the program: the terminal is given back, then the signal is raised again
 // with its default action (SA_RESETHAND has restored it), so the process ends as the signal
 // says: a shell sees status 128 + signal (130 for Ctrl-C) and a crash still dumps core.
 void OnEndingSignal(int signal) {
   if (Session == SessionRaw) GiveBackFromSignal();
+  if (Session == SessionHandedOver && (signal == SIGTERM || signal == SIGHUP)) EndChild(signal);
   Session = SessionOff;
   raise(signal);
 }
 
-// Ctrl-Z: give the terminal back and stop; SIGCONT takes it again.
+// Whether SIGCONT is waiting (it is held back while the stop handler runs).
+bool ContinuePending() {
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  return sigismember(&pending, SIGCONT) == 1;
+}
+
+// Ctrl-Z: give the terminal back and stop; once the process runs again, take it back. SIGCONT is
+// held back while this runs, so the terminal changes hands only here: a SIGCONT that came before
+// the stop cancels it, and one whose handler never runs (a stop signal discards a pending
+// SIGCONT) still finds the terminal taken back, as the process would not run otherwise.
 void OnStopSignal(int) {
   const int savedErrno = errno;
   const bool ours = Session == SessionRaw;
@@ -128,16 +181,24 @@ void OnStopSignal(int) {
     GiveBackFromSignal();
     Session = SessionStopped;
   }
-  struct sigaction defaultAction {};
-  defaultAction.sa_handler = SIG_DFL;
-  struct sigaction ownAction {};
-  sigaction(SIGTSTP, &defaultAction, &ownAction);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  raise(SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here until SIGCONT
-  sigaction(SIGTSTP, &ownAction, nullptr);
+  if (!ContinuePending()) {
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    struct sigaction ownAction {};
+    sigaction(SIGTSTP, &defaultAction, &ownAction);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here until SIGCONT
+    sigaction(SIGTSTP, &ownAction, nullptr);
+  }
+  if (ours && Session == SessionStopped) {
+    TakeBackFromSignal();
+    Session = SessionRaw;
+    ResizePending = 1;  // the terminal may have changed size while we were stopped
+    RepaintPending = 1;
+  }
   errno = savedErrno;
 }
 
@@ -149,6 +210,7 @@ void OnContinueSignal(int) {
     TakeBackFromSignal();
     Session = SessionRaw;
   }
+  ResizePending = 1;  // the terminal may have changed size while we were stopped
   RepaintPending = 1;
   errno = savedErrno;
 }
@@ -157,11 +219,12 @@ void OnResizeSignal(int) {
   ResizePending = 1;
 }
 
-void InstallHandler(int signal, void (*handler)(int), int flags) {
+void InstallHandler(int signal, void (*handler)(int), int flags, int alsoBlocked = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
+  if (alsoBlocked != 0) sigaddset(&action.sa_mask, alsoBlocked);
   sigaction(signal, &action, nullptr);
 }
 
@@ -172,19 +235,25 @@ void InstallSignalHandlers() {
   sigaltstack(&stack, nullptr);
   for (int signal : EndingSignals)
     InstallHandler(signal, OnEndingSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
-  InstallHandler(SIGTSTP, OnStopSignal, SA_RESTART);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    InstallHandler(signal, OnEndingSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+  InstallHandler(SIGTSTP, OnStopSignal, SA_RESTART, SIGCONT);
   InstallHandler(SIGCONT, OnContinueSignal, SA_RESTART);
   InstallHandler(SIGWINCH, OnResizeSignal, SA_RESTART);
 }
 
-// Holds back the signals that act on the session while the main program changes it.
+// Holds back the signals that act on the session while the main program changes it or writes to
+// it, so that no byte of the program reaches the terminal once a handler has given it back.
 struct SignalBlock {
   sigset_t previous;
   SignalBlock() {
     sigset_t block;
     sigemptyset(&block);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT})
-      sigaddset(&block, signal);
+    for (int signal : EndingSignals) sigaddset(&block, signal);
+    for (int signal : CrashSignals) sigdelset(&block, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&block, signal);
+    sigaddset(&block, SIGTSTP);
+    sigaddset(&block, SIGCONT);
     sigprocmask(SIG_BLOCK, &block, &previous);
   }
   ~SignalBlock() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
@@ -207,6 +276,7 @@ void TakeTerminal() {
   WriteAll(EnterSequence, sizeof EnterSequence - 1);
   Session = SessionRaw;
   InvalidateFrame();
+  ResizePending = 1;  // the terminal may have changed size while it was not ours
 }
 
 // Primary screen and the normal settings; `next` tells the handlers who has the terminal now.
@@ -248,9 +318,11 @@ int SpawnAndWait(const std::string& program) {
   const int error = posix_spawnp(&child, program.c_str(), nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return error;
+  ChildPid = child;
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  ChildPid = 0;
   return 0;
 }
 
@@ -296,7 +368,8 @@ std::string RowAsLine(int y) {
 }  // namespace
 
 void WriteToTerminal(std::string_view data) {
-  WriteAll(data.data(), data.size());
+  SignalBlock block;
+  if (Session == SessionRaw) WriteAll(data.data(), data.size());
 }
 
 bool TerminalSessionActive() {
@@ -395,7 +468,7 @@ void SoundBell() {
     HeadlessBell();
     return;
   }
-  if (TerminalSessionActive()) WriteAll("\a", 1);
+  WriteToTerminal("\a");
 }
 
 ChildResult RunChildProgram(const std::string& program, const std::string& banner) {
@@ -424,7 +497,7 @@ ChildResult RunChildProgram(const std::string& program, const std::string& banne
   sigaction(SIGQUIT, &oldQuit, nullptr);
   ReclaimForeground();
   TakeTerminal();
-  PresentFrame();
+  ServiceTerminalEvents();
   return ChildResultFor(error);
 }
 
