@@ -3,6 +3,8 @@
 #include "platform/terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -269,6 +272,42 @@ bool ReadTerminalSize(int& rows, int& cols) {
   return rows > 0 && cols > 0;
 }
 
+// The terminal kinds that cannot place the cursor anywhere on the screen.
+constexpr const char* CursorlessTerminals[] = {"dumb"};
+
+// Whether the terminal named by TERM can address the cursor; `term` is set to its name.
+bool TerminalCanPlaceCursor(std::string& term) {
+  const char* name = std::getenv("TERM");
+  term = name != nullptr ? name : "";
+  for (const char* cursorless : CursorlessTerminals)
+    if (term == cursorless) return false;
+  return true;
+}
+
+// Whether the user's locale says the terminal takes UTF-8. No locale set at all says nothing,
+// and the terminals the program is made for take UTF-8, so that counts as yes.
+bool LocaleIsUtf8() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+    name = nullptr;
+  }
+  if (name == nullptr) return true;
+  const std::string previous = setlocale(LC_CTYPE, nullptr);
+  bool utf8 = false;
+  if (setlocale(LC_CTYPE, name) != nullptr) {
+    utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  } else {
+    // A locale the system does not have: its name still tells the character set.
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    utf8 = lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+  }
+  setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
+}
+
 // Raw mode and the alternate screen (again), with a full repaint at the next frame.
 void TakeTerminal() {
   SignalBlock block;
@@ -415,6 +454,11 @@ bool StartTerminal(std::string& error) {
     error = "standard input and output must be a terminal";
     return false;
   }
+  std::string term;
+  if (!TerminalCanPlaceCursor(term)) {
+    error = "the terminal cannot place the cursor (TERM=" + term + ")";
+    return false;
+  }
   int rows = 0, cols = 0;
   if (!ReadTerminalSize(rows, cols) || rows < MinimumRows || cols < MinimumCols) {
     error = "the terminal must be at least 80 x 25";
@@ -427,6 +471,7 @@ bool StartTerminal(std::string& error) {
     return false;
   }
   RawModes = MakeRawModes(SavedModes);
+  UseAsciiGlyphs(!LocaleIsUtf8());
   TerminalRows = rows;
   TerminalCols = cols;
   SetPresentArea(rows, cols);
