@@ -14,7 +14,7 @@ extern int MiddleRow;  // (rows - 1) / 2: the shared frame line
 extern bool SingleFile;  // only file 1 is loaded
 extern bool Zoomed;      // one file fills the screen
 extern int ZoomFile;     // the zoomed file, 1 or 2
-extern int MarkOffset;   // column marker switch: 0 none; text: added to cursorColumn; hex: > 0 shown
+extern int MarkOffset;  // column marker switch: 0 none; text: added to cursorColumn; hex: > 0 shown
 // The print-screen status byte: 1 blocks the Print Screen key, 0 lets it work.
 extern uint8_t PrintScreenStatus;
 
@@ -39,6 +39,9 @@ void DrawHexRow(const uint8_t* bytes, bool strip, int64_t row, int64_t lastRow, 
 // The blinking column markers.
 void MarkTextChar(uint8_t ch, int column, int row, bool strip);
 void MarkHexByte(uint8_t b, int byteColumn, int row, bool strip);
+// The cursor byte of a hex window's current row on screen row y when it is marked (MarkOffset > 0
+// and a data row); otherwise, with 80-byte rows, the frame line without the "[Value: $..]" field.
+void MarkCurrentHexByte(const FileWindow& w, int y);
 // Two upper-case hex digits.
 std::string HexPair(uint8_t b);
 

@@ -4,16 +4,14 @@
 #include <cstring>
 
 #include "config/settings.h"
-#include "ui/screen.h"
 #include "display/screen_layout.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"
+#include "ui/screen.h"
 
 namespace {
 
 constexpr size_t RowBytes = VideoCols * 2;  // one screen row of cells
-
-
 
 // The window whose rows are on the screen in the zoomed view.
 FileWindow& ZoomedWindow() {
@@ -50,8 +48,7 @@ void DrawCurrent(const FileWindow& w) {
   UseHiliteColours();
   DrawWindowRow(w, w.currentRow, y);
   UseMainColours();
-  if (!AsciiMode && MarkOffset > 0 && w.currentRow < w.lastRow)
-    MarkHexByte(RowData(w, w.currentRow)[w.cursorColumn], w.cursorColumn, y, WordStarMode);
+  if (!AsciiMode) MarkCurrentHexByte(w, y);
 }
 
 }  // namespace

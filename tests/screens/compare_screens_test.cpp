@@ -94,6 +94,41 @@ TEST_F(CompareScreens, HexSearchRestartsAfterTheMarkedByte) {
   EXPECT_TRUE(Shows(r.snapshots[3], "From start of this comparison, files are alike..."));
 }
 
+// Runs keys after the start, then shows the same state by a full redraw (the layout switched
+// there and back) and expects the two screens to agree, cursor included.
+void ExpectFullRedrawAgrees(const ScenarioResult& r, const std::string& what) {
+  ASSERT_EQ(r.snapshots.size(), 2u) << what;
+  EXPECT_EQ(r.snapshots[0].cells, r.snapshots[1].cells) << what << "\n"
+                                                        << RenderPicture(r.snapshots[0]);
+  EXPECT_EQ(r.snapshots[0].cursorX, r.snapshots[1].cursorX) << what;
+  EXPECT_EQ(r.snapshots[0].cursorY, r.snapshots[1].cursorY) << what;
+}
+
+TEST_F(CompareScreens, EveryMoveAfterAMarkShowsWhatAFullRedrawShows) {
+  Write("a.txt", "same\na  b\nthree\nfour\nfive\n");
+  Write("b.txt", "same\nab\nthree\nfour\nfive\n");
+  const struct {
+    const char* name;
+    KeyCode key;
+  } moves[] = {
+      {"file 1 down", KeyEnd},     {"file 1 up", KeyHome},       {"file 2 down", KeyPgDn},
+      {"file 2 up", KeyPgUp},      {"both down", KeyDown},       {"both up", KeyUp},
+      {"file 1 page", KeyCtrlEnd}, {"file 2 page", KeyCtrlPgDn}, {"both pages", '+'},
+  };
+  for (const auto& m : moves)
+    ExpectFullRedrawAgrees(Play(Run({"-x", "a.txt", "b.txt"},
+                                    {Key('*'), Key(m.key), Snap(), Key('S'), Key('S'), Snap()})),
+                           m.name);
+}
+
+TEST_F(CompareScreens, TheEndMarkerRowOf80ByteRowsShowsNoByteValue) {
+  Write("a.bin", std::string(100, 'x'));
+  Write("b.bin", std::string(100, 'y'));
+  ExpectFullRedrawAgrees(Play(Run({"a.bin", "b.bin"}, {Key(KeyAltX), Key(KeyEnd), Key(KeyEnd),
+                                                       Snap(), Key('S'), Key('S'), Snap()})),
+                         "file 1 onto its end marker");
+}
+
 TEST_F(CompareScreens, ZoomedSearchChangesNothing) {
   Write("a.txt", "one\ntwo\n");
   const auto r = Play(Run({"-x", "-1", "a.txt"}, {Snap(), Key('*'), Snap()}));

@@ -476,6 +476,29 @@ TEST_F(LayoutTest, PositionsShowLinesOffsetsAndTheEndAndWidenPastSixDigits) {
   }
 }
 
+TEST_F(LayoutTest, APositionFieldThatNarrowsGivesBackTheFrameLine) {
+  for (bool zoomed : {false, true}) {
+    SCOPED_TRACE(zoomed ? "zoomed" : "two panes");
+    Zoomed = zoomed;
+    ZoomFile = 2;  // zoomed: file 2's field, on the lower frame line
+    TwoTextFiles();
+    WindowOne.currentRow = WindowOne.lastRow;  // both on their end marker rows: "FilEnd"
+    WindowTwo.currentRow = WindowTwo.lastRow;
+    RedrawScreen("a", "b", true);
+    const std::vector<uint8_t> full(VideoMemory, VideoMemory + VideoBytes);
+    for (int64_t wide : {1234567LL, 5000000000LL}) {
+      if (!zoomed) ShowPosition(9, 1, wide, 0);
+      ShowPosition(9, 23, wide, 0);
+      EXPECT_EQ(RowText(23, 9, 8 + static_cast<int>(std::to_string(wide).size())),
+                std::to_string(wide));
+      if (!zoomed) ShowWindowPosition(WindowOne);
+      ShowWindowPosition(WindowTwo);
+      EXPECT_EQ(std::memcmp(VideoMemory, full.data(), VideoBytes), 0) << RowText(1, 1, 40) << "\n"
+                                                                      << RowText(23, 1, 40);
+    }
+  }
+}
+
 TEST_F(LayoutTest, ALongSecondNameIsCutLikeTheFirst) {
   TwoTextFiles();
   const std::string name(120, 'n');
