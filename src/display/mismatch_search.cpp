@@ -561,11 +561,19 @@ uint8_t MarkedColumn(const FileWindow& w, int64_t p) {
   return static_cast<uint8_t>(column);
 }
 
+// Whether a hex window's cursor is on the file's first byte (an empty file has only its marker).
+bool AtFirstByte(const FileWindow& w) {
+  return w.currentRow == 0 && (w.cursorColumn == 0 || w.currentRow == w.lastRow);
+}
+
 // The search in the hex view: pairs of bytes.
 void HexSearch(const std::string& name1, const std::string& name2) {
   FileWindow& w1 = WindowOne;
   FileWindow& w2 = WindowTwo;
-  const bool fromStart = w1.currentRow == 0 && w2.currentRow == 0 && !CompareStarted;
+  // A search that begins after a difference it found, or from a byte the cursor was moved to,
+  // has not compared the files from their start.
+  const bool fromStart =
+      AtFirstByte(w1) && AtFirstByte(w2) && !CompareStarted && !HexDifferenceFound;
   int64_t p1 = (w1.currentRow - w1.firstRow) * HexWidth + w1.cursorColumn;
   int64_t p2 = (w2.currentRow - w2.firstRow) * HexWidth + w2.cursorColumn;
   if (HexDifferenceFound) {

@@ -1,5 +1,6 @@
 // The next-mismatch search as the user sees it: where it stops, what it marks, what it says.
 #include <string>
+#include <vector>
 
 #include "screens/fixture.h"
 
@@ -92,6 +93,31 @@ TEST_F(CompareScreens, HexSearchRestartsAfterTheMarkedByte) {
   EXPECT_EQ(Cells(r.snapshots[1], 9, 1, 6), "   101");
   EXPECT_EQ(Cells(r.snapshots[2], 9, 1, 6), "   400");
   EXPECT_TRUE(Shows(r.snapshots[3], "From start of this comparison, files are alike..."));
+}
+
+TEST_F(CompareScreens, ASearchAfterADifferenceIsNotFromTheStart) {
+  const struct {
+    const char* name;
+    const char* one;
+    const char* two;
+    std::vector<ScriptStep> keys;
+  } cases[] = {
+      {"hex, one byte each", "A", "B", {Key('*'), Key('*')}},
+      {"hex, from a later byte", "AB", "CB", {Key(KeyRight), Key(KeyCtrlRight), Key('*')}},
+      {"text, one row each", "abcdef\n", "abcxef\n", {Key('*'), Key('*')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("a", c.one);
+    Write("b", c.two);
+    std::vector<ScriptStep> script = c.keys;
+    script.push_back(Snap());
+    const auto r = Play(Run({"-x", "a", "b"}, script));
+    ASSERT_EQ(r.snapshots.size(), 1u);
+    EXPECT_TRUE(Shows(r.snapshots[0], "From start of this comparison, files are alike..."))
+        << RenderPicture(r.snapshots[0]);
+    EXPECT_FALSE(Shows(r.snapshots[0], "identical"));
+  }
 }
 
 // Runs keys after the start, then shows the same state by a full redraw (the layout switched

@@ -156,7 +156,12 @@ std::string ModelHexSearch() {
   FileWindow& w1 = ModelOne;
   FileWindow& w2 = ModelTwo;
   const int64_t w = HexWidth;
-  const bool fromStart = w1.currentRow == 0 && w2.currentRow == 0 && !ModelCompareStarted;
+  // From the start only when both begin on their first byte, not after a difference found.
+  const auto atFirstByte = [](const FileWindow& f) {
+    return f.currentRow == 0 && (f.cursorColumn == 0 || f.currentRow == f.lastRow);
+  };
+  const bool fromStart =
+      atFirstByte(w1) && atFirstByte(w2) && !ModelCompareStarted && !ModelHexDifferenceFound;
   int64_t p1 = (w1.currentRow - w1.firstRow) * w + w1.cursorColumn;
   int64_t p2 = (w2.currentRow - w2.firstRow) * w + w2.cursorColumn;
   if (ModelHexDifferenceFound) {
