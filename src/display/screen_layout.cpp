@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "platform/cp437.h"
 #include "platform/video.h"
 #include "ui/screen.h"
 
@@ -160,14 +161,15 @@ std::string FrameTitle(bool zoomed, int file, const std::string& name) {
                          : (AsciiMode ? PaneLineTitle : PaneByteTitle);
   t += std::to_string(file);
   t += ":  ";
-  t += name;
+  t += NameGlyphs(name);
   t += " ]";
   return t;
 }
 
 // The lower frame line's title, cut as the box cuts the title of its top line.
 void WriteLowerTitle(bool zoomed, const std::string& name) {
-  WriteAt(2, LowerFrameRow(), FitBoxTitle(FrameTitle(zoomed, 2, name), ScreenCols - 1));
+  GotoXY(2, LowerFrameRow());
+  WriteGlyphs(FitBoxTitle(FrameTitle(zoomed, 2, name), ScreenCols - 1));
 }
 
 // The blinking column marker on a window's current row at screen row y.

@@ -18,7 +18,6 @@ const std::string InfoTitle = "[ Information ]";
 
 constexpr int InfoDelayMs = 500;
 
-
 }  // namespace
 
 void MessageBox(const std::string& text, bool waitForKey, bool restoreScreen) {
@@ -39,7 +38,7 @@ void ErrorBox(const std::string& title, const std::string& text) {
   const std::string t = text.substr(0, MaxText);
   ExplodeBox(5, 19, 75, 23, title.substr(0, MaxText), MainFore(), MainBack());
   GotoXY(std::max(35 - static_cast<int>(t.size()) / 2, 0) + 1, 2);
-  WriteText(t);
+  WriteGlyphs(t);  // it may name a file: drawn as glyphs
   SetWindow(1, 1, ScreenCols, 24);
   UseMainColours();
   GotoXY(1, 1);

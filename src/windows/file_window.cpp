@@ -7,6 +7,7 @@
 #endif
 
 #include "display/screen_layout.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "ui/message.h"
@@ -55,13 +56,20 @@ bool IsLineEnd(uint8_t c) {
 
 // Ends the program after a failure on a compared file, with the box and, once the terminal is
 // restored, the same lines on standard error. The exit status says that it failed.
+// The box draws the name as glyphs; the line on standard error keeps it as the system gave it,
+// but with "?" for each control character, which would act on the terminal.
 [[noreturn]] void EndOnFileError(const FileWindow& w, const char* doing) {
   const std::string title = "[ File Error ]";
-  const std::string text = std::string("Error ") + doing + " File " + std::to_string(w.fileNumber) +
-                           ":  " + w.name + " . . .";
-  ErrorBox(title, text);
+  const auto text = [&](const std::string& name) {
+    return std::string("Error ") + doing + " File " + std::to_string(w.fileNumber) + ":  " + name +
+           " . . .";
+  };
+  ErrorBox(title, text(NameGlyphs(w.name)));
   PrintScreenStatus = 0;
-  SetExitMessage(title + "\n" + text);
+  std::string printable = w.name;
+  for (char& c : printable)
+    if (static_cast<uint8_t>(c) < 32 || c == 127) c = '?';
+  SetExitMessage(title + "\n" + text(printable));
   EndProgram(1);
 }
 
