@@ -566,6 +566,13 @@ bool AtFirstByte(const FileWindow& w) {
   return w.currentRow == 0 && (w.cursorColumn == 0 || w.currentRow == w.lastRow);
 }
 
+// A difference found behind the final data row's last byte (in the row's padding) is the end of
+// that file: the window stands on its end marker row, as when the file ends with a full row.
+void EndInPadding(FileWindow& w, int64_t p) {
+  if (w.atEnd && w.currentRow == w.lastRow - 1 && p % HexWidth > w.lastByteIndex)
+    w.currentRow = w.lastRow;
+}
+
 // The search in the hex view: pairs of bytes.
 void HexSearch(const std::string& name1, const std::string& name2) {
   FileWindow& w1 = WindowOne;
@@ -598,6 +605,10 @@ void HexSearch(const std::string& name1, const std::string& name2) {
   }
   w1.currentRow = p1 / HexWidth + w1.firstRow;
   w2.currentRow = p2 / HexWidth + w2.firstRow;
+  if (differ) {
+    EndInPadding(w1, p1);
+    EndInPadding(w2, p2);
+  }
   const bool end1 = w1.atEnd && w1.currentRow >= w1.lastRow;
   const bool end2 = w2.atEnd && w2.currentRow >= w2.lastRow;
   w1.currentRow = std::min(w1.currentRow, w1.lastRow);
@@ -610,6 +621,11 @@ void HexSearch(const std::string& name1, const std::string& name2) {
   }
   if (KeyWaiting() || end1 || end2) {
     if (end1 || end2) MarkOffset = 0;
+    // The file that goes on shows where it stands: on the byte after the other file's end.
+    if (differ && end1 != end2) {
+      FileWindow& on = end1 ? w2 : w1;
+      on.cursorColumn = MarkedColumn(on, end1 ? p2 : p1);
+    }
   } else {
     MarkOffset = 1;
     w1.cursorColumn = MarkedColumn(w1, p1);
