@@ -231,8 +231,7 @@ void InstallSignalHandlers() {
   InstallHandler(SIGWINCH, OnResizeSignal, SA_RESTART);
 }
 
-// Holds back the signals that act on the session while the main program changes it or writes to
-// it, so that no byte of the program reaches the terminal once a handler has given it back.
+// Holds back the signals that act on the session while the main program changes it.
 struct SignalBlock {
   sigset_t previous;
   SignalBlock() {
