@@ -127,6 +127,7 @@ bool ReadTextRow(FileWindow& w, int index) {
 
 // Whether the text has nothing at `offset`: the read there (through the read buffer) finds no byte.
 bool TextEndsAt(FileWindow& w, int64_t offset) {
+  if (offset >= w.cacheStart && offset < w.cacheStart + w.cacheLength) return false;
   int64_t available = 0;
   TextBytesAt(w, offset, available);
   return available == 0;
