@@ -30,11 +30,13 @@ void WriteToTerminal(std::string_view data) {
 }
 
 void WriteToSession(std::string_view data) {
-  // Every signal but those a fault raises: those cannot wait, and end the process anyway.
+  // A stop gives the terminal away and the process then goes on: it waits until the write is out.
+  // A signal that ends the program need not wait (nothing of the write follows it), and a
+  // terminal that stops reading must not keep Ctrl-C from working.
   sigset_t block, previous;
-  sigfillset(&block);
-  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
-    sigdelset(&block, fault);
+  sigemptyset(&block);
+  sigaddset(&block, SIGTSTP);
+  sigaddset(&block, SIGCONT);
   sigprocmask(SIG_BLOCK, &block, &previous);
   if (TerminalSession == SessionRaw) WriteToTerminal(data);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
