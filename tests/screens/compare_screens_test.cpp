@@ -155,6 +155,17 @@ TEST_F(CompareScreens, TheEndMarkerRowOf80ByteRowsShowsNoByteValue) {
                          "file 1 onto its end marker");
 }
 
+TEST_F(CompareScreens, FilesThatSayTheyAreEmptyAreComparedAsTheyAre) {
+  // /proc files report a size of 0.
+  const auto r =
+      Play(Run({"-x", "/proc/self/status", "/proc/self/maps"}, {Snap(), Key('*'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_EQ(Cells(r.snapshots[0], 1, 11, 5), "Name:") << RenderPicture(r.snapshots[0]);
+  EXPECT_NE(Cells(r.snapshots[0], 1, 13, 1), " ");
+  EXPECT_FALSE(Shows(r.snapshots[1], "identical"));
+  EXPECT_EQ(AttrAt(r.snapshots[1], 1, 11) & 0x80, 0x80);  // the first characters differ
+}
+
 TEST_F(CompareScreens, ZoomedSearchChangesNothing) {
   Write("a.txt", "one\ntwo\n");
   const auto r = Play(Run({"-x", "-1", "a.txt"}, {Snap(), Key('*'), Snap()}));
