@@ -20,7 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/headless.h"
@@ -257,13 +259,63 @@ bool ReadTerminalSize(int& rows, int& cols) {
   return rows > 0 && cols > 0;
 }
 
-// The terminal kinds that cannot place the cursor anywhere on the screen.
+// The terminal kinds that cannot place the cursor anywhere on the screen, for a system without
+// their descriptions.
 constexpr const char* CursorlessTerminals[] = {"dumb"};
+
+// Where the system keeps the compiled terminal descriptions, in the order they are looked for.
+std::vector<std::string> TerminfoDirectories() {
+  std::vector<std::string> dirs;
+  if (const char* own = std::getenv("TERMINFO"); own != nullptr && *own != '\0')
+    dirs.push_back(own);
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    dirs.push_back(std::string(home) + "/.terminfo");
+  if (const char* list = std::getenv("TERMINFO_DIRS"); list != nullptr) {
+    std::string all = list;
+    for (size_t start = 0; start <= all.size();) {
+      const size_t end = std::min(all.find(':', start), all.size());
+      if (end > start) dirs.push_back(all.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  for (const char* fixed : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"})
+    dirs.push_back(fixed);
+  return dirs;
+}
+
+// What the description of terminal `term` says about placing the cursor: 1 it can (it has
+// cursor_address), 0 it cannot, -1 no description was found or it could not be read.
+int DescriptionPlacesCursor(const std::string& term) {
+  constexpr int CursorAddress = 10;  // the index of cursor_address among the string capabilities
+  if (term.empty() || term.find('/') != std::string::npos) return -1;
+  for (const std::string& dir : TerminfoDirectories()) {
+    std::ifstream file(dir + "/" + term.substr(0, 1) + "/" + term, std::ios::binary);
+    if (!file) continue;
+    uint8_t header[12];
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return -1;
+    const auto field = [&header](int i) { return header[2 * i] | header[2 * i + 1] << 8; };
+    const int magic = field(0), names = field(1), bools = field(2), numbers = field(3),
+              strings = field(4);
+    if (magic != 0432 && magic != 01036) return -1;  // 16-bit or 32-bit numbers
+    if (strings <= CursorAddress) return 0;
+    const int numberBytes = magic == 0432 ? 2 : 4;
+    const long offsetAt =
+        12 + names + bools + ((names + bools) % 2) + numbers * numberBytes + 2 * CursorAddress;
+    uint8_t offset[2];
+    file.seekg(offsetAt);
+    if (!file.read(reinterpret_cast<char*>(offset), sizeof offset)) return -1;
+    const int value = static_cast<int16_t>(offset[0] | offset[1] << 8);
+    return value >= 0 ? 1 : 0;  // -1 absent, -2 cancelled
+  }
+  return -1;
+}
 
 // Whether the terminal named by TERM can address the cursor; `term` is set to its name.
 bool TerminalCanPlaceCursor(std::string& term) {
   const char* name = std::getenv("TERM");
   term = name != nullptr ? name : "";
+  const int described = DescriptionPlacesCursor(term);
+  if (described >= 0) return described == 1;
   for (const char* cursorless : CursorlessTerminals)
     if (term == cursorless) return false;
   return true;

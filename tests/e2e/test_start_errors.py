@@ -33,15 +33,23 @@ class StartErrors(unittest.TestCase):
 
     def test_terminal_that_cannot_place_the_cursor(self):
         with TmuxServer() as tmux:
-            for name, path in binaries():
-                with self.subTest(binary=name):
-                    pane = tmux.new_pane("TERM=dumb %s a.txt b.txt" % path)
-                    self.assertEqual(pane.wait_dead(), 1)
-                    lines = [line for line in pane.capture(history=True) if line]
-                    self.assertEqual(lines[0],
-                                     "mirrorpane: the terminal cannot place the cursor (TERM=dumb)")
-                    self.assertEqual(lines[1], "E2E-EXIT 1")
-                    self.assertEqual(pane.info("#{alternate_on}"), "0")
+            # A description of our own without cursor addressing, beside the system's "dumb".
+            source = os.path.join(tmux.dir, "nocup.ti")
+            with open(source, "w") as f:
+                f.write("nocup|a terminal without cursor addressing,\n\tcols#80, lines#25, bel=^G,\n")
+            terminfo = os.path.join(tmux.dir, "terminfo")
+            subprocess.run(["tic", "-o", terminfo, source], check=True, capture_output=True)
+            for term, env in (("dumb", ""), ("nocup", "TERMINFO=%s " % terminfo)):
+                for name, path in binaries():
+                    with self.subTest(binary=name, term=term):
+                        pane = tmux.new_pane("%sTERM=%s %s a.txt b.txt" % (env, term, path))
+                        self.assertEqual(pane.wait_dead(), 1)
+                        lines = [line for line in pane.capture(history=True) if line]
+                        self.assertEqual(
+                            lines[0],
+                            "mirrorpane: the terminal cannot place the cursor (TERM=%s)" % term)
+                        self.assertEqual(lines[1], "E2E-EXIT 1")
+                        self.assertEqual(pane.info("#{alternate_on}"), "0")
 
     def test_locale_without_utf8_gets_ascii(self):
         if not e2e_common.ARGS.program:
