@@ -537,6 +537,8 @@ void NextMismatch(const std::string& name1, const std::string& name2) {
     Beep();
     return;
   }
+  RefreshFileSize(WindowOne);
+  RefreshFileSize(WindowTwo);
   if (AsciiMode)
     TextSearch(name1, name2);
   else

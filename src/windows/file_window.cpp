@@ -316,6 +316,10 @@ int64_t FindLineEnd(const uint8_t* bytes, int64_t n) {
   return n;
 }
 
+void RefreshFileSize(FileWindow& w) {
+  if (!w.endFound) w.fileSize = std::max(w.fileSize, FileSizeOf(w.fd));
+}
+
 void EndOnReadError(const FileWindow& w) {
   EndOnFileError(w, "reading");
 }

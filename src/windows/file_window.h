@@ -81,6 +81,10 @@ void CloseWindow(FileWindow& w);
 // Index of the first CR or LF in bytes[0, n), or n.
 int64_t FindLineEnd(const uint8_t* bytes, int64_t n);
 
+// Before a search reads ahead of the window: a file that has grown since its size was last seen is
+// searched to its new size (the size is a hint until a read finds the end).
+void RefreshFileSize(FileWindow& w);
+
 // Ends the program after a failed read of the window's file, with a box and, once the terminal
 // is restored, the same lines on standard error.
 [[noreturn]] void EndOnReadError(const FileWindow& w);
