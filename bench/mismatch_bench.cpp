@@ -30,6 +30,7 @@
 #include "display/scrolling.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
+#include "windows/block_scan.h"
 #include "windows/file_window.h"
 
 namespace {
@@ -310,6 +311,8 @@ int main(int argc, char** argv) {
     const bool ascii = std::strncmp(argv[3], "text", 4) == 0;
     const int hexWidth = std::strncmp(argv[3], "hex80", 5) == 0 ? 80 : 24;
     IgnoreChars = std::strstr(argv[3], "-ignore") != nullptr;
+    // MP_BENCH_WORKERS sets the scan's worker threads (to compare with fewer, or a cold cache).
+    if (const char* workers = std::getenv("MP_BENCH_WORKERS")) ScanWorkers = std::atoi(workers);
     if (std::strcmp(argv[2], "search") == 0) return SearchChild(ascii, hexWidth, argv[4], argv[5]);
     return PagingChild(ascii, hexWidth, argv[4], argv[5]);
   }
