@@ -358,13 +358,13 @@ ScanResult RunScan(const ScanRequest& request) {
       const auto ready = [&] {
         return scan.ring[static_cast<size_t>(next % scan.ahead)].block == next;
       };
-      scan.delivered.wait_for(hold, StopTestInterval, ready);
-      while (!ended && next < scan.blocks && ready()) {
+      // One block at a time, so that a key is looked for after every block.
+      if (scan.delivered.wait_for(hold, StopTestInterval, ready)) {
         ended =
             TakeOutcome(scan, scan.ring[static_cast<size_t>(next % scan.ahead)], result, starts);
         ++next;
+        scan.taken = next;
       }
-      scan.taken = next;
     }
     scan.room.notify_all();
     if (ended || next >= scan.blocks) break;

@@ -13,22 +13,16 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "unit/bell_probe.h"
+#include "windows/block_scan.h"
 #include "windows/file_window.h"
 
 namespace {
-
-std::vector<std::string> Messages;
-
-void RecordMessage(const std::string& text) {
-  Messages.push_back(text);
-}
 
 class MismatchSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Headless = true;
-    SearchMessageHook = RecordMessage;
-    Messages.clear();
+    HeadlessBoxes.clear();
     char pattern[] = "/tmp/mp-search-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = std::string(pattern) + "/";
@@ -43,7 +37,6 @@ class MismatchSearchTest : public ::testing::Test {
   void TearDown() override {
     CloseWindow(WindowOne);
     CloseWindow(WindowTwo);
-    SearchMessageHook = nullptr;
     IgnoreChars = false;
     IgnoreSet = saved;
     AsciiMode = true;
@@ -68,10 +61,10 @@ class MismatchSearchTest : public ::testing::Test {
   }
   // One search; returns its message ("" for none).
   std::string Search() {
-    Messages.clear();
+    HeadlessBoxes.clear();
     NextMismatch("one", "two");
-    EXPECT_LE(Messages.size(), 1u);
-    return Messages.empty() ? "" : Messages[0];
+    EXPECT_LE(HeadlessBoxes.size(), 1u);
+    return HeadlessBoxes.empty() ? "" : HeadlessBoxes[0];
   }
   std::string dir;
   CharSet saved;
@@ -212,6 +205,8 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
   };
   const std::string tail = "a\nend\n";
   const std::string shortTail = "ab";
+  // Blocks small enough that the workers take many turns, each with a look for the key.
+  ScanBlockBytes = 64 * 1024;
   const Case cases[] = {
       {true, false, big, big, 0},         {true, false, big, big, 40},
       {false, false, big, big, 0},        {false, false, big, big, 40},
@@ -234,6 +229,7 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
     ASSERT_TRUE(HeadlessKeyWaiting());       // the key is still there for the command loop
     EXPECT_EQ(HeadlessReadKey().code, 'x');
   }
+  ScanBlockBytes = ScanBlockDefault;
 }
 
 TEST_F(MismatchSearchTest, ZoomedOrSingleFileOnlyBeeps) {
