@@ -269,7 +269,8 @@ void ShowTextScan(const ScanResult& sofar) {
 // (so that the ring holds the rows the landing needs), or -1 when no worker could start.
 int64_t TextRunOnWorkers(RowWalk& walk, int64_t left, int64_t offsetDelta, int64_t lineDelta) {
   ScanRequest request;
-  request.job = ScanJob::CompareText;
+  request.job = ScanJob::Compare;
+  request.countText = true;
   request.fd1 = WindowOne.fd;
   request.fd2 = WindowTwo.fd;
   request.from1 = walk.offset;

@@ -148,10 +148,12 @@ bool Abandoned(const Scan& scan, int64_t block) {
          block > scan.firstStop.load(std::memory_order_relaxed);
 }
 
-// Compares (and for text counts) one block, piece by piece.
-BlockOutcome CompareBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
+// Examines one block piece by piece: compares it with file 2 or runs the matcher over it, notes
+// the last byte not ignored before what was found, and counts its text rows.
+BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
   const ScanRequest& request = *scan.request;
-  const bool text = request.job == ScanJob::CompareText;
+  const bool find = request.job == ScanJob::Find;
+  const bool text = request.countText;
   const int64_t start = block * scan.blockBytes;
   const int64_t length = std::min(scan.blockBytes, request.length - start);
   BlockOutcome outcome;
@@ -160,24 +162,33 @@ BlockOutcome CompareBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
     if (Abandoned(scan, block)) break;
     const int64_t want = std::min(PieceBytes, length - done);
     const int64_t at1 = request.from1 + start + done;
-    // Text: one byte either side too, for a CR LF across a piece's edges.
+    // Text: a byte either side too, for a CR LF across a piece's edges; a find: what a hit that
+    // begins near the piece's end runs on into.
     const int64_t lead = text && at1 > 0 ? 1 : 0;
-    const int64_t trail = text ? 1 : 0;
+    const int64_t trail = std::max<int64_t>(find ? request.overlap : 0, text ? 1 : 0);
     const int64_t read1 =
         ReadFileAt(request.fd1, at1 - lead, buffers.one.data(), want + lead + trail);
     if (read1 < 0) {
       outcome.failedFile = 1;
       break;
     }
-    const int64_t read2 =
-        ReadFileAt(request.fd2, request.from2 + start + done, buffers.two.data(), want);
-    if (read2 < 0) {
-      outcome.failedFile = 2;
-      break;
-    }
     const uint8_t* bytes1 = buffers.one.data() + lead;
-    const int64_t got = std::clamp<int64_t>(std::min(read1 - lead, read2), 0, want);
-    const int64_t same = CommonPrefix(bytes1, buffers.two.data(), got);
+    const int64_t held1 = std::max<int64_t>(read1 - lead, 0);
+    int64_t got = std::min(held1, want);
+    int64_t same = got;  // bytes before the difference or the hit
+    if (find) {
+      const int64_t found = request.matcher(bytes1, got, held1, request.context);
+      if (found >= 0) same = found;
+    } else {
+      const int64_t read2 =
+          ReadFileAt(request.fd2, request.from2 + start + done, buffers.two.data(), want);
+      if (read2 < 0) {
+        outcome.failedFile = 2;
+        break;
+      }
+      got = std::clamp<int64_t>(read2, 0, got);
+      same = CommonPrefix(bytes1, buffers.two.data(), got);
+    }
     if (same < got) outcome.hit = done + same;
     if (same < want && outcome.hit < 0) outcome.cut = true;
     if (scan.request->ignored != nullptr) {
@@ -190,39 +201,9 @@ BlockOutcome CompareBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
       outcome.compared = done + same;
     }
     if (outcome.hit >= 0 || outcome.cut) break;
-    if (text)
-      TallyBytes(bytes1, got, done, lead > 0, read1 - lead > want, outcome.tally, lineStart);
+    if (text) TallyBytes(bytes1, got, done, lead > 0, held1 > want, outcome.tally, lineStart);
   }
   outcome.tally.tailStart = lineStart;
-  return outcome;
-}
-
-// Looks for the first hit that begins in one block, piece by piece.
-BlockOutcome FindInBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
-  const ScanRequest& request = *scan.request;
-  const int64_t start = block * scan.blockBytes;
-  const int64_t length = std::min(scan.blockBytes, request.length - start);
-  BlockOutcome outcome;
-  for (int64_t done = 0; done < length; done += PieceBytes) {
-    if (Abandoned(scan, block)) break;
-    const int64_t want = std::min(PieceBytes, length - done);
-    const int64_t got = ReadFileAt(request.fd1, request.from1 + start + done, buffers.one.data(),
-                                   want + request.overlap);
-    if (got < 0) {
-      outcome.failedFile = 1;
-      break;
-    }
-    const int64_t limit = std::min(want, got);
-    const int64_t found = request.matcher(buffers.one.data(), limit, got, request.context);
-    if (found >= 0) {
-      outcome.hit = done + found;
-      break;
-    }
-    if (got < want) {
-      outcome.cut = true;
-      break;
-    }
-  }
   return outcome;
 }
 
@@ -242,7 +223,8 @@ void MarkStop(Scan& scan, int64_t block) {
 void Worker(Scan& scan) {
   const ScanRequest& request = *scan.request;
   WorkerBuffers buffers;
-  buffers.one.assign(static_cast<size_t>(PieceBytes + request.overlap + 2 + GroupPadding), 0);
+  const int64_t trail = std::max<int64_t>(request.overlap, 1);
+  buffers.one.assign(static_cast<size_t>(1 + PieceBytes + trail + GroupPadding), 0);
   if (request.job != ScanJob::Find) buffers.two.assign(static_cast<size_t>(PieceBytes), 0);
   for (;;) {
     const int64_t block = scan.nextBlock.fetch_add(1);
@@ -252,8 +234,7 @@ void Worker(Scan& scan) {
       scan.room.wait(hold, [&] { return scan.stop.load() || block < scan.taken + scan.ahead; });
       if (scan.stop.load()) return;
     }
-    BlockOutcome outcome = request.job == ScanJob::Find ? FindInBlock(scan, block, buffers)
-                                                        : CompareBlock(scan, block, buffers);
+    BlockOutcome outcome = ScanBlock(scan, block, buffers);
     outcome.block = block;
     if (EndsScan(outcome)) MarkStop(scan, block);
     {
@@ -300,7 +281,7 @@ bool TakeOutcome(const Scan& scan, const BlockOutcome& outcome, ScanResult& resu
     result.failedFile = outcome.failedFile;
     return true;
   }
-  if (request.job == ScanJob::CompareText) {
+  if (request.countText) {
     AddTally(result.tally, outcome.tally, length);
     // Row starts from the latest block start kept on: the restart point is the latest one far
     // enough behind.
@@ -336,7 +317,8 @@ ScanResult RunScan(const ScanRequest& request) {
       scan.ignoredByte[c] = request.ignored->test(static_cast<size_t>(c));
 
   ScanResult result;
-  std::deque<RowStart> starts{RowStart{}};
+  result.tally.column = request.column;
+  std::deque<RowStart> starts{LastRowStart(0, result.tally)};
   std::vector<std::thread> threads;
   try {
     for (int i = 0; i < workers; ++i) threads.emplace_back(Worker, std::ref(scan));
@@ -384,7 +366,7 @@ ScanResult RunScan(const ScanRequest& request) {
   scan.room.notify_all();
   for (std::thread& t : threads) t.join();
 
-  if (request.job == ScanJob::CompareText) {
+  if (request.countText) {
     const RowStart& restart = starts.front();
     result.restartOffset = restart.offset;
     result.restartRows = restart.rows;

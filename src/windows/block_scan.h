@@ -22,9 +22,8 @@ bool ScanWorthwhile(int64_t length);
 
 // What the workers look for in each block.
 enum class ScanJob {
-  Compare,      // the first byte where the two files differ
-  CompareText,  // the same, counting the lines and rows of file 1 on the way
-  Find,         // the first place in file 1 where the request's matcher reports a hit
+  Compare,  // the first byte where the two files differ
+  Find,     // the first place in file 1 where the request's matcher reports a hit
 };
 
 // Lines and rows of file 1 counted from a row start, split as the text fills split them: a line
@@ -44,7 +43,7 @@ using ScanMatcher = int64_t (*)(const uint8_t* bytes, int64_t limit, int64_t n,
 struct ScanResult;
 
 // One scan: the stretch [from1, from1 + length) of file 1 (and the same length from from2 of
-// file 2 for the comparisons).
+// file 2 for a comparison).
 struct ScanRequest {
   ScanJob job = ScanJob::Compare;
   int fd1 = -1;
@@ -52,8 +51,11 @@ struct ScanRequest {
   int64_t from1 = 0;
   int64_t from2 = 0;
   int64_t length = 0;
-  const CharSet* ignored = nullptr;  // Compare: bytes that do not count as compared
-  int64_t keepRows = 0;  // CompareText: row starts the restart point lies at least before the stop
+  const CharSet* ignored = nullptr;  // bytes that do not count as compared (see `compared`)
+  bool countText = false;            // count the lines and rows of file 1 on the way
+  int64_t column = 0;    // countText: characters of the line going on at from1 (a row start at
+                         // from1 - column + a multiple of LineWidth); the byte before is no CR
+  int64_t keepRows = 0;  // countText: row starts the restart point lies at least before the stop
   ScanMatcher matcher = nullptr;   // Find
   const void* context = nullptr;   // Find: handed to the matcher
   int64_t overlap = 0;             // Find: bytes past a block the matcher may need to see
@@ -70,11 +72,11 @@ struct ScanResult {
   bool cut = false;          // a file delivered less than its size promised (it ends at clean or
                              // inside the block after it)
   int failedFile = 0;        // 1 or 2 when a read of that file failed
-  int64_t compared = 0;      // Compare: bytes up to and including the last one not ignored
-                             // before the hit (or before clean)
-  TextTally tally;           // CompareText: the lines and rows of [0, clean)
-  // CompareText: a row start at least keepRows row starts before clean (or 0 with the tally at
-  // the start): its offset, and how many rows and line ends lie before it.
+  int64_t compared = 0;      // bytes up to and including the last one not ignored before the
+                             // hit (or before clean)
+  TextTally tally;           // countText: the lines and rows of [0, clean)
+  // countText: a row start at least keepRows row starts before clean (or the last one at or
+  // before the start): its offset, and how many rows and line ends lie before it.
   int64_t restartOffset = 0;
   int64_t restartRows = 0;
   int64_t restartLines = 0;

@@ -110,9 +110,10 @@ class BlockScanTest : public ::testing::Test {
     return fd;
   }
 
-  ScanRequest Compare(const std::string& a, const std::string& b, ScanJob job) {
+  ScanRequest Compare(const std::string& a, const std::string& b, bool countText = false) {
     ScanRequest request;
-    request.job = job;
+    request.job = ScanJob::Compare;
+    request.countText = countText;
     request.fd1 = Open("a" + std::to_string(fds.size()), a);
     request.fd2 = Open("b" + std::to_string(fds.size()), b);
     request.length = static_cast<int64_t>(std::min(a.size(), b.size()));
@@ -149,7 +150,7 @@ TEST_F(BlockScanTest, FindsTheFirstDifferenceWhereverBlocksEnd) {
     for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char>('a' + i * 7 % 26);
     std::string b = a;
     for (int64_t at : c.changed) b[static_cast<size_t>(at)] = '#';
-    ScanRequest request = Compare(a, b, ScanJob::Compare);
+    ScanRequest request = Compare(a, b);
     request.from1 = request.from2 = c.from;
     request.length -= c.from;
     const ScanResult result = RunScan(request);
@@ -184,7 +185,7 @@ TEST_F(BlockScanTest, IgnoredBytesAreNotCountedAsCompared) {
   for (const Case& c : cases) {
     std::string b = c.a;
     if (c.differAt >= 0) b[static_cast<size_t>(c.differAt)] = '#';
-    ScanRequest request = Compare(c.a, b, ScanJob::Compare);
+    ScanRequest request = Compare(c.a, b);
     request.ignored = &ignored;
     const ScanResult result = RunScan(request);
     EXPECT_EQ(result.hit, c.differAt);
@@ -229,7 +230,7 @@ TEST_F(BlockScanTest, CountsLinesAndRowsAcrossBlockEdges) {
                                        {ends[3], 2},
                                        {ends[4], 10},
                                        {ends[5], 100}}) {
-      ScanRequest request = Compare(text, text, ScanJob::CompareText);
+      ScanRequest request = Compare(text, text, true);
       request.length = length;
       request.keepRows = keep;
       const ScanResult result = RunScan(request);
@@ -247,7 +248,9 @@ TEST_F(BlockScanTest, CountsLinesAndRowsAcrossBlockEdges) {
   }
 }
 
-TEST_F(BlockScanTest, RestartPointLiesFarEnoughBeforeTheDifference) {
+// Comparisons and finds that count rows from inside a line: the counts before the stop and the
+// restart point agree with the rows the fills make.
+TEST_F(BlockScanTest, RestartPointLiesFarEnoughBeforeTheDifferenceOrHit) {
   std::mt19937_64 random(7);
   for (int round = 0; round < 60; ++round) {
     ScanBlockBytes = 256 + static_cast<int64_t>(random() % 700);
@@ -261,20 +264,39 @@ TEST_F(BlockScanTest, RestartPointLiesFarEnoughBeforeTheDifference) {
     }
     std::string other = text;
     const size_t at = 5000 + random() % 34000;
-    other[at] = other[at] == '#' ? '$' : '#';
-    ScanRequest request = Compare(text, other, ScanJob::CompareText);
+    other[at] = '#';
+    // Where the stretch begins: anywhere but right after a CR.
+    auto from = static_cast<int64_t>(random() % 3000);
+    while (from > 0 && text[static_cast<size_t>(from) - 1] == '\r') ++from;
+    const std::vector<ModelLine> lines = ModelLines(text);
+    const TextTally before = ModelTally(lines, from);
+    const bool find = round % 2 == 1;
+    const std::string needle = "#";
+    ScanRequest request;
+    if (find) {
+      request.job = ScanJob::Find;
+      request.fd1 = Open("f" + std::to_string(fds.size()), other);
+      request.matcher = FindNeedle;
+      request.context = &needle;
+    } else {
+      request = Compare(text, other);
+    }
+    request.countText = true;
+    request.from1 = request.from2 = from;
+    request.length = static_cast<int64_t>(text.size()) - from;
+    request.column = before.column;
     request.keepRows = 1 + static_cast<int64_t>(random() % 400);
     const ScanResult result = RunScan(request);
-    const std::vector<ModelLine> lines = ModelLines(text);
     const std::string where = "round " + std::to_string(round);
-    ASSERT_EQ(result.hit, static_cast<int64_t>(at)) << where;
+    ASSERT_EQ(result.hit, static_cast<int64_t>(at) - from) << where;
     EXPECT_LE(result.clean, result.hit) << where;
     EXPECT_GT(result.clean, result.hit - ScanBlockBytes) << where;
-    const TextTally model = ModelTally(lines, result.clean);
-    EXPECT_EQ(result.tally.rows, model.rows) << where;
-    EXPECT_EQ(result.tally.lines, model.lines) << where;
+    const TextTally model = ModelTally(lines, from + result.clean);
+    EXPECT_EQ(result.tally.rows, model.rows - before.rows) << where;
+    EXPECT_EQ(result.tally.lines, model.lines - before.lines) << where;
     EXPECT_EQ(result.tally.column, model.column) << where;
-    EXPECT_TRUE(IsRowStart(lines, result.restartOffset, result.restartRows, result.restartLines))
+    EXPECT_TRUE(IsRowStart(lines, from + result.restartOffset, before.rows + result.restartRows,
+                           before.lines + result.restartLines))
         << where;
     EXPECT_LE(result.restartOffset, result.clean) << where;
     // Far enough back, unless the stretch's start is the only row start far enough back.
@@ -318,7 +340,7 @@ TEST_F(BlockScanTest, StopsSoonAfterItIsAskedTo) {
   ScanBlockBytes = 4096;
   const std::string data(8 << 20, 'k');
   for (int calls : {0, 3}) {
-    ScanRequest request = Compare(data, data, ScanJob::CompareText);
+    ScanRequest request = Compare(data, data, true);
     StopCalls = 0;
     StopAfterCalls = calls;
     request.stopWanted = StopAfterSome;
@@ -338,7 +360,7 @@ TEST_F(BlockScanTest, StopsSoonAfterItIsAskedTo) {
 TEST_F(BlockScanTest, AFileThatEndsEarlyEndsTheScan) {
   ScanBlockBytes = 256;
   const std::string a(4000, 'a');
-  ScanRequest request = Compare(a, a.substr(0, 1000), ScanJob::Compare);
+  ScanRequest request = Compare(a, a.substr(0, 1000));
   request.length = 4000;  // as if file 2 had shrunk since it was opened
   const ScanResult result = RunScan(request);
   EXPECT_TRUE(result.cut);
