@@ -5,7 +5,9 @@
 // Generates (or reuses) in DIR a pair of files that differ in one byte near their end and a pair
 // of identical text files of short lines, reads each once so that all runs find them in the page
 // cache, then times, best of five, the hex search (24- and 80-byte rows) and the text search
-// from the top to their stop, the text search over the binary pair, and `cmp` on the same pairs.
+// from the top to their stop, the text search over the binary pair, and `cmp` on the same pairs;
+// then the string search for a string neither file 1 holds, in the text view over the text file
+// and in the hex view over the binary one, beside `LC_ALL=C grep -F -c` on the same files.
 // Each run is a child process of its own, so the peak resident memory reported is that run's own.
 // It also reports the peak memory after paging both windows to the end of the files. --quick uses
 // 64 MB files instead of 1 GiB / 480 MB; --check makes the exit status 1 when a goal is missed.
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/search_file.h"
 #include "config/settings.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
@@ -38,6 +41,12 @@ namespace {
 // Goals the search is held to.
 constexpr double HexRatioGoal = 0.15;
 constexpr double TextRatioGoal = 0.3;
+constexpr double FindRatioGoal = 0.3;
+
+// The strings the no-hit searches look for: the text has no capital letters, and 16 given bytes
+// are as good as absent from random ones.
+constexpr char TextPattern[] = "Mirrorpane";
+constexpr char BinaryPattern[] = "Mirrorpane find!";
 constexpr double PeakMiBGoal = 8.0;
 
 struct Sizes {
@@ -244,6 +253,20 @@ int SearchChild(bool ascii, int hexWidth, const std::string& one, const std::str
   return 0;
 }
 
+// Child: the string search of file 1 from its top to its end.
+int FindChild(bool ascii, const std::string& path, const std::string& pattern) {
+  PrepareHeadless(ascii, 24);
+  OpenWindow(WindowOne, path, 1);
+  bool found = false;
+  const auto begin = std::chrono::steady_clock::now();
+  SearchFile(pattern, false, WindowOne, 1, found);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("%.4f row %lld found %d peak %.2f\n", seconds,
+              static_cast<long long>(WindowOne.currentRow), found ? 1 : 0, PeakMiBOf(getpid()));
+  return 0;
+}
+
 // Child: pages both windows to their ends as PgDn does.
 int PagingChild(bool ascii, int hexWidth, const std::string& one, const std::string& two) {
   PrepareHeadless(ascii, hexWidth);
@@ -275,8 +298,8 @@ struct Line {
 // opening both files, the search, exit), which is what cmp's figure is.
 bool Report(const std::vector<Line>& lines) {
   bool met = true;
-  std::printf("\n%-42s %8s %10s %8s %7s %9s %9s %8s  %s\n", "", "ours s", "ours+proc", "cmp s",
-              "ratio", "ratio+p", "ours MiB", "cmp MiB", "goal");
+  std::printf("\n%-42s %8s %10s %8s %7s %9s %9s %8s  %s\n", "", "ours s", "ours+proc", "peer s",
+              "ratio", "ratio+p", "ours MiB", "peer MiB", "goal");
   for (const Line& l : lines) {
     const double ours = std::atof(l.ours.output.c_str());
     const double ratio = ours / l.cmp.seconds;
@@ -294,7 +317,7 @@ bool Report(const std::vector<Line>& lines) {
                 l.ours.seconds, l.cmp.seconds, ratio, ratioProcess, l.ours.peakMiB, l.cmp.peakMiB,
                 ok ? "met:" : "MISSED:", goal.c_str());
   }
-  std::printf("\n");
+  std::printf("(peer: cmp on the same pair, unless the line names another)\n\n");
   for (const Line& l : lines)
     std::printf("  %s: %s", l.what.c_str(),
                 l.ours.output.empty() ? "(no output)\n" : l.ours.output.c_str());
@@ -314,6 +337,7 @@ int main(int argc, char** argv) {
     // MP_BENCH_WORKERS sets the scan's worker threads (to compare with fewer, or a cold cache).
     if (const char* workers = std::getenv("MP_BENCH_WORKERS")) ScanWorkers = std::atoi(workers);
     if (std::strcmp(argv[2], "search") == 0) return SearchChild(ascii, hexWidth, argv[4], argv[5]);
+    if (std::strcmp(argv[2], "find") == 0) return FindChild(ascii, argv[4], argv[5]);
     return PagingChild(ascii, hexWidth, argv[4], argv[5]);
   }
   bool quick = false;
@@ -376,6 +400,14 @@ int main(int argc, char** argv) {
   lines.push_back({"text paging to the end (PgDn)",
                    RunChild({selfPath, "--child", "page", "text", txt1, txt2}),
                    BestOfFive({"cmp", txt1, txt2}), 0});
+  // grep in the C locale, as a byte search (its fastest form).
+  setenv("LC_ALL", "C", 1);
+  lines.push_back({"no-hit search, text view (peer: grep -F)",
+                   BestOfFive({selfPath, "--child", "find", "text", txt1, TextPattern}),
+                   BestOfFive({"grep", "-F", "-c", TextPattern, txt1}), FindRatioGoal});
+  lines.push_back({"no-hit search, hex view (peer: grep -F -a)",
+                   BestOfFive({selfPath, "--child", "find", "hex", bin1, BinaryPattern}),
+                   BestOfFive({"grep", "-F", "-a", "-c", BinaryPattern, bin1}), FindRatioGoal});
   const bool met = Report(lines);
   return check && !met ? 1 : 0;
 }
