@@ -31,20 +31,11 @@ TEXT_LINE = TEXT_DIFFERENCE // len(LINE) + 1
 
 def write_text_pair(directory):
     """Two 1 GiB text files of the same line, the second with one character changed near its end."""
-    paths = [os.path.join(directory, name) for name in ("one.txt", "two.txt")]
-    chunk = LINE * ((4 << 20) // len(LINE))
-    for path in paths:
-        with open(path, "wb") as f:
-            written = 0
-            while written < SIZE:
-                part = chunk[:SIZE - written]
-                f.write(part)
-                written += len(part)
+    paths = e2e_common.write_repeated_lines(directory, ("one.txt", "two.txt"), SIZE, LINE)
     with open(paths[1], "r+b") as f:
         f.seek(TEXT_DIFFERENCE)
         f.write(b"#")
     return paths
-
 
 
 class Search(ProgramCase):
@@ -108,12 +99,7 @@ class TextSearch(ProgramCase):
         self.pane = self.tmux.new_pane([e2e_common.ARGS.program] + self.files, 80, 25, cwd=self.dir,
                                        env={"MP": "/nonexistent"})
         self.pane.wait_for_text(STATUS)
-        lines = self.pane.wait_until(lambda lines: position(lines[0]) is not None,
-                                     what="the comparison screen")
-        if "[Byte:" in lines[0]:  # the settings start in the hex view
-            self.pane.send_keys("X")
-            self.pane.wait_until(lambda lines: "[Line:" in lines[0] and STATUS in lines[-1],
-                                 what="the text view")
+        e2e_common.enter_text_view(self.pane, STATUS)
 
     def test_stops_on_the_line_that_differs(self):
         self.pane.send_keys("*")
