@@ -564,6 +564,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
 void SearchFile(const std::string& pattern, bool ignoreCase, FileWindow& w, int positionRow,
                 bool& found) {
   const std::string prepared = PreparedPattern(pattern, ignoreCase);
+  RefreshFileSize(w);
   if (AsciiMode)
     TextSearch(prepared, ignoreCase, w, positionRow, found);
   else
