@@ -381,6 +381,23 @@ TEST_F(ConfigFileTest, AFailedWriteLeavesWhatIsThereAsItWas) {
   }
 }
 
+TEST_F(ConfigFileTest, AWriteThroughALinkReplacesTheFileItNamesOrNothing) {
+  // A name so long that no temporary name fits beside it: the write cannot begin.
+  const std::string longName(250, 'c');
+  for (const std::string& name : {std::string("target.cnf"), longName}) {
+    SCOPED_TRACE(name.size());
+    Write(name, "old\r\n");
+    fs::remove(dir + "MirrPane.cnf");
+    fs::create_symlink(dir + name, dir + "MirrPane.cnf");
+    ConfigPath = dir + "MirrPane.cnf";
+    WriteConfig();
+    EXPECT_TRUE(fs::is_symlink(dir + "MirrPane.cnf"));
+    EXPECT_EQ(FileText(dir + name), name == longName ? "old\r\n" : ConfigFileText());
+    fs::remove(dir + name);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"MirrPane.cnf"});
+  }
+}
+
 // For random settings, what the writer writes the reader reads back as the same settings with
 // no report. A flashing highlight always has its flashing bit (every way into that mode sets it),
 // and the ignore set is one whose text fits the line.
