@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_loop.h"
+#include "commands/loop_state.h"
 #include "config/settings.h"
 #include "display/screen_layout.h"
 #include "platform/headless.h"
