@@ -457,11 +457,26 @@ uint8_t MarkedColumn(const FileWindow& w, int64_t p) {
   return static_cast<uint8_t>(column);
 }
 
+// Whether a hex window's cursor is on the file's first byte (an empty file has only its marker).
+bool AtFirstByte(const FileWindow& w) {
+  return w.currentRow == 0 && (w.cursorColumn == 0 || w.currentRow == w.lastRow);
+}
+
+// A difference found behind the final data row's last byte (in the row's padding) is the end of
+// that file: the window stands on its end marker row, as when the file ends with a full row.
+void EndInPadding(FileWindow& w, int64_t p) {
+  if (w.atEnd && w.currentRow == w.lastRow - 1 && p % HexWidth > w.lastByteIndex)
+    w.currentRow = w.lastRow;
+}
+
 // The search in the hex view: pairs of bytes.
 void HexSearch(const std::string& name1, const std::string& name2) {
   FileWindow& w1 = WindowOne;
   FileWindow& w2 = WindowTwo;
-  const bool fromStart = w1.currentRow == 0 && w2.currentRow == 0 && !CompareStarted;
+  // A search that begins after a difference it found, or from a byte the cursor was moved to,
+  // has not compared the files from their start.
+  const bool fromStart =
+      AtFirstByte(w1) && AtFirstByte(w2) && !CompareStarted && !HexDifferenceFound;
   int64_t p1 = (w1.currentRow - w1.firstRow) * HexWidth + w1.cursorColumn;
   int64_t p2 = (w2.currentRow - w2.firstRow) * HexWidth + w2.cursorColumn;
   if (HexDifferenceFound) {
@@ -486,6 +501,10 @@ void HexSearch(const std::string& name1, const std::string& name2) {
   }
   w1.currentRow = p1 / HexWidth + w1.firstRow;
   w2.currentRow = p2 / HexWidth + w2.firstRow;
+  if (differ) {
+    EndInPadding(w1, p1);
+    EndInPadding(w2, p2);
+  }
   const bool end1 = w1.atEnd && w1.currentRow >= w1.lastRow;
   const bool end2 = w2.atEnd && w2.currentRow >= w2.lastRow;
   w1.currentRow = std::min(w1.currentRow, w1.lastRow);
@@ -498,6 +517,11 @@ void HexSearch(const std::string& name1, const std::string& name2) {
   }
   if (KeyWaiting() || end1 || end2) {
     if (end1 || end2) MarkOffset = 0;
+    // The file that goes on shows where it stands: on the byte after the other file's end.
+    if (differ && end1 != end2) {
+      FileWindow& on = end1 ? w2 : w1;
+      on.cursorColumn = MarkedColumn(on, end1 ? p2 : p1);
+    }
   } else {
     MarkOffset = 1;
     w1.cursorColumn = MarkedColumn(w1, p1);
@@ -513,6 +537,8 @@ void NextMismatch(const std::string& name1, const std::string& name2) {
     Beep();
     return;
   }
+  RefreshFileSize(WindowOne);
+  RefreshFileSize(WindowTwo);
   if (AsciiMode)
     TextSearch(name1, name2);
   else

@@ -121,22 +121,26 @@ TEST_F(MismatchSearchTest, FileOneAPrefixOfFileTwo) {
   EXPECT_EQ(WindowTwo.currentRow, 500);
   EXPECT_EQ(MarkOffset, 0);
 
-  // Hex: the shorter file's marker row meets the longer file's bytes.
-  Load(std::string(30, 'x'), std::string(100, 'x'), false, 24);
-  EXPECT_EQ(Search(), "");
-  EXPECT_EQ(WindowOne.currentRow, 1);
-  EXPECT_EQ(WindowTwo.currentRow, 1);
-  EXPECT_TRUE(HexDifferenceFound);
-  EXPECT_EQ(WindowOne.cursorColumn, 5);  // the final row's last byte, not the padding after it
-  EXPECT_EQ(WindowTwo.cursorColumn, 6);
+  // Hex: the shorter file ends on its marker row whether its final row is full or not, and the
+  // longer one stands on the byte after it; nothing is marked.
+  for (size_t size : {size_t{30}, size_t{48}}) {
+    SCOPED_TRACE(size);
+    Load(std::string(size, 'x'), std::string(100, 'x'), false, 24);
+    EXPECT_EQ(Search(), "");
+    EXPECT_EQ(WindowOne.currentRow, WindowOne.lastRow);
+    EXPECT_EQ(WindowTwo.currentRow * 24 + WindowTwo.cursorColumn, static_cast<int64_t>(size));
+    EXPECT_TRUE(HexDifferenceFound);
+    EXPECT_EQ(MarkOffset, 0);
+  }
 }
 
 TEST_F(MismatchSearchTest, AZeroByteIsNotThePaddingOfAShorterFile) {
   Load(std::string("AB"), std::string("AB\0", 3), false, 24);
   EXPECT_EQ(Search(), "");
   EXPECT_TRUE(HexDifferenceFound);
-  EXPECT_EQ(WindowOne.cursorColumn, 1);
+  EXPECT_EQ(WindowOne.currentRow, WindowOne.lastRow);
   EXPECT_EQ(WindowTwo.cursorColumn, 2);
+  EXPECT_EQ(MarkOffset, 0);
 }
 
 TEST_F(MismatchSearchTest, BlankLinesIgnored) {
