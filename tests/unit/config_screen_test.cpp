@@ -1,13 +1,18 @@
 #include "config/config_screen.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "config/ignore_list.h"
 #include "config/settings.h"
+#include "config/support_paths.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "ui/help.h"
@@ -68,10 +73,10 @@ class ConfigScreenTest : public ::testing::Test {
     ConfigActive = false;
   }
 
-  // Runs the screen on `keys`, then Esc; fails when it read fewer or more keys.
-  void RunScreen(const std::vector<KeyCode>& keys) {
+  // Runs the screen on `keys`, then the key that leaves; fails when it read fewer or more keys.
+  void RunScreen(const std::vector<KeyCode>& keys, KeyCode leave = KeyEsc) {
     for (KeyCode k : keys) HeadlessScript.push_back(ScriptStep{KeyEvent{k, 0}});
-    HeadlessScript.push_back(ScriptStep{KeyEvent{KeyEsc, 0}});
+    HeadlessScript.push_back(ScriptStep{KeyEvent{leave, 0}});
     HeadlessScript.push_back(ScriptStep{KeyEvent{Sentinel, 0}});
     ConfigScreen();
     EXPECT_EQ(HeadlessReadKey().code, Sentinel);
@@ -252,6 +257,37 @@ TEST_F(ConfigScreenTest, OpeningRebuildsTheIgnoreTextFromTheSet) {
   std::string field = IgnoreText.substr(0, 47);
   field.resize(47, ' ');
   EXPECT_EQ(RowText(20, 21, 67), field);
+}
+
+// W in either case writes every setting to ConfigPath; Esc leaves the file as it was. Disabled
+// until the configuration file writer replaces its placeholder.
+TEST_F(ConfigScreenTest, DISABLED_WWritesTheConfigurationFileAndEscDoesNot) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("mp-config-screen-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string savedPath = ConfigPath;
+  ConfigPath = (dir / "MirrPane.cnf").string();
+  auto fileText = [&] {
+    std::ifstream in(ConfigPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  WordStarMode = false;
+  RunScreen({'o'});
+  EXPECT_FALSE(std::filesystem::exists(ConfigPath));
+  for (const KeyCode leave : {KeyCode{'w'}, KeyCode{'W'}}) {
+    SCOPED_TRACE(static_cast<char>(leave));
+    RunScreen({'o'}, leave);
+    // Line 7 holds the WordStar mode.
+    std::istringstream lines(fileText());
+    std::string line;
+    for (int i = 0; i < 7; ++i) std::getline(lines, line);
+    EXPECT_EQ(line.substr(0, 5), WordStarMode ? "True " : "False");
+  }
+  const std::string before = fileText();
+  RunScreen({'o', 'x', 'n'});
+  EXPECT_EQ(fileText(), before);
+  std::filesystem::remove_all(dir);
+  ConfigPath = savedPath;
 }
 
 TEST_F(ConfigScreenTest, LeavesInTheMainColours) {
