@@ -19,6 +19,7 @@
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
+#include "windows/block_scan.h"
 #include "windows/file_window.h"
 
 namespace {
@@ -435,6 +436,8 @@ class MismatchOracleTest : public ::testing::Test {
   void TearDown() override {
     for (FileWindow* w : {&WindowOne, &WindowTwo, &ModelOne, &ModelTwo}) CloseWindow(*w);
     SearchChunkBytes = SearchChunkLimit;
+    ScanBlockBytes = ScanBlockDefault;
+    ScanWorkers = 0;
     IgnoreChars = false;
     IgnoreSet = savedSet;
     AsciiMode = true;
@@ -454,6 +457,14 @@ class MismatchOracleTest : public ::testing::Test {
     RandomIgnoreSet(random);
     SearchChunkBytes =
         Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : SearchChunkLimit;
+    // Most pairs go through the worker threads in small blocks, so that differences, line ends
+    // and the landing's rows fall on and near block edges (drawn apart, so that the pairs stay
+    // the same whatever is drawn here).
+    Random blocks(seed * 31 + 7);
+    ScanBlockBytes = Chance(blocks, 80)
+                         ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
+                         : ScanBlockDefault;
+    ScanWorkers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
     size_t size = Chance(random, 60) ? Pick(random, 3000) : BoundarySize(random);
     if (Chance(random, 10)) size = 20000 + Pick(random, 120000);
     std::string a = Chance(random, 75) ? TextData(random, size) : BinaryData(random, size);

@@ -13,6 +13,7 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "unit/bell_probe.h"
+#include "windows/block_scan.h"
 #include "windows/file_window.h"
 
 namespace {
@@ -208,6 +209,8 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
   };
   const std::string tail = "a\nend\n";
   const std::string shortTail = "ab";
+  // Blocks small enough that the workers take many turns, each with a look for the key.
+  ScanBlockBytes = 64 * 1024;
   const Case cases[] = {
       {true, false, big, big, 0},         {true, false, big, big, 40},
       {false, false, big, big, 0},        {false, false, big, big, 40},
@@ -230,6 +233,7 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
     ASSERT_TRUE(HeadlessKeyWaiting());       // the key is still there for the command loop
     EXPECT_EQ(HeadlessReadKey().code, 'x');
   }
+  ScanBlockBytes = ScanBlockDefault;
 }
 
 TEST_F(MismatchSearchTest, ZoomedOrSingleFileOnlyBeeps) {
