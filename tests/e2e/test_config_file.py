@@ -1,5 +1,5 @@
 """The configuration file in a real terminal: a MirrPane.cnf in the start-up directory sets the
-colours and the view the program starts with."""
+colours and the view the program starts with, and a write that fails leaves it as it was."""
 
 import os
 import unittest
@@ -95,6 +95,32 @@ class ConfigFile(ProgramCase):
         self.assertIn(cell.bg, (0, None), cell)
         pane.send_keys("q", "Enter")
         self.assertEqual(pane.wait_dead(), 0)
+
+    def test_a_failed_write_leaves_the_old_file_as_it_was(self):
+        # MirrPane.cnf is a link to a file whose name is so long that no temporary file can be
+        # made beside it: the write fails before anything is written, wherever it runs (as root
+        # too), and the file the link names must stay as it was.
+        target = os.path.join(self.dir, "c" * 250)
+        link = os.path.join(self.dir, "MirrPane.cnf")
+        old = "".join(line + "\r\n" for line in CONFIG).encode()
+        with open(target, "wb") as f:
+            f.write(old)
+        os.symlink(target, link)
+        self.addCleanup(os.remove, target)
+        pane, _ = self.start()
+        pane.send_keys("C")
+        pane.wait_for_text("Configuration Function")
+        pane.send_keys("S", "W")
+        pane.wait_for_text("Error writing MirrPane.cnf . . .")
+        pane.send_keys("Enter")
+        pane.wait_for_text(STATUS)
+        pane.send_keys("q", "Enter")
+        self.assertEqual(pane.wait_dead(), 0)
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), old)
+        self.assertTrue(os.path.islink(link))
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         ["MirrPane.cnf", "a.txt", "b.txt", "c" * 250])
 
 
 if __name__ == "__main__":
