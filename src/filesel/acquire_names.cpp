@@ -48,6 +48,8 @@ const std::string AcceptedPrefix = " is:  ";
 constexpr int AcceptedColumn = 7;
 constexpr int AcceptedRow = 4;
 constexpr int BoxInteriorWidth = BoxRight - BoxLeft - 1;
+constexpr size_t ErrorTextRoom = 68;  // columns an error box's text has without wrapping
+const std::string Ellipsis = "...";
 
 // The question inside a prompt box.
 const std::string KeysLine = "Press [Esc] to exit, [F1] for file pick list, [F10] to Configure,";
@@ -135,6 +137,20 @@ std::string ShownName(const std::string& name) {
   return shown;
 }
 
+// A name drawn in `room` columns: cut at the front when it is longer, so that its last part,
+// which tells the file, stays in sight.
+std::string FittedName(const std::string& name, size_t room) {
+  const std::string shown = ShownName(name);
+  if (shown.size() <= room) return shown;
+  return Ellipsis + shown.substr(shown.size() - (room - Ellipsis.size()));
+}
+
+// A name inside an error box's text: the whole text stays on the box's one line.
+std::string NameInError(const std::string& name, const std::string& before,
+                        const std::string& after) {
+  return before + FittedName(name, ErrorTextRoom - before.size() - after.size()) + after;
+}
+
 // Writes text at (x, y) of the whole screen.
 void WriteOnScreen(int x, int y, const std::string& text) {
   SetWindow(1, 1, ScreenCols, ScreenRows);
@@ -171,17 +187,17 @@ std::string WholeName(const PathParts& parts) {
 // The error box for a file 2 from the command line that did not pass.
 void RefuseGivenFileTwo(const std::string& fileTwo, const std::string& fileOne) {
   if (fileTwo != fileOne)
-    ErrorBox(FileDiskErrorTitle, "File " + ShownName(fileTwo) + NotExistText);
+    ErrorBox(FileDiskErrorTitle, NameInError(fileTwo, "File ", NotExistText));
   else
-    ErrorBox(DuplicateTitle, ShownName(fileTwo) + SameAsText);
+    ErrorBox(DuplicateTitle, NameInError(fileTwo, "", SameAsText));
 }
 
 // The error box for a typed or picked file 2 that did not pass.
 void RefuseTypedFileTwo(const std::string& fileTwo, const std::string& fileOne) {
   if (fileTwo != fileOne)
-    ErrorBox(FileErrorTitle, "File " + ShownName(fileTwo) + NotExistText);
+    ErrorBox(FileErrorTitle, NameInError(fileTwo, "File ", NotExistText));
   else
-    ErrorBox(FileErrorTitle, ShownName(fileTwo) + TheSameAsText);
+    ErrorBox(FileErrorTitle, NameInError(fileTwo, "", TheSameAsText));
 }
 
 // Esc at the question: the whole acquisition is given up.
@@ -329,9 +345,10 @@ void ShowAcceptedFile(const std::string& label, const std::string& name) {
   const bool one = UpcaseKey(static_cast<uint8_t>(label.empty() ? 0 : label[0])) == 'O';
   ExplodeBox(BoxLeft, one ? OneTop : TwoTop, BoxRight, one ? OneBottom : TwoBottom,
              "[ File " + label + " ]", MainFore(), MainBack());
-  const std::string text = "File " + label + AcceptedPrefix + ShownName(name);
+  const std::string prefix = "File " + label + AcceptedPrefix;
+  const size_t room = static_cast<size_t>(BoxInteriorWidth - AcceptedColumn + 1) - prefix.size();
   GotoXY(AcceptedColumn, AcceptedRow);
-  WriteText(text.substr(0, static_cast<size_t>(BoxInteriorWidth - AcceptedColumn + 1)));
+  WriteText(prefix + FittedName(name, room));
 }
 
 void AskForFileName(std::string& name, bool& cancelled, const std::string& title) {
@@ -367,7 +384,7 @@ void PromptFileOne(std::string& name, bool& cancelled, int fore, int back, int l
     if (cancelled) return;
     if (name.empty()) continue;
     if (FileExists(name)) return;
-    ErrorBox(FileErrorTitle, "File " + ShownName(name) + NotExistText);
+    ErrorBox(FileErrorTitle, NameInError(name, "File ", NotExistText));
   }
 }
 
@@ -429,7 +446,7 @@ void AcquireFileNames(std::string& fileOne, std::string& fileTwo, bool& cancelle
     HoldScreen(PassScreen);
     if (!oneAccepted) {
       if (!fileOne.empty())
-        ErrorBox(FileDiskErrorTitle, "File " + ShownName(fileOne) + NotFoundText);
+        ErrorBox(FileDiskErrorTitle, NameInError(fileOne, "File ", NotFoundText));
       PromptFileOne(fileOne, cancelled, MainFore(), MainBack(), BoxLeft, OneTop, BoxRight,
                     OneBottom, FileOneTitle);
       if (cancelled) break;
