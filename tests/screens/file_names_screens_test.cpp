@@ -78,6 +78,30 @@ TEST_F(FileNameScreens, TypedNamesThatDoNotPass) {
   EXPECT_TRUE(two.programEnded);
 }
 
+TEST_F(FileNameScreens, HowTheNameFieldEnds) {
+  struct Case {
+    const char* what;
+    std::vector<ScriptStep> script;
+    bool accepted;  // file 1 is accepted and file 2 asked for; else the run was cancelled
+  };
+  const Case cases[] = {
+      {"Esc with text accepts it", Script({Keys("a.txt"), {Key(KeyEsc), Snap(), Key(KeyEsc)}}),
+       true},
+      {"an emptied field cancels with Enter", {Key('x'), Key(KeyBackspace), Key(KeyEnter)}, false},
+      {"an emptied field cancels with Esc", {Key('x'), Key(KeyBackspace), Key(KeyEsc)}, false},
+      {"an extended key starts an empty field",
+       Script({{Key(KeyDown)}, Typed("a.txt"), {Snap(), Key(KeyEsc)}}), true},
+  };
+  for (const Case& c : cases) {
+    const auto r = Play(Run({}, c.script));
+    EXPECT_TRUE(r.programEnded) << c.what;
+    EXPECT_EQ(r.snapshots.size(), c.accepted ? 1u : 0u) << c.what;
+    if (c.accepted && r.snapshots.size() == 1) {
+      EXPECT_TRUE(Shows(r.snapshots[0], "File One is:  ")) << c.what;
+    }
+  }
+}
+
 TEST_F(FileNameScreens, BothNamesTypedStartTheComparison) {
   const auto r = Play(Run({"-x"}, Script({Typed("a.txt"), {Snap()}, Typed("b.txt"), {Snap()}})));
   ASSERT_EQ(r.snapshots.size(), 2u);
