@@ -137,12 +137,15 @@ std::string ShownName(const std::string& name) {
   return shown;
 }
 
-// A name drawn in `room` columns: cut at the front when it is longer, so that its last part,
-// which tells the file, stays in sight.
+// A name drawn in `room` columns: a longer one keeps its start and its last part, which tells
+// the file, with "..." between them.
 std::string FittedName(const std::string& name, size_t room) {
   const std::string shown = ShownName(name);
   if (shown.size() <= room) return shown;
-  return Ellipsis + shown.substr(shown.size() - (room - Ellipsis.size()));
+  const size_t slash = shown.rfind('/');
+  const std::string last = slash == std::string::npos ? std::string() : shown.substr(slash);
+  if (last.empty() || last.size() + Ellipsis.size() >= room) return shown.substr(0, room);
+  return shown.substr(0, room - Ellipsis.size() - last.size()) + Ellipsis + last;
 }
 
 // A name inside an error box's text: the whole text stays on the box's one line.
