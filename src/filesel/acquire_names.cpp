@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "config/config_screen.h"
+#include "config/geometry.h"
 #include "config/settings.h"
-#include "display/screen_layout.h"
 #include "filesel/pick_list.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
@@ -109,30 +109,20 @@ void PutBackScreen(const HeldScreen& held) {
 // A name as the screen shows it: UTF-8 characters as their code page 437 glyphs (else "?"),
 // other bytes as their own glyphs; the bytes the text writer would act on become "?".
 std::string ShownName(const std::string& name) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
   std::string shown;
   size_t i = 0;
   while (i < name.size()) {
-    const auto lead = static_cast<uint8_t>(name[i]);
-    const size_t length = lead >= 0xF0 && lead < 0xF8   ? 4
-                          : lead >= 0xE0 && lead < 0xF0 ? 3
-                          : lead >= 0xC2 && lead < 0xE0 ? 2
-                                                        : 1;
-    uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
-    bool valid = length > 1 && i + length <= name.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<uint8_t>(name[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    if (!valid) {
-      const bool acted = lead == 7 || lead == 8 || lead == 10 || lead == 13;
-      shown += acted ? '?' : static_cast<char>(lead);
-      ++i;
+    const Utf8Char c = DecodeUtf8Char(bytes + i, name.size() - i);
+    if (c.result == Utf8Char::Complete && c.codePoint >= 0x80) {
+      const int glyph = UnicodeToCp437(c.codePoint);
+      shown += glyph < 0 ? '?' : static_cast<char>(glyph);
+      i += c.length;
       continue;
     }
-    const int glyph = UnicodeToCp437(code);
-    shown += glyph < 0 ? '?' : static_cast<char>(glyph);
-    i += length;
+    const uint8_t b = bytes[i++];
+    const bool acted = b == 7 || b == 8 || b == 10 || b == 13;
+    shown += acted ? '?' : static_cast<char>(b);
   }
   return shown;
 }

@@ -57,6 +57,55 @@ std::array<ReversePair, 256> BuildReverseTable() {
 
 }  // namespace
 
+namespace {
+
+// Bytes of the UTF-8 character that begins with b; 0 when b begins none.
+size_t Utf8Length(uint8_t b) {
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether the second byte of a character that begins with lead keeps it shortest-form and out
+// of the surrogates and above U+10FFFF.
+bool SecondByteFits(uint8_t lead, uint8_t second) {
+  if (lead == 0xE0) return second >= 0xA0;
+  if (lead == 0xED) return second <= 0x9F;
+  if (lead == 0xF0) return second >= 0x90;
+  if (lead == 0xF4) return second <= 0x8F;
+  return true;
+}
+
+}  // namespace
+
+Utf8Char DecodeUtf8Char(const uint8_t* bytes, size_t n) {
+  const size_t length = Utf8Length(bytes[0]);
+  if (length == 0) return {Utf8Char::Invalid, 0, 1};
+  for (size_t i = 1; i < length && i < n; ++i) {
+    const bool continuation = (bytes[i] & 0xC0) == 0x80;
+    if (!continuation || (i == 1 && !SecondByteFits(bytes[0], bytes[1])))
+      return {Utf8Char::Invalid, 0, i};
+  }
+  if (n < length) return {Utf8Char::Partial, 0, 0};
+  uint32_t codePoint = length == 1 ? bytes[0] : bytes[0] & (0x7Fu >> length);
+  for (size_t i = 1; i < length; ++i) codePoint = (codePoint << 6) | (bytes[i] & 0x3Fu);
+  return {Utf8Char::Complete, codePoint, length};
+}
+
+std::string Utf8ToCp437(std::string_view utf8) {
+  std::string out;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  for (size_t i = 0; i < utf8.size();) {
+    const Utf8Char c = DecodeUtf8Char(bytes + i, utf8.size() - i);
+    const int code = c.result == Utf8Char::Complete ? UnicodeToCp437(c.codePoint) : -1;
+    out += code < 0 ? '?' : static_cast<char>(code);
+    i += c.result == Utf8Char::Partial ? utf8.size() - i : c.length;
+  }
+  return out;
+}
+
 uint32_t Cp437CodePoint(uint8_t code) {
   return Cp437Table[code];
 }
