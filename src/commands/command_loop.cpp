@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "commands/find_command.h"
 #include "commands/view_commands.h"
 #include "config/geometry.h"
 #include "config/settings.h"
@@ -164,6 +165,13 @@ void NextMismatchCommand() {
   NextMismatch(Name1, Name2);
 }
 
+void FindKey() {
+  FindCommand(false, Name1, Name2);
+}
+void RepeatFindKey() {
+  FindCommand(true, Name1, Name2);
+}
+
 void HelpCommand() {
   SetWindow(1, 1, 80, ScreenRows);
   SaveScreen();
@@ -284,6 +292,8 @@ constexpr Command Commands[] = {
     {'/', HelpCommand},
     {'?', HelpCommand},
     {KeyF1, HelpCommand},
+    {'F', FindKey},
+    {KeyAltF, RepeatFindKey},
     {'Q', QuitCommand},
     {'B', ToggleIgnoreChars},
     {'D', ToggleSpecialChars},
@@ -349,6 +359,7 @@ void CommandLoop(const std::string& name1, const std::string& name2) {
   Name2 = name2;
   WindowOne.cursorColumn = 0;
   WindowTwo.cursorColumn = 0;
+  ClearSearchMemory();
   PrintScreenStatus = 1;
   do {
     LoadCycle();
