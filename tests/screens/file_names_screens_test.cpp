@@ -122,6 +122,23 @@ TEST_F(FileNameScreens, FileTwoAsDirectoryOrNameDotStarIsCompleted) {
   }
 }
 
+TEST_F(FileNameScreens, FileTwoCompletedAgainOnceFileOneIsKnown) {
+  // old/ was first completed from the wrong file 1; the typed file 1 gives old/a.txt.
+  std::filesystem::create_directories(dir + "/old");
+  std::ofstream(dir + "/old/a.txt") << "old line 1\n";
+  const auto r = Play(Run({"-x", "nothere.txt", "old/"}, Script({Typed("a.txt"), {Snap()}})));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  EXPECT_TRUE(Shows(r.snapshots[0], "old line 1"));
+  EXPECT_TRUE(Shows(r.snapshots[0], "alpha line 1"));
+}
+
+TEST_F(FileNameScreens, WildcardNamesStandForTheirFirstMatch) {
+  const auto r = Play(Run({"-x", "a*", "b?txt"}, {Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  EXPECT_TRUE(Shows(r.snapshots[0], "alpha line 1"));
+  EXPECT_TRUE(Shows(r.snapshots[0], "beta line 1"));
+}
+
 TEST_F(FileNameScreens, SingleFileChosenAtTheFileTwoPrompt) {
   const auto typed = Play(Run({"-x", "a.txt"}, Script({Typed("/1"), {Snap()}})));
   const auto switched = Play(Run({"-x", "-1", "a.txt"}, {Snap()}));
