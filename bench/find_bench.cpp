@@ -32,7 +32,7 @@
 namespace {
 
 // Goals the search is held to.
-constexpr double RatioGoal = 1.0;
+constexpr double RatioGoal = 0.3;
 constexpr double PeakMiBGoal = 8.0;
 
 struct Sizes {
@@ -235,7 +235,7 @@ bool Report(const std::vector<Line>& lines) {
         l.ours.peakMiB <= PeakMiBGoal && l.ours.status == 0 && ratioProcess <= RatioGoal;
     met = met && ok;
     std::printf(
-        "%-40s %8.3f %10.3f %8.3f %7.2f %9.2f %9.1f %9.1f  %s ratio+p <= 1.0, peak <= 8 MiB\n",
+        "%-40s %8.3f %10.3f %8.3f %7.2f %9.2f %9.1f %9.1f  %s ratio+p <= 0.3, peak <= 8 MiB\n",
         l.what.c_str(), ours, l.ours.seconds, l.grep.seconds, ratio, ratioProcess, l.ours.peakMiB,
         l.grep.peakMiB, ok ? "met:" : "MISSED:");
   }

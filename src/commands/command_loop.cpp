@@ -32,13 +32,17 @@ FileWindow& ZoomTarget() {
   return ZoomFile == 2 ? WindowTwo : WindowOne;
 }
 
-// The column marker is cleared before row moves in text view; the hex byte cursor stays.
-void ClearMarker() {
-  if (AsciiMode) MarkOffset = 0;
-}
-
 void RedrawPanes() {
   RedrawScreen(Name1, Name2, false);
+}
+
+// The column marker is cleared before row moves in text view; the hex byte cursor stays. A mark
+// on the screen goes with it, also in the pane that the move leaves alone.
+void ClearMarker() {
+  if (!AsciiMode) return;
+  const bool marked = MarkOffset > 0;
+  MarkOffset = 0;
+  if (marked) RedrawPanes();
 }
 
 bool ShiftHeld() {

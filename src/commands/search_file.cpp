@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "ui/keyboard.h"
+#include "windows/block_scan.h"
 
 // The search is the row-by-row (text) or byte-by-byte (hex) walk of the rules, with one short
 // cut: it reads the file ahead of the walk in long runs and looks there for the first place a
@@ -18,7 +19,9 @@
 // nothing is skipped inside a hit). Every row or byte before that place is one the walk would
 // pass over without a hit, so the window is brought straight to where the walk would be there:
 // the refills the walk makes depend only on how far it gets, and a window only ever holds what
-// the fills from the start of the file give.
+// the fills from the start of the file give. When the reading ahead goes on for long, the rest
+// of the file is handed to the worker threads of the block scan, which look for that place (and
+// in the text view count the rows before it) block by block.
 
 int64_t FindChunkBytes = FindChunkLimit;
 
@@ -61,6 +64,79 @@ int64_t ReadAhead(const FileWindow& w, int64_t offset, uint8_t* buffer, int64_t 
   if (n < 0) EndOnReadError(w);
   std::memset(buffer + n, 0, ScanPadding);
   return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading ahead on the worker threads.
+
+// Text rows counted again one by one before where the workers stopped, so that the places the
+// landing asks for are recorded (it asks for rows up to about 480 before the row it lands on).
+constexpr int64_t RowsWalkedAgain = 640;
+
+// Whether reading ahead that has gone on for `done` bytes with `left` still ahead goes to the
+// workers: once it has lasted a block (a hit is often near) and enough is left for several.
+bool WorkersWanted(int64_t done, int64_t left) {
+  return done >= std::max(ScanBlockBytes, ScanBlockMinimum) && ScanWorthwhile(left);
+}
+
+// The first candidate of a plan in bytes[0, limit) whose whole span lies in bytes[0, n) and,
+// with IgnoreChars on, whose first byte is not ignored (the hex view's walk passes those over).
+int64_t PlanCandidate(const uint8_t* bytes, int64_t limit, int64_t n, const void* context) {
+  const ScanPlan& plan = *static_cast<const ScanPlan*>(context);
+  const int64_t end = std::min(limit, n - PlanSpan(plan) + 1);
+  if (end <= 0) return -1;
+  int64_t x = FindCandidate(bytes, end, plan);
+  while (x < end && !AsciiMode && IgnoreChars && InIgnoreSet(bytes[x]))
+    x += 1 + FindCandidate(bytes + x + 1, end - x - 1, plan);
+  return x < end ? x : -1;
+}
+
+// What the position field counts from while the workers look: the offset where they began
+// (hex) or the line number there (text), and the field's frame row.
+int64_t ScanBase = 0;
+int ScanPositionRow = 0;
+uint8_t ScanCursorColumn = 0;
+
+// The position field while the workers look.
+void ShowHexScan(const ScanResult& sofar) {
+  if (ProgressDue())
+    ShowPosition(PositionColumn, ScanPositionRow, (ScanBase + sofar.clean) / HexWidth + 1,
+                 ScanCursorColumn);
+}
+void ShowTextScan(const ScanResult& sofar) {
+  if (ProgressDue())
+    ShowPosition(PositionColumn, ScanPositionRow, ScanBase + sofar.tally.lines, ScanCursorColumn);
+}
+
+// Looks on the workers for the plan's first candidate in the `left` bytes of w's file from
+// `from` on; in the text view `count` (at `from`) tells where the rows are.
+ScanResult FindOnWorkers(const FileWindow& w, const ScanPlan& plan, int64_t from, int64_t left,
+                         int positionRow, const RowCount* count) {
+  ScanRequest request;
+  request.job = ScanJob::Find;
+  request.fd1 = w.fd;
+  request.from1 = from;
+  request.length = left;
+  request.matcher = PlanCandidate;
+  request.context = &plan;
+  request.overlap = PlanSpan(plan) - 1;
+  request.ignored = !AsciiMode && IgnoreChars ? &IgnoreSet : nullptr;
+  request.stopWanted = KeyWaiting;
+  ScanPositionRow = positionRow;
+  ScanCursorColumn = w.cursorColumn;
+  if (count != nullptr) {
+    request.countText = true;
+    request.column = from - count->lineStart;
+    request.keepRows = RowsWalkedAgain;
+    request.progress = ShowTextScan;
+    ScanBase = count->line;
+  } else {
+    request.progress = ShowHexScan;
+    ScanBase = from;
+  }
+  const ScanResult result = RunScan(request);
+  if (result.failedFile != 0) EndOnReadError(w);
+  return result;
 }
 
 // The pattern as the rows are compared with it: folded, and without tabs and blanks when
@@ -290,7 +366,25 @@ Skip SkipTextRows(FileWindow& w, const ScanPlan& plan, int positionRow) {
   };
   int64_t pos = start;
   int64_t chunk = FirstChunk();
+  bool workersTried = false;
+  int64_t mustReach = 0;  // the count goes on at least to here, whatever keys wait
   for (;;) {
+    if (!workersTried && pos >= counted && !count.afterCR &&
+        WorkersWanted(pos - start, w.fileSize - pos)) {
+      workersTried = true;
+      const ScanResult result = FindOnWorkers(w, plan, pos, w.fileSize - pos, positionRow, &count);
+      if (result.ran) {
+        // The count goes back to a row start shortly before where the workers stopped and
+        // records the places from there on.
+        mustReach = pos + (result.hit >= 0 ? result.hit : result.clean);
+        count = RowCount{pos + result.restartOffset, count.rowsBefore + result.restartRows,
+                         count.line + result.restartLines, false};
+        pos = counted = count.lineStart;
+        AddPlace(RowPlace{count.lineStart, count.rowsBefore, count.line});
+        chunk = ChunkCap();
+        continue;
+      }
+    }
     const int64_t n =
         pos < w.fileSize ? ReadAhead(w, pos, Chunk, std::min(chunk, w.fileSize - pos)) : 0;
     const bool fileEnd = pos + n >= w.fileSize;
@@ -318,7 +412,7 @@ Skip SkipTextRows(FileWindow& w, const ScanPlan& plan, int positionRow) {
       return Skip::Row;
     }
     pos = through;
-    if (KeyWaiting()) {
+    if (pos >= mustReach && KeyWaiting()) {
       // Rows ending before pos hold no hit; the row holding the byte before it is the next.
       const int64_t row = pos - 1 < w.readOffset || w.atEnd ? HeldRowOf(w, w.currentRow, pos - 1)
                                                             : countedRowOf(pos - 1);
@@ -405,7 +499,30 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
   int64_t pos = start;
   int64_t chunk = FirstChunk();
   MarkOffset = 1;
+  bool workersTried = false;
   for (;;) {
+    if (!workersTried && WorkersWanted(pos - start, w.fileSize - pos)) {
+      workersTried = true;
+      const ScanResult result = FindOnWorkers(w, plan, pos, w.fileSize - pos, positionRow, nullptr);
+      if (result.ran) {
+        if (result.compared > 0) examined = pos + result.compared - 1;
+        if (result.hit >= 0) {
+          const int64_t at = pos + result.hit;
+          FastForwardHex(w, start, at, at);
+          w.currentRow = std::min(at / width, w.lastRow);
+          w.cursorColumn = static_cast<uint8_t>(at % width);
+          found = true;
+          return;
+        }
+        pos += result.clean;
+        if (result.interrupted && examined >= 0) {
+          FastForwardHex(w, start, examined, examined + 1);
+          w.currentRow = std::min((examined + 1) / width, w.lastRow);
+          return;
+        }
+        continue;  // the end of the file, or a file that ended early: the walk finds it
+      }
+    }
     const int64_t n =
         pos < w.fileSize ? ReadAhead(w, pos, Chunk, std::min(chunk, w.fileSize - pos)) : 0;
     const bool fileEnd = pos + n >= w.fileSize;
@@ -447,6 +564,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
 void SearchFile(const std::string& pattern, bool ignoreCase, FileWindow& w, int positionRow,
                 bool& found) {
   const std::string prepared = PreparedPattern(pattern, ignoreCase);
+  RefreshFileSize(w);
   if (AsciiMode)
     TextSearch(prepared, ignoreCase, w, positionRow, found);
   else

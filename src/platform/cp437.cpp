@@ -115,3 +115,21 @@ int UnicodeToCp437(uint32_t codePoint) {
   const auto it = std::lower_bound(Reverse.begin(), Reverse.end(), ReversePair{codePoint, 0});
   return (it != Reverse.end() && it->first == codePoint) ? it->second : -1;
 }
+
+std::string NameGlyphs(std::string_view name) {
+  std::string glyphs;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+  for (size_t i = 0; i < name.size();) {
+    const Utf8Char c = DecodeUtf8Char(bytes + i, name.size() - i);
+    if (c.result != Utf8Char::Complete) {
+      glyphs += name[i++];  // a byte that is no UTF-8 shows as its own glyph
+      continue;
+    }
+    const int code = UnicodeToCp437(c.codePoint);
+    // Control characters have no glyph of their own in a name: the table's symbols stand for
+    // other code points.
+    glyphs += code < 0 || c.codePoint < 0x20 || c.codePoint == 0x7F ? '?' : static_cast<char>(code);
+    i += c.length;
+  }
+  return glyphs;
+}

@@ -22,3 +22,6 @@ Utf8Char DecodeUtf8Char(const uint8_t* bytes, size_t n);
 // Code page 437 bytes of a UTF-8 text; a character without a glyph, and every invalid part,
 // becomes "?".
 std::string Utf8ToCp437(std::string_view utf8);
+// The glyphs that draw a name as the system gives it: a UTF-8 character with a code page 437
+// glyph as that glyph, any other character as "?", a byte that is no UTF-8 as its own glyph.
+std::string NameGlyphs(std::string_view name);

@@ -134,6 +134,18 @@ void WriteText(std::string_view text) {
   }
 }
 
+void WriteGlyphs(std::string_view text) {
+  for (unsigned char c : text) {
+    uint8_t* cell = CellAt(Current.cursorX, Current.cursorY);
+    cell[0] = c;
+    cell[1] = TextAttr;
+    if (++Current.cursorX > Current.right) {
+      Current.cursorX = Current.left;
+      LineFeed();
+    }
+  }
+}
+
 void WriteLine(std::string_view text) {
   WriteText(text);
   WriteText("\r\n");

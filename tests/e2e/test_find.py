@@ -1,5 +1,6 @@
 """The find command in a real terminal: two 1 GiB files, a string near the end of file 2 found
-and marked, and a key that stops a long search and closes its message box."""
+and marked (in the hex and the text view), and a key that stops a long search and closes its
+message box."""
 
 import os
 
@@ -74,6 +75,60 @@ class Find(ProgramCase):
         self.assertNotIn("Key pressed", "".join(lines))
         self.assertNotIn("Not found", "".join(lines))
         self.assertNotIn(position(lines[0]), ("0", "FilEnd"))
+        self.pane.send_keys("q", "Enter")
+        self.assertEqual(self.pane.wait_dead(), 0)
+
+
+LINE = b"a" * 39 + b"\n"
+TEXT_NEEDLE_AT = SIZE - 5000 + 3  # inside line TEXT_NEEDLE_LINE of file 2
+TEXT_NEEDLE_LINE = TEXT_NEEDLE_AT // len(LINE) + 1
+
+
+class TextFind(ProgramCase):
+    @classmethod
+    def make_files(cls, directory):
+        cls.files = e2e_common.write_repeated_lines(directory, ("one.txt", "two.txt"), SIZE, LINE)
+        with open(cls.files[1], "r+b") as f:
+            f.seek(TEXT_NEEDLE_AT)
+            f.write(NEEDLE)
+
+    def setUp(self):
+        super().setUp()
+        self.pane = self.tmux.new_pane([e2e_common.ARGS.program] + self.files, 80, 25, cwd=self.dir,
+                                       env={"MP": "/nonexistent"})
+        self.pane.wait_for_text(STATUS)
+        e2e_common.enter_text_view(self.pane, STATUS)
+
+    def ask(self, which, entry):
+        """"F" with the file, case as typed, and the string."""
+        self.pane.send_keys("F")
+        self.pane.wait_for_text("Which File?")
+        self.pane.send_keys(which)
+        self.pane.wait_for_text("Ignore Case?")
+        self.pane.send_keys("N")
+        self.pane.wait_for_text("What String?")
+        self.pane.send_text(entry)
+        self.pane.send_keys("Enter")
+
+    def test_finds_the_string_near_the_end_of_file_two(self):
+        self.ask("2", "needle")
+        self.pane.wait_until(
+            lambda lines: position(lines[22]) == str(TEXT_NEEDLE_LINE) and "needle" in lines[12]
+            and "Searching" not in "".join(lines),
+            timeout=60, what="file 2 on the line with the string")
+        self.pane.send_keys("q", "Enter")
+        self.assertEqual(self.pane.wait_dead(), 0)
+
+    def test_a_key_stops_a_long_search_and_closes_the_box(self):
+        # Nearly every byte begins a possible hit that only its second byte refutes.
+        self.ask("1", "aXa")
+        self.pane.wait_for_text("[ Searching File 1 ]")
+        self.pane.send_keys("x")
+        lines = self.pane.wait_until(
+            lambda lines: "Searching" not in "".join(lines) and STATUS in lines[24],
+            timeout=30, what="the search stopped and its box closed")
+        self.assertNotIn("Not found", "".join(lines))
+        self.assertNotIn(position(lines[0]), ("1", "FilEnd"))
         self.pane.send_keys("q", "Enter")
         self.assertEqual(self.pane.wait_dead(), 0)
 

@@ -21,6 +21,7 @@
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
+#include "windows/block_scan.h"
 #include "windows/file_window.h"
 
 namespace {
@@ -329,6 +330,8 @@ class FindOracleTest : public ::testing::Test {
     CloseWindow(WindowOne);
     CloseWindow(Model);
     FindChunkBytes = FindChunkLimit;
+    ScanBlockBytes = ScanBlockDefault;
+    ScanWorkers = 0;
     IgnoreChars = false;
     IgnoreSet = savedSet;
     AsciiMode = true;
@@ -350,6 +353,14 @@ class FindOracleTest : public ::testing::Test {
     RandomIgnoreSet(random);
     FindChunkBytes =
         Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : FindChunkLimit;
+    // Most cases go through the worker threads in small blocks, so that candidates, line ends
+    // and the landing's rows fall on and near block edges (drawn apart, so that the cases stay
+    // the same whatever is drawn here).
+    Random blocks(seed * 31 + 7);
+    ScanBlockBytes = Chance(blocks, 80)
+                         ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
+                         : ScanBlockDefault;
+    ScanWorkers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
     size_t size = Chance(random, 50) ? Pick(random, 3000) : Pick(random, 60000);
     if (Chance(random, 10)) size = 60000 + Pick(random, 400000);
     std::string data = Chance(random, 70) ? TextData(random, size) : BinaryData(random, size);

@@ -133,6 +133,21 @@ TEST_F(SearchFileTest, HexView) {
   }
 }
 
+TEST_F(SearchFileTest, AFileThatGrewAfterOpeningIsSearchedToItsNewEnd) {
+  for (bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "text" : "hex");
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) lines += "line " + std::to_string(i) + "\n";
+    Open(lines, ascii);
+    ASSERT_FALSE(WindowOne.atEnd);
+    std::ofstream(dir + "f", std::ios::binary | std::ios::app) << "needle\n";
+    bool found = false;
+    SearchFile("needle", false, WindowOne, 1, found);
+    EXPECT_TRUE(found);
+    EXPECT_NE(WindowOne.currentRow, WindowOne.lastRow);
+  }
+}
+
 TEST_F(SearchFileTest, HexViewStartsAfterTheCursorByteUnlessOnTheWindowsFirstByte) {
   Open("abxab", false);
   bool found = false;
