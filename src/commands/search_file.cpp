@@ -214,7 +214,9 @@ struct RowPlace {
 };
 
 // Row starts met while counting ahead, the newest PlaceSlots of them, so that a window can be
-// rebuilt from any row shortly before where the count stopped.
+// rebuilt from any row shortly before where the count stopped. Places lie at least half a
+// spacing apart, so that the ring reaches back over far more than the rows a landing asks about
+// (about 480 rows of at most 82 bytes each), however short the reads ahead are.
 constexpr int PlaceSlots = 64;
 constexpr int64_t PlaceSpacing = 8192;  // bytes counted between two recorded places
 struct PlaceRing {
@@ -232,7 +234,10 @@ void AddPlace(const RowPlace& place) {
 void AddPlaceOf(const RowCount& count, int64_t end) {
   if (count.afterCR) return;  // an LF may still follow: the next row's start is not known yet
   const int64_t k = end > count.lineStart ? (end - 1 - count.lineStart) / LineWidth : 0;
-  AddPlace(RowPlace{count.lineStart + k * LineWidth, count.rowsBefore + k, count.line});
+  const RowPlace place{count.lineStart + k * LineWidth, count.rowsBefore + k, count.line};
+  const RowPlace& newest = Places.places[(Places.count + PlaceSlots - 1) % PlaceSlots];
+  if (Places.count > 0 && place.offset - newest.offset < PlaceSpacing / 2) return;
+  AddPlace(place);
 }
 
 // Counts rows over Chunk[from - base, to - base), recording a place every PlaceSpacing bytes.
@@ -291,7 +296,7 @@ RowPlace PlaceOfRow(const FileWindow& w, int64_t row) {
     const int64_t i = row - w.firstRow;
     return RowPlace{w.rowOffset[i], row, w.rowLine[i]};
   }
-  RowPlace best{0, -1, 0};
+  RowPlace best{0, 0, 1};  // the file's first row, should the places not reach back far enough
   for (int64_t k = 0; k < std::min<int64_t>(Places.count, PlaceSlots); ++k)
     if (Places.places[k].row <= row && Places.places[k].row > best.row) best = Places.places[k];
   return WalkToRow(w, best, row);

@@ -433,6 +433,51 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
   return value == nullptr ? fallback : std::strtoull(value, nullptr, 10);
 }
 
+// Files whose search once left the window elsewhere than the model, searched from a given row.
+struct DirectedCase {
+  const char* what;
+  std::string data;
+  int64_t chunkBytes;  // reads ahead of the walk
+  int workers;         // 0: no worker threads
+  int64_t fromRow;
+  const char* pattern;
+};
+
+TEST_F(FindOracleTest, DirectedCasesStopWhereTheModelStops) {
+  // One line without a line end, longer than a window holds: the landing rebuilds the window
+  // from a row some 460 rows back, which short reads ahead once had no recorded place for.
+  const std::string oneLine(84730, 'a');
+  const DirectedCase cases[] = {
+      {"one long line, short reads", oneLine, 256, 0, 140, "zz"},
+      {"one long line, short reads, workers", oneLine, 256, 2, 140, "zz"},
+      {"one long line, long reads", oneLine, FindChunkLimit, 0, 140, "zz"},
+  };
+  AsciiMode = true;
+  ShiftRows = ShiftRowsForMode();
+  ScanBlockBytes = ScanBlockMinimum;
+  for (const DirectedCase& c : cases) {
+    FindChunkBytes = c.chunkBytes;
+    ScanWorkers = c.workers;
+    std::ofstream(dir + "file", std::ios::binary) << c.data;
+    OpenWindow(WindowOne, dir + "file", 1);
+    OpenWindow(Model, dir + "file", 1);
+    for (int64_t row = 0; row < c.fromRow; ++row) {
+      ++WindowOne.currentRow;
+      ShiftThreshold(WindowOne);
+      ++Model.currentRow;
+      ShiftThreshold(Model);
+    }
+    Found1 = false;
+    bool modelFound = false;
+    SearchFile(c.pattern, false, WindowOne, 1, Found1);
+    ModelTextSearch(c.pattern, false, Model, modelFound);
+    EXPECT_EQ(Found1, modelFound) << c.what;
+    EXPECT_TRUE(SameWindow(WindowOne, Model)) << c.what;
+  }
+  // The generated case that found it.
+  EXPECT_TRUE(RunCase(27762));
+}
+
 TEST_F(FindOracleTest, SearchStopsWhereTheStepByStepRulesStop) {
   // MP_ORACLE_SEED and MP_ORACLE_CASES let a longer run try other cases.
   const uint64_t base = EnvNumber("MP_ORACLE_SEED", 20261222);
