@@ -24,6 +24,7 @@
 // in the text view count the rows before it) block by block.
 
 int64_t FindChunkBytes = FindChunkLimit;
+int64_t SearchLookedTo = -1;
 
 namespace {
 
@@ -422,6 +423,7 @@ Skip SkipTextRows(FileWindow& w, const ScanPlan& plan, int positionRow) {
       const int64_t row = pos - 1 < w.readOffset || w.atEnd ? HeldRowOf(w, w.currentRow, pos - 1)
                                                             : countedRowOf(pos - 1);
       LandTextVisited(w, row - 1);
+      SearchLookedTo = pos;
       return Skip::Key;
     }
     if (ProgressDue())
@@ -465,7 +467,11 @@ void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int 
       break;
     }
     ++w.currentRow;
-    if (KeyWaiting()) break;
+    if (KeyWaiting()) {
+      SearchLookedTo =
+          RowLineOf(w, w.currentRow) != 0 ? w.rowOffset[w.currentRow - w.firstRow] : w.fileSize;
+      break;
+    }
     if (schedule.rowsLeft-- <= 0) {
       const int64_t before = w.currentRow;
       if (SkipTextRows(w, plan, positionRow) == Skip::Key) break;
@@ -522,6 +528,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
         pos += result.clean;
         if (result.interrupted && examined >= 0) {
           FastForwardHex(w, start, examined, examined + 1);
+          SearchLookedTo = examined + 1;
           w.currentRow = std::min((examined + 1) / width, w.lastRow);
           return;
         }
@@ -556,6 +563,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
     // The walk notices a key after looking at a byte; before the first one it cannot stop.
     if (examined >= 0 && KeyWaiting()) {
       FastForwardHex(w, start, examined, examined + 1);
+      SearchLookedTo = examined + 1;
       w.currentRow = std::min((examined + 1) / width, w.lastRow);
       return;
     }
@@ -569,6 +577,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
 void SearchFile(const std::string& pattern, bool ignoreCase, FileWindow& w, int positionRow,
                 bool& found) {
   const std::string prepared = PreparedPattern(pattern, ignoreCase);
+  SearchLookedTo = -1;
   RefreshFileSize(w);
   if (AsciiMode)
     TextSearch(prepared, ignoreCase, w, positionRow, found);

@@ -109,10 +109,9 @@ void ModelTextSearch(const std::string& raw, bool ignoreCase, FileWindow& w, boo
   w.currentRow = std::min(w.currentRow, w.lastRow);
 }
 
-// stopAt non-null: the walk is stopped by a key at the first byte step that leaves it in the
-// state of *stopAt (the row reached, the window held, the cursor column).
+// stopAt >= 0: the walk is stopped by a key once it is to look at file offset stopAt next.
 void ModelHexSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool& found,
-                    const FileWindow* stopAt = nullptr) {
+                    int64_t stopAt = -1) {
   const std::string pattern = ModelPattern(raw, ignoreCase);
   const int64_t width = HexWidth;
   found = false;
@@ -149,9 +148,7 @@ void ModelHexSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool
     }
     ++p;
     if (w.atEnd && w.currentRow >= w.lastRow) break;
-    if (stopAt != nullptr && std::min(w.firstRow + p / width, w.lastRow) == stopAt->currentRow &&
-        w.firstRow == stopAt->firstRow && w.cursorColumn == stopAt->cursorColumn)
-      break;
+    if (w.firstRow * width + p == stopAt) break;
   }
   w.currentRow = std::min(w.firstRow + p / width, w.lastRow);
   MarkOffset = 1;
@@ -384,7 +381,9 @@ class FindOracleTest : public ::testing::Test {
       if (Chance(random, 15)) MoveAlone(random, WindowOne, Model);
       if (Chance(random, 10)) Found1 = modelFound = false;
       const bool ignoreCase = Chance(random, 50);
-      // A key may stop the search: the model must pass through the state the search stopped in.
+      // A key may stop the search. The model is stopped where the search had looked up to: in
+      // the hex view on the byte it was to look at next, in the text view on the row it stopped
+      // on, which must not begin after that place (no row it passed over may hold a hit).
       const bool key = Chance(random, 15);
       HeadlessScript.clear();
       if (key) {
@@ -406,7 +405,7 @@ class FindOracleTest : public ::testing::Test {
         ModelTextSearch(pattern, ignoreCase, Model, modelFound,
                         stopped ? WindowOne.currentRow : -1);
       else
-        ModelHexSearch(pattern, ignoreCase, Model, modelFound, stopped ? &WindowOne : nullptr);
+        ModelHexSearch(pattern, ignoreCase, Model, modelFound, stopped ? SearchLookedTo : -1);
       const std::string where =
           "seed " + std::to_string(seed) + ", search " + std::to_string(search) + ", view " +
           std::to_string(view) + ", ignore " + std::to_string(IgnoreChars) + ", case " +
@@ -416,6 +415,10 @@ class FindOracleTest : public ::testing::Test {
       EXPECT_EQ(mark, MarkOffset) << where;
       EXPECT_EQ(message, ModelMessage(Model, modelFound)) << where;
       EXPECT_FALSE(stopped && modelFound) << where;
+      EXPECT_FALSE(stopped && SearchLookedTo < 0) << where;
+      if (stopped && AsciiMode && Model.currentRow < Model.lastRow) {
+        EXPECT_LE(Model.rowOffset[Model.currentRow - Model.firstRow], SearchLookedTo) << where;
+      }
       EXPECT_TRUE(SameWindow(WindowOne, Model)) << where;
       if (::testing::Test::HasFailure()) return false;
       if (Model.atEnd && Model.currentRow == Model.lastRow && Chance(random, 60)) break;
