@@ -383,7 +383,7 @@ class FindOracleTest : public ::testing::Test {
       const bool ignoreCase = Chance(random, 50);
       // A key may stop the search. The model is stopped where the search had looked up to: in
       // the hex view on the byte it was to look at next, in the text view on the row it stopped
-      // on, which must not begin after that place (no row it passed over may hold a hit).
+      // on, and every row it passed over must lie before that place.
       const bool key = Chance(random, 15);
       HeadlessScript.clear();
       if (key) {
@@ -416,8 +416,11 @@ class FindOracleTest : public ::testing::Test {
       EXPECT_EQ(message, ModelMessage(Model, modelFound)) << where;
       EXPECT_FALSE(stopped && modelFound) << where;
       EXPECT_FALSE(stopped && SearchLookedTo < 0) << where;
-      if (stopped && AsciiMode && Model.currentRow < Model.lastRow) {
-        EXPECT_LE(Model.rowOffset[Model.currentRow - Model.firstRow], SearchLookedTo) << where;
+      if (stopped && AsciiMode && Model.currentRow > Model.firstRow) {
+        // The row before the one it stopped on was passed over: its text lies before that place.
+        const int64_t before = Model.currentRow - 1 - Model.firstRow;
+        EXPECT_LE(Model.rowOffset[before] + Model.rowBuffer[before * AsciiStride], SearchLookedTo)
+            << where;
       }
       EXPECT_TRUE(SameWindow(WindowOne, Model)) << where;
       if (::testing::Test::HasFailure()) return false;
