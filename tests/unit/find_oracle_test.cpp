@@ -480,8 +480,9 @@ TEST_F(FindOracleTest, DirectedCasesStopWhereTheModelStops) {
     EXPECT_EQ(Found1, modelFound) << c.what;
     EXPECT_TRUE(SameWindow(WindowOne, Model)) << c.what;
   }
-  // The generated case that found it.
-  EXPECT_TRUE(RunCase(27762));
+  // Generated cases that found faults: the long line above, and a hex search for blanks only
+  // (nothing left to look for once IgnoreChars strips them) stopped by a key.
+  for (uint64_t seed : {27762, 401062}) EXPECT_TRUE(RunCase(seed)) << seed;
 }
 
 TEST_F(FindOracleTest, SearchStopsWhereTheStepByStepRulesStop) {
