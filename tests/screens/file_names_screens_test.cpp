@@ -1,5 +1,5 @@
 // Asking for the file names: both prompts, the accepted-name box, every error box, single-file
-// mode chosen at the File Two prompt.
+// mode chosen at the File Two prompt, and the configuration screen visited from a prompt.
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -145,6 +145,15 @@ TEST_F(FileNameScreens, SingleFileChosenAtTheFileTwoPrompt) {
   ASSERT_EQ(typed.snapshots.size(), 1u);
   ASSERT_EQ(switched.snapshots.size(), 1u);
   EXPECT_TRUE(typed.snapshots[0].cells == switched.snapshots[0].cells);
+}
+
+TEST_F(FileNameScreens, ConfigurationScreenThenBackToTheSamePrompt) {
+  const auto r =
+      Play(Run({"a.txt"}, {Snap(), Key(KeyF10), Snap(), Key(KeyEsc), Snap(), Key(KeyEsc)}));
+  ASSERT_EQ(r.snapshots.size(), 3u);
+  EXPECT_TRUE(Shows(r.snapshots[1], "[W]rite Configuration file"));
+  EXPECT_TRUE(r.snapshots[2].cells == r.snapshots[0].cells);
+  EXPECT_TRUE(r.programEnded);
 }
 
 }  // namespace
