@@ -66,3 +66,39 @@ int UnicodeToCp437(uint32_t codePoint) {
   const auto it = std::lower_bound(Reverse.begin(), Reverse.end(), ReversePair{codePoint, 0});
   return (it != Reverse.end() && it->first == codePoint) ? it->second : -1;
 }
+
+std::string NameGlyphs(std::string_view name) {
+  std::string glyphs;
+  size_t i = 0;
+  while (i < name.size()) {
+    const uint8_t lead = static_cast<uint8_t>(name[i]);
+    // Length of the UTF-8 sequence that begins with `lead`; 0 when no sequence begins so.
+    const size_t length = lead < 0x80   ? 1
+                          : lead < 0xC2 ? 0
+                          : lead < 0xE0 ? 2
+                          : lead < 0xF0 ? 3
+                          : lead < 0xF5 ? 4
+                                        : 0;
+    uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
+    bool valid = length != 0 && i + length <= name.size();
+    for (size_t k = 1; valid && k < length; ++k) {
+      const uint8_t next = static_cast<uint8_t>(name[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    constexpr uint32_t Lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    valid = valid && codePoint >= Lowest[length] && codePoint <= 0x10FFFF &&
+            (codePoint < 0xD800 || codePoint > 0xDFFF);
+    if (!valid) {
+      glyphs += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    const int code = UnicodeToCp437(codePoint);
+    // Control characters have no glyph of their own in a name: the table's symbols stand for
+    // other code points.
+    glyphs += code < 0 || codePoint < 0x20 || codePoint == 0x7F ? '?' : static_cast<char>(code);
+    i += length;
+  }
+  return glyphs;
+}

@@ -42,6 +42,17 @@ void LineFeed() {
     ScrollWindowUp();
 }
 
+// Stores one glyph at the cursor and advances it, wrapping at the window's right edge.
+void PutGlyph(unsigned char c) {
+  uint8_t* cell = CellAt(Current.cursorX, Current.cursorY);
+  cell[0] = c;
+  cell[1] = TextAttr;
+  if (++Current.cursorX > Current.right) {
+    Current.cursorX = Current.left;
+    LineFeed();
+  }
+}
+
 }  // namespace
 
 void SetTextMode(int rows) {
@@ -121,17 +132,14 @@ void WriteText(std::string_view text) {
       case 13:
         Current.cursorX = Current.left;
         break;
-      default: {
-        uint8_t* cell = CellAt(Current.cursorX, Current.cursorY);
-        cell[0] = c;
-        cell[1] = TextAttr;
-        if (++Current.cursorX > Current.right) {
-          Current.cursorX = Current.left;
-          LineFeed();
-        }
-      }
+      default:
+        PutGlyph(c);
     }
   }
+}
+
+void WriteGlyphs(std::string_view glyphs) {
+  for (unsigned char c : glyphs) PutGlyph(c);
 }
 
 void WriteLine(std::string_view text) {

@@ -38,7 +38,8 @@ constexpr int RunTimeoutMs = 60000;
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  const int status = ProgramMain(static_cast<int>(args.size()), argv.data());
+  const auto entry = scenario.entry != nullptr ? scenario.entry : ProgramMain;
+  const int status = entry(static_cast<int>(args.size()), argv.data());
   HeadlessEnd(status);
 }
 
