@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/settings.h"
@@ -24,6 +26,7 @@ constexpr int CenterWidth = 76;  // the prompts are centred over this many colum
 constexpr int ReadChunk = 65536;
 
 constexpr char Bell = 7;
+constexpr std::string_view CutMark = "...";
 constexpr const char* ErrorOpen = "[ ";
 constexpr const char* ErrorReading = "Error reading ";
 constexpr const char* ErrorClose = ", press any key . . . ]";
@@ -77,14 +80,27 @@ std::string ReadLine(LineReader& r, size_t keep) {
   return line;
 }
 
-// Blanks columns 2..width of `row` of the current window and writes the glyphs centred there;
-// text that does not fit is cut. With `bellAt` inside the text, the bell sounds at that place
-// and takes its column in the centring, as a written bell character does, but leaves no glyph.
+// The glyphs of `prefix` + name + `suffix` in at most `width` columns: a name too long loses its
+// beginning, marked by "...", so that the file's own name stays in sight.
+std::string FitName(const std::string& prefix, const std::string& name, const std::string& suffix,
+                    size_t width) {
+  const std::string glyphs = NameGlyphs(name);
+  const size_t fixed = prefix.size() + suffix.size();
+  if (fixed + glyphs.size() <= width || fixed + CutMark.size() >= width)
+    return prefix + glyphs + suffix;
+  return prefix + std::string(CutMark) +
+         glyphs.substr(glyphs.size() - (width - fixed - CutMark.size())) + suffix;
+}
+
+// Blanks columns 2..width of `row` of the current window and writes the glyphs centred there,
+// never over column 1 (the box's border); text that does not fit is cut. With `bellAt` inside the
+// text, the bell sounds at that place and takes its column in the centring, as a written bell
+// character does, but leaves no glyph.
 void CenterGlyphs(int row, const std::string& glyphs, size_t bellAt = std::string::npos) {
   const std::string text = glyphs.substr(0, CenterWidth - 1);
   GotoXY(2, row);
   WriteText(std::string(CenterWidth - 1, ' '));
-  GotoXY(std::max((CenterWidth - static_cast<int>(text.size())) / 2, 1), row);
+  GotoXY(std::max((CenterWidth - static_cast<int>(text.size())) / 2, 2), row);
   if (bellAt >= text.size()) {
     WriteGlyphs(text);
     return;
@@ -97,8 +113,9 @@ void CenterGlyphs(int row, const std::string& glyphs, size_t bellAt = std::strin
 // The note about a file that cannot be opened, with the bell; waits for a key.
 void ShowOpenError(const std::string& name) {
   SetWindow(1, 1, ScreenCols, ScreenRows);
-  const std::string open = ErrorOpen;
-  CenterGlyphs(NameRow, open + Bell + ErrorReading + NameGlyphs(name) + ErrorClose, open.size());
+  const std::string open = std::string(ErrorOpen) + Bell;
+  CenterGlyphs(NameRow, FitName(open + ErrorReading, name, ErrorClose, CenterWidth - 1),
+               open.size() - 1);
   GetKey();
 }
 
@@ -113,7 +130,7 @@ void ViewTextFile(const std::string& name, int pageHeight) {
     return;
   }
   SetWindow(1, 1, ScreenCols, ScreenRows);
-  CenterGlyphs(NameRow, ViewingText + NameGlyphs(name));
+  CenterGlyphs(NameRow, FitName(ViewingText, name, "", CenterWidth - 1));
   CenterGlyphs(PromptRow, PagePrompt);
 
   KeyCode lastKey = ' ';

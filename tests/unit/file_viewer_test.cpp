@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -106,7 +107,18 @@ TEST_F(FileViewerTest, ScreenfulsEndMarkAndClosingPrompt) {
 }
 
 TEST_F(FileViewerTest, AFileThatCannotBeOpenedRingsAndWaitsForAKey) {
-  for (const std::string& name : {dir + "missing.txt", dir}) {
+  const std::string longName = dir + std::string(100, 'n') + ".txt";
+  struct Case {
+    std::string name;
+    std::string shown;  // a long name loses its beginning
+  };
+  const Case cases[] = {
+      {dir + "missing.txt", dir + "missing.txt"},
+      {dir, dir},
+      {longName, "..." + longName.substr(longName.size() - 32)},
+  };
+  for (const Case& c : cases) {
+    const std::string& name = c.name;
     SCOPED_TRACE(name);
     FillPattern();
     const long bells = BellsSoFar();
@@ -114,11 +126,11 @@ TEST_F(FileViewerTest, AFileThatCannotBeOpenedRingsAndWaitsForAKey) {
     ViewTextFile(name, 16);
     EXPECT_EQ(HeadlessReadKey().code, 'z');
     EXPECT_EQ(BellsSoFar(), bells + 1);
-    const std::string text = "[ Error reading " + name + ", press any key . . . ]";
+    const std::string text = "[ Error reading " + c.shown + ", press any key . . . ]";
     const std::string row = RowText(22, 1, 80);
-    // Centred with the bell character counted, which takes no column.
-    const size_t at = static_cast<size_t>((76 - static_cast<int>(text.size()) - 1) / 2) - 1;
-    EXPECT_EQ(row.substr(at, text.size()), text);
+    // Centred with the bell character counted, which takes no column; never over column 1.
+    const int x = std::max((76 - static_cast<int>(text.size()) - 1) / 2, 2);
+    EXPECT_EQ(row.substr(static_cast<size_t>(x - 1), text.size()), text);
     EXPECT_NE(CharAt(3, ViewTop + 1), ' ') << "the view window is left alone";
   }
 }
