@@ -62,7 +62,8 @@ int PickListProgram(int, char**) {
     SetWindow(1, 1, 80, 4);
     UseMainColours();
     ClrScr();
-    WriteText(cancelled ? "cancelled" : "picked " + ListDir + name);
+    const bool singleFile = name.rfind("/1", 0) == 0;
+    WriteText(cancelled ? "cancelled" : "picked " + (singleFile ? name : ListDir + name));
     WriteText("\r\ncwd " + CurrentDirectory());
     if (cancelled) HeadlessEnd(0);
     GetKey();
@@ -225,6 +226,32 @@ TEST_F(PickListScreens, AVeryLargeDirectoryEndsWithAndMore) {
   EXPECT_EQ(r.snapshots[0].bells, 1);
   ExpectFileSystemRows(r.snapshots[0], Listed());
   EXPECT_PICTURE(r.snapshots[0], "pick_list_and_more");
+}
+
+TEST_F(PickListScreens, SpaceTakesATypedName) {
+  WriteTree();
+  std::vector<ScriptStep> script = {Key(' ')};
+  Append(script, Keys("typed"));
+  script.push_back(Snap());
+  Append(script, Keys(" x\n"));  // a blank is refused and the field is offered again
+  script.push_back(Snap());
+  Append(script, Keys("sub/typed.txt\n"));
+  Append(script, {Snap(), Key('k'), Key(' ')});
+  Append(script, Keys("/1\n"));
+  Append(script, {Snap(), Key('k'), Key(' ')});
+  Append(script, Keys("x"));
+  script.push_back(Key(KeyEsc));
+  auto r = PlayList(script);
+  ASSERT_EQ(r.snapshots.size(), 4u);
+  ExpectFileSystemRows(r.snapshots[0], Listed());
+  EXPECT_PICTURE(r.snapshots[0], "pick_list_typed_name");
+  EXPECT_EQ(r.snapshots[1].bells - r.snapshots[0].bells, 1);
+  EXPECT_EQ(Cells(r.snapshots[1], 47, 22, 21),
+            "\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0\xF0      ");
+  EXPECT_EQ(Result(r.snapshots[2]), "picked " + Listed() + "/sub/typed.txt cwd " + Listed());
+  EXPECT_EQ(Result(r.snapshots[3]), "picked /1 cwd " + Listed());
+  // Esc in the field cancels, with text or without.
+  EXPECT_EQ(Result(r.final), "cancelled cwd " + Listed());
 }
 
 }  // namespace
