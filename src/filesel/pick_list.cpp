@@ -108,6 +108,7 @@ struct PickState {
 // What a key leaves the list to do next.
 enum class Next { Stay, Rebuild, Leave };
 
+// Entries in the listing, pages of it, and the first and last index of a page.
 int Count(const PickState& s) {
   return static_cast<int>(s.entries.size());
 }
@@ -272,11 +273,13 @@ void ShowPage(PickState& s, int page) {
   s.cursor = FirstIndex(page);
 }
 
+// Home, End and the arrow keys move the highlight inside the page.
 Next CursorKey(PickState& s, KeyCode key) {
   s.cursor = MoveCursor(key, s.cursor, s.page, Count(s));
   return Next::Stay;
 }
 
+// The page before; none before the first.
 Next PageUp(PickState& s, KeyCode) {
   if (s.page == 1)
     Beep();
@@ -285,6 +288,7 @@ Next PageUp(PickState& s, KeyCode) {
   return Next::Stay;
 }
 
+// The page after; none after the last.
 Next PageDown(PickState& s, KeyCode) {
   if (s.page * PageEntries < Count(s))
     ShowPage(s, s.page + 1);
@@ -311,6 +315,7 @@ bool IsProgramExtension(const std::string& ext) {
   return false;
 }
 
+// V: shows the highlighted file in the viewer; directories and program files are refused.
 Next View(PickState& s, KeyCode) {
   const ListEntry& entry = s.entries[static_cast<size_t>(s.cursor)];
   if (entry.kind == DirectoryEntry) {
@@ -331,6 +336,7 @@ Next View(PickState& s, KeyCode) {
   return Next::Stay;
 }
 
+// Space: a name typed into the field until it is plausible, or Esc.
 Next TypeName(PickState& s, KeyCode) {
   for (;;) {
     PutAt(FieldColumn, PromptRow, TypedNameField);
@@ -346,6 +352,7 @@ Next TypeName(PickState& s, KeyCode) {
   }
 }
 
+// Enter: picks a file, or lists the parent or a subdirectory.
 Next Choose(PickState& s, KeyCode) {
   const ListEntry& entry = s.entries[static_cast<size_t>(s.cursor)];
   if (entry.kind == FileEntry) {
@@ -368,6 +375,7 @@ Next Choose(PickState& s, KeyCode) {
   return ListDirectory(s, ListDir + entry.name.substr(0, entry.name.size() - 1));
 }
 
+// Esc: gives up the whole choice of names.
 Next Cancel(PickState& s, KeyCode) {
   *s.cancelled = true;
   return Next::Leave;
