@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "commands/view_commands.h"
+#include "config/geometry.h"
 #include "config/settings.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
@@ -12,11 +13,6 @@
 #include "ui/keyboard.h"
 #include "ui/quit_box.h"
 #include "ui/screen.h"
-
-bool KeyLoopDone = false;
-bool ReloadRequested = false;
-bool Found1 = false;
-bool Found2 = false;
 
 namespace {
 
@@ -178,9 +174,8 @@ void HelpCommand() {
 
 // Quits after the confirmation; a No puts back the five rows the box covered.
 void QuitCommand() {
-  constexpr int QuitRows = 5;
-  const int top = (ScreenRows - 25) / 2 + 7;
-  uint8_t under[QuitRows * VideoCols * 2];
+  const int top = QuitBoxTop();
+  uint8_t under[QuitBoxRows * VideoCols * 2];
   std::memcpy(under, CellAt(1, top), sizeof under);
   if (ConfirmQuit()) {
     KeyLoopDone = true;
@@ -226,14 +221,14 @@ void ScreenRowsKey() {
 // Alt-P: the ¶ cell shows reversed while Print Screen works and plain while it is blocked.
 void TogglePrintScreen() {
   SetWindow(1, 1, 80, ScreenRows);
-  GotoXY(71, ScreenRows - 1);
+  GotoXY(PrintScreenColumn, HelpLineRow());
   if (PrintScreenStatus == 1) {
     PrintScreenStatus = 0;
     UseReversedColours();
   } else {
     PrintScreenStatus = 1;
   }
-  WriteText("\x14");
+  WriteText(std::string(1, PrintScreenGlyph));
   UseMainColours();
 }
 
@@ -348,11 +343,6 @@ void LoadCycle() {
 }
 
 }  // namespace
-
-void RequestReload() {
-  ReloadRequested = true;
-  KeyLoopDone = true;
-}
 
 void CommandLoop(const std::string& name1, const std::string& name2) {
   Name1 = name1;

@@ -2,12 +2,7 @@
 #pragma once
 #include <string>
 
-extern bool KeyLoopDone;      // ends the inner key loop
-extern bool ReloadRequested;  // the key loop ended to reopen both files from their start
-extern bool Found1;           // the find command has found its string in file 1
-extern bool Found2;           // ... in file 2
+#include "commands/loop_state.h"
 
 // Runs until the user confirms quitting.
 void CommandLoop(const std::string& name1, const std::string& name2);
-// Ends the key loop so that both files are reopened from their start.
-void RequestReload();

@@ -57,7 +57,6 @@ bool BellOn = false;
 bool SlowVideo = false;
 bool ParallelScroll = false;
 int HiliteMode = 0;
-int ScreenRows = 25;
 
 void SetColourEntry(SettingsIndex entry, int value) {
   SettingsBlock[entry].value[0] = static_cast<uint8_t>(value);

@@ -1,15 +1,16 @@
 #include "display/mismatch_search.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "config/geometry.h"
 #include "config/settings.h"
 #include "display/row_compare.h"
 #include "display/screen_layout.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "ui/keyboard.h"
@@ -45,7 +46,7 @@ const char* ClosingMessage(bool end1, bool end2, bool fromStart) {
   return end1 ? EndOfFile1Text : EndOfFile2Text;
 }
 
-// The closing message goes to a box that waits for a key (or to the observer tests set).
+// The closing message goes to a box that waits for a key (or to the hook, while one is set).
 void ShowClosingMessage(const char* text) {
   if (SearchMessageHook != nullptr)
     SearchMessageHook(text);
@@ -57,27 +58,22 @@ void ShowClosingMessage(const char* text) {
 // Progress: the position fields change faster than anyone can read them, so they are written
 // about as often as the presenter sends frames; the final values come from the closing redraw.
 
-using Clock = std::chrono::steady_clock;
-Clock::time_point NextProgress;
-constexpr auto ProgressInterval = std::chrono::milliseconds(30);
+long long NextProgressMs = 0;
+constexpr int ProgressIntervalMs = 30;
 
 // Whether it is time to write the position fields again (never in a headless run).
 bool ProgressDue() {
-  if (Headless) return false;
-  const Clock::time_point now = Clock::now();
-  if (now < NextProgress) return false;
-  NextProgress = now + ProgressInterval;
-  return true;
+  return IntervalDue(NextProgressMs, ProgressIntervalMs);
 }
 
 // The frame row of a window's position field.
 int PositionRow(const FileWindow& w) {
-  return &w == &WindowOne ? 1 : ScreenRows - 2;
+  return &w == &WindowOne ? FileOneFrameRow : FileTwoFrameRow();
 }
 
 // Writes a window's position field for a row the window does not hold yet.
 void ShowProgress(const FileWindow& w, int64_t r, int j) {
-  ShowPosition(9, PositionRow(w), r, j);
+  ShowPosition(PositionColumn, PositionRow(w), r, j);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,25 +162,21 @@ bool SettleTextWindow(FileWindow& w, bool& ended, bool& stop) {
   return true;
 }
 
-// Where a row begins in the file, as the row walk records it.
-struct RowMark {
-  int64_t offset;  // file offset of its first character
-  int64_t line;    // its file line number
-  bool endsLine;   // the line ends with this row
-};
-
-// The rows the walk has passed, counted from the pair the run began on; the newest RingRows
-// of them are kept. Rows the walk records always have the file going on behind them.
+// The state of a walk over file 1's rows: the rows it has passed, counted from the pair the run
+// began on (the newest RingRows of them are kept; rows it records always have the file going on
+// behind them), and where the next row begins.
 constexpr int RingRows = 1024;
-RowMark Ring[RingRows];
-int64_t RingCount = 0;
+struct RowWalk {
+  RowMark ring[RingRows];
+  int64_t count = 0;   // rows recorded
+  int64_t offset = 0;  // file 1 offset where the next walked row begins
+  int64_t line = 0;    // its line number
+};
+RowWalk Walk;
 // How many of the walked rows are held back for the step-by-step search to take over: enough
 // to see, for every fill the landing needs, where its last line ends (a fill ends within
 // AsciiDataRowLimit rows of its first, and a refill starts at most 233 rows before the landing).
 constexpr int64_t RowsHeldBack = 240;
-
-int64_t WalkOffset = 0;  // file 1 offset where the next walked row begins
-int64_t WalkLine = 0;    // its line number
 
 // The CR and LF bits of the 64 bytes at p, one bit per byte.
 uint64_t LineEndMask(const uint8_t* p) {
@@ -206,18 +198,18 @@ uint64_t LineEndMask(const uint8_t* p) {
 }
 
 // Records the next walked row, beginning at file offset `offset`.
-void RecordRow(int64_t offset, bool endsLine) {
-  Ring[RingCount % RingRows] = RowMark{offset, WalkLine, endsLine};
-  ++RingCount;
-  if (endsLine) ++WalkLine;
+void RecordRow(RowWalk& walk, int64_t offset, bool endsLine) {
+  walk.ring[walk.count % RingRows] = RowMark{offset, walk.line, endsLine};
+  ++walk.count;
+  if (endsLine) ++walk.line;
 }
 
 // Splits bytes[0, n) of file 1 (from offset `base`) into rows exactly as the fills do, from the
 // walk's position on, recording every row whose end and successor lie inside the bytes. The
 // line ends are found 64 bytes at a time; the buffer holds at least 63 bytes more than n.
-void WalkRows(const uint8_t* bytes, int64_t base, int64_t n) {
-  int64_t s = WalkOffset - base;  // where the next row begins
-  const auto finish = [&] { WalkOffset = base + s; };
+void WalkRows(RowWalk& walk, const uint8_t* bytes, int64_t base, int64_t n) {
+  int64_t s = walk.offset - base;  // where the next row begins
+  const auto finish = [&] { walk.offset = base + s; };
   for (int64_t block = s & ~int64_t{63}; block < n; block += 64) {
     uint64_t mask = LineEndMask(bytes + block);
     while (mask != 0) {
@@ -225,77 +217,20 @@ void WalkRows(const uint8_t* bytes, int64_t base, int64_t n) {
       mask &= mask - 1;
       if (t >= n) break;    // past the run: what follows s has no line end in the run
       if (t < s) continue;  // the LF of a CR LF already passed
-      for (; t - s > LineWidth; s += LineWidth) RecordRow(base + s, false);
+      for (; t - s > LineWidth; s += LineWidth) RecordRow(walk, base + s, false);
       int64_t next = t + 1;
       if (bytes[t] == 13) {
         if (t + 1 >= n) return finish();
         if (bytes[t + 1] == 10) next = t + 2;
       }
       if (next >= n) return finish();
-      RecordRow(base + s, true);
+      RecordRow(walk, base + s, true);
       s = next;
     }
   }
   // No line end from s on: rows of 80 while the byte after each is known to go on the line.
-  for (; s + LineWidth < n; s += LineWidth) RecordRow(base + s, false);
+  for (; s + LineWidth < n; s += LineWidth) RecordRow(walk, base + s, false);
   finish();
-}
-
-// The recorded row `row` of window `w` whose walk began on row `start`, in that window's file
-// (its offsets and line numbers differ from file 1's by the given amounts). Rows before `start`
-// come from the window itself.
-RowMark MarkOf(const FileWindow& w, int64_t start, int64_t row, int64_t offsetDelta,
-               int64_t lineDelta) {
-  if (row < start) {
-    const int64_t i = row - w.firstRow;
-    return RowMark{w.rowOffset[i], w.rowLine[i], w.rowLine[i + 1] != w.rowLine[i]};
-  }
-  RowMark mark = Ring[(row - start) % RingRows];
-  mark.offset += offsetDelta;
-  mark.line += lineDelta;
-  return mark;
-}
-
-// The last row a text fill holding rows from `firstRow` on reads: the end of the line that
-// reaches the initial fill's row count, or the window's limit inside a very long line.
-int64_t TextFillEnd(const FileWindow& w, int64_t start, int64_t firstRow, int64_t offsetDelta,
-                    int64_t lineDelta) {
-  const int64_t last = firstRow + AsciiDataRowLimit - 1;
-  for (int64_t row = firstRow + InitialFillRows() - 1; row < last; ++row)
-    if (MarkOf(w, start, row, offsetDelta, lineDelta).endsLine) return row;
-  return last;
-}
-
-// Brings a text window that stood on row `start` to where the walk leaves it after `advance`
-// equal pairs: every row up to start + advance - 1 passed (each a forward move), the next pair
-// on start + advance.
-void LandTextWindow(FileWindow& w, int64_t start, int64_t advance, int64_t offsetDelta,
-                    int64_t lineDelta) {
-  const int64_t lastPassed = start + advance - 1;
-  const int64_t halfShift = ShiftRows / 2;
-  int64_t firstRow = w.firstRow;
-  int64_t lastRow = w.lastRow;
-  bool lastKnown = true;
-  bool shifted = false;
-  while (!w.atEnd) {
-    if (lastKnown) {
-      if (lastPassed < lastRow - halfShift) break;
-      firstRow += ShiftRows;
-      shifted = true;
-      lastKnown = false;
-    } else if (lastPassed >= firstRow + AsciiDataRowLimit - 1 - halfShift) {
-      firstRow += ShiftRows;  // this fill's end is certainly passed: no need to find it
-    } else {
-      lastRow = TextFillEnd(w, start, firstRow, offsetDelta, lineDelta);
-      lastKnown = true;
-    }
-  }
-  if (shifted) {
-    const RowMark mark = MarkOf(w, start, firstRow, offsetDelta, lineDelta);
-    RebuildWindow(w, firstRow, mark.offset, mark.line);
-  }
-  // Only a file changed behind the program's back could leave the row outside the window.
-  w.currentRow = std::clamp(start + advance, w.firstRow, w.lastRow);
 }
 
 // A row that holds file text (not the end marker or a blank row after it).
@@ -316,28 +251,38 @@ bool TextRun() {
   const int64_t offsetDelta = offset2 - offset1;
   const int64_t lineDelta = w2.rowLine[start2 - w2.firstRow] - w1.rowLine[start1 - w1.firstRow];
 
-  WalkOffset = offset1;
-  WalkLine = w1.rowLine[start1 - w1.firstRow];
-  RingCount = 0;
+  RowWalk& walk = Walk;
+  walk.offset = offset1;
+  walk.line = w1.rowLine[start1 - w1.firstRow];
+  walk.count = 0;
   int64_t chunk = FirstChunk();
   for (;;) {
-    const int64_t base = WalkOffset;
+    const int64_t base = walk.offset;
     const int64_t count = std::min({chunk, w1.fileSize - base, w2.fileSize - (base + offsetDelta)});
     if (count <= 0) break;
     const int64_t got = ReadPair(w1, base, w2, base + offsetDelta, count);
     const int64_t same = CommonPrefix(ChunkOne, ChunkTwo, got);
-    WalkRows(ChunkOne, base, same);
-    if (same < count || WalkOffset == base || KeyWaiting()) break;
+    WalkRows(walk, ChunkOne, base, same);
+    if (same < count || walk.offset == base || KeyWaiting()) break;
     if (ProgressDue()) {
-      ShowProgress(w1, WalkLine, w1.cursorColumn);
-      ShowProgress(w2, WalkLine + lineDelta, w2.cursorColumn);
+      ShowProgress(w1, walk.line, w1.cursorColumn);
+      ShowProgress(w2, walk.line + lineDelta, w2.cursorColumn);
     }
     chunk = NextChunk(chunk);
   }
-  const int64_t advance = RingCount - RowsHeldBack;
+  const int64_t advance = walk.count - RowsHeldBack;
   if (advance <= 0) return false;
-  LandTextWindow(w1, start1, advance, 0, 0);
-  LandTextWindow(w2, start2, advance, offsetDelta, lineDelta);
+  // The walk went over file 1's rows; file 2's begin offsetDelta bytes and lineDelta lines on.
+  const auto walkedRow = [&walk](int64_t start, int64_t byOffset, int64_t byLines) {
+    return [&walk, start, byOffset, byLines](int64_t row) {
+      RowMark mark = walk.ring[(row - start) % RingRows];
+      mark.offset += byOffset;
+      mark.line += byLines;
+      return mark;
+    };
+  };
+  FastForwardText(w1, start1 + advance, walkedRow(start1, 0, 0));
+  FastForwardText(w2, start2 + advance, walkedRow(start2, offsetDelta, lineDelta));
   return true;
 }
 
@@ -465,55 +410,6 @@ bool SettleHexWindow(FileWindow& w, int64_t& p) {
   }
 }
 
-// The first file offset from `from` on whose byte the search compares (not in IgnoreSet), or
-// `limit` when there is none before it.
-int64_t FirstComparedFrom(const FileWindow& w, int64_t from, int64_t limit) {
-  if (!IgnoreChars) return from;
-  while (from < limit) {
-    const int64_t count = std::min<int64_t>(SearchChunkLimit, limit - from);
-    const int64_t n = ReadFileAt(w.fd, from, ChunkOne, count);
-    if (n < 0) EndOnReadError(w);
-    if (n == 0) break;
-    for (int64_t i = 0; i < n; ++i)
-      if (!InIgnoreSet(ChunkOne[i])) return from + i;
-    from += n;
-  }
-  return limit;
-}
-
-// Brings a hex window to where the walk leaves it when it has compared every byte up to file
-// offset `lastCompared` and the next step begins at offset `next`; `start` is where it began.
-// p becomes the buffer position of `next`.
-void LandHexWindow(FileWindow& w, int64_t& p, int64_t start, int64_t lastCompared, int64_t next) {
-  const int64_t width = HexWidth;
-  const int64_t rows = InitialFillRows();
-  const int64_t dataRows = (w.fileSize + width - 1) / width;
-  const int64_t lastRowPassed = lastCompared / width;
-  int64_t firstRow = w.firstRow;
-  int64_t lastRow = w.lastRow;
-  bool atEnd = w.atEnd;
-  int64_t trigger = 0;
-  int64_t heldEnd = 0;
-  bool shifted = false;
-  while (!atEnd && lastRowPassed >= lastRow - ShiftRows / 2) {
-    trigger = lastRow - ShiftRows / 2;
-    heldEnd = (lastRow + 1) * width;
-    firstRow += ShiftRows;
-    atEnd = (firstRow + rows) * width >= w.fileSize;
-    lastRow = atEnd ? dataRows : firstRow + rows - 1;
-    shifted = true;
-  }
-  if (shifted) {
-    // The last refill came at the first compared byte in or after row `trigger`; it leaves that
-    // byte's column as the cursor column.
-    const int64_t at = FirstComparedFrom(w, std::max(start, trigger * width), heldEnd);
-    w.cursorColumn = static_cast<uint8_t>(at % width);
-    RebuildWindow(w, firstRow, firstRow * width, firstRow + 1);
-  }
-  w.currentRow = std::clamp(lastRowPassed, w.firstRow, w.lastRow);
-  p = std::clamp<int64_t>(next - w.firstRow * width, 0, HeldBytes(w));
-}
-
 // Runs over the bytes both files hold alike from positions p1 and p2 on; returns false when it
 // gained nothing.
 bool HexRun(int64_t& p1, int64_t& p2) {
@@ -548,8 +444,8 @@ bool HexRun(int64_t& p1, int64_t& p2) {
     chunk = NextChunk(chunk);
   }
   if (compared <= 0) return false;
-  LandHexWindow(w1, p1, start1, start1 + compared - 1, start1 + compared);
-  LandHexWindow(w2, p2, start2, start2 + compared - 1, start2 + compared);
+  p1 = FastForwardHex(w1, start1, start1 + compared - 1, start1 + compared);
+  p2 = FastForwardHex(w2, start2, start2 + compared - 1, start2 + compared);
   return true;
 }
 

@@ -5,28 +5,17 @@
 #include <string>
 
 #include "config/settings.h"
+#include "config/version.h"
 #include "platform/video.h"
 #include "ui/screen.h"
 
-int PaneRows = 10;
-int MiddleRow = 12;
-bool SingleFile = false;
-bool Zoomed = false;
-int ZoomFile = 1;
-int MarkOffset = 0;
-uint8_t PrintScreenStatus = 0;
-
 namespace {
 
-constexpr int PositionColumn = 9;      // the position field in a frame line
-constexpr int PositionWidth = 6;       // at least this many columns, right-aligned
-constexpr int HexCharColumn = 56;      // first column of the character part of a 24-byte row
-constexpr int ValueColumn = 68;        // "[Value: $..]" on the frame line, 80-byte rows
-constexpr int ZoomFieldColumn = 54;    // "[Z]oom: " on the status line
-constexpr int PrintScreenColumn = 71;  // the ¶ cell of the help line
+constexpr int PositionWidth = 6;   // at least this many columns, right-aligned
+constexpr int HexCharColumn = 56;  // first column of the character part of a 24-byte row
+constexpr int ValueColumn = 68;    // "[Value: $..]" on the frame line, 80-byte rows
 
 constexpr uint8_t FullBlock = 219;  // shown for a marked 0, blank or 255
-constexpr uint8_t Pilcrow = 20;     // ¶
 constexpr char Diamond = 4;         // ♦, the help line's separator
 constexpr char ArrowUp = 24;        // ↑
 constexpr char ArrowDown = 25;      // ↓
@@ -39,6 +28,17 @@ constexpr uint8_t SepCross = 216;   // ╪
 constexpr int SepCrossColumns[] = {10, 19, 28, 37, 46, 56, 60, 64, 68, 72, 76};
 
 constexpr const char* FilEndText = "FilEnd";
+
+// The texts of the status line's fields.
+constexpr const char* HelpKeyField = "[F1] Help ";
+constexpr const char* IgnoreField = "[B]";
+constexpr const char* WordStarLabel = "lnkIg WS:[O]";
+constexpr const char* WordStarOn = "n ";
+constexpr const char* WordStarOff = "ff";
+constexpr const char* SpecialField = "[D]";
+constexpr const char* SpecialLabel = "ispSp";
+constexpr const char* ZoomField = "[Z]oom: ";
+constexpr const char* QuitField = "[Q] to Quit";
 
 // Titles of the frames: the zoomed view's field is one column wider.
 constexpr const char* ZoomLineTitle = "[Line:        ][ File ";
@@ -58,9 +58,8 @@ const std::string HelpTwoPanes = std::string("*=Next Mismtch") + Diamond + Arrow
 
 // The frame line of the lower box (and of the zoomed one).
 int LowerFrameRow() {
-  return ScreenRows - 2;
+  return FileTwoFrameRow();
 }
-
 
 // The whole screen as the output area.
 void WholeScreen() {
@@ -118,7 +117,7 @@ bool IsFileOne(const FileWindow& w) {
 
 // The frame line that holds a file's title, position and byte value.
 int FrameRowOf(bool fileOne) {
-  return fileOne ? 1 : LowerFrameRow();
+  return fileOne ? FileOneFrameRow : LowerFrameRow();
 }
 
 // Which file's row stands on screen row y.
@@ -181,7 +180,7 @@ void RedrawZoomed(const std::string& name1, const std::string& name2, bool full)
   const FileWindow& w = fileOne ? WindowOne : WindowTwo;
   const int r = ScreenRows;
   if (full) {
-    if (!SingleFile) WriteAt(ZoomFieldColumn + 8, r, fileOne ? "1" : "2");
+    if (!SingleFile) WriteAt(ZoomValueColumn, StatusLineRow(), fileOne ? "1" : "2");
     ExplodeBox(1, 1, ScreenCols, r - 2, fileOne ? FrameTitle(true, 1, name1) : "", MainFore(),
                MainBack());
     WholeScreen();
@@ -198,7 +197,7 @@ void RedrawZoomed(const std::string& name1, const std::string& name2, bool full)
 void RedrawTwoPanes(const std::string& name1, const std::string& name2, bool full) {
   const int r = ScreenRows;
   if (full) {
-    WriteAt(ZoomFieldColumn + 8, r, "No");
+    WriteAt(ZoomValueColumn, StatusLineRow(), "No");
     ExplodeBox(1, 1, ScreenCols, MiddleRow, FrameTitle(false, 1, name1), MainFore(), MainBack());
     WholeScreen();
     ClearRows(2, MiddleRow - 1);
@@ -242,15 +241,15 @@ void SetGeometry(int columns, int rows) {
 void RedrawScreen(const std::string& name1, const std::string& name2, bool full) {
   UseMainColours();
   WholeScreen();
-  const int r = ScreenRows;
+  const int r = StatusLineRow();
   if (full) {
     DrawStatusLines();
   } else {
-    WriteMarked(11, r, "[B]", IgnoreChars);
-    WriteAt(26, r, WordStarMode ? "n " : "ff");
-    if (!AsciiMode) WriteMarked(45, r, "[D]", ShowSpecialChars);
+    WriteMarked(IgnoreFieldColumn, r, IgnoreField, IgnoreChars);
+    WriteAt(WordStarFieldColumn, r, WordStarMode ? WordStarOn : WordStarOff);
+    if (!AsciiMode) WriteMarked(SpecialFieldColumn, r, SpecialField, ShowSpecialChars);
   }
-  if (!SingleFile) WriteAt(ZoomFieldColumn, r, "[Z]oom: ");
+  if (!SingleFile) WriteAt(ZoomFieldColumn, r, ZoomField);
   if (Zoomed)
     RedrawZoomed(name1, name2, full);
   else
@@ -263,27 +262,23 @@ void DrawStatusLines() {
   UseMainColours();
   WholeScreen();
   ClrScr();
-  const int r = ScreenRows;
-  GotoXY(1, r);
-  WriteText("[F1] Help ");
-  WriteMarked(WhereX(), r, "[B]", IgnoreChars);
-  WriteText("lnkIg WS:[O]");
-  WriteText(WordStarMode ? "n  " : "ff ");
-  WriteMarked(WhereX(), r, std::string("Mirrorpane V") + ProgramVersion, true);
-  WriteText(" ");
-  if (AsciiMode) {
-    WriteText("        ");
-  } else {
-    WriteMarked(WhereX(), r, "[D]", ShowSpecialChars);
-    WriteText("ispSp");
+  const int r = StatusLineRow();
+  WriteAt(1, r, HelpKeyField);
+  WriteMarked(IgnoreFieldColumn, r, IgnoreField, IgnoreChars);
+  WriteText(WordStarLabel);
+  WriteAt(WordStarFieldColumn, r, WordStarMode ? WordStarOn : WordStarOff);
+  WriteMarked(VersionFieldColumn, r, std::string("Mirrorpane V") + ProgramVersion, true);
+  if (!AsciiMode) {
+    WriteMarked(SpecialFieldColumn, r, SpecialField, ShowSpecialChars);
+    WriteText(SpecialLabel);
   }
-  WriteText("               [Q] to Quit");
+  WriteAt(QuitFieldColumn, r, QuitField);
 
   const std::string& help = (SingleFile || (Zoomed && ZoomFile != 2)) ? HelpOneFile
                             : Zoomed                                  ? HelpZoomTwo
                                                                       : HelpTwoPanes;
-  WriteAt(1, r - 1, help);
-  WriteMarked(PrintScreenColumn, r - 1, std::string(1, static_cast<char>(Pilcrow)),
+  WriteAt(1, HelpLineRow(), help);
+  WriteMarked(PrintScreenColumn, HelpLineRow(), std::string(1, PrintScreenGlyph),
               PrintScreenStatus == 0);
 }
 

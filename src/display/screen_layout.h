@@ -4,19 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "config/geometry.h"
 #include "windows/file_window.h"
-
-// Geometry, recomputed by SetGeometry.
-extern int PaneRows;   // (rows - 5) / 2: rows of each pane
-extern int MiddleRow;  // (rows - 1) / 2: the shared frame line
-
-// Display state shared by the commands.
-extern bool SingleFile;  // only file 1 is loaded
-extern bool Zoomed;      // one file fills the screen
-extern int ZoomFile;     // the zoomed file, 1 or 2
-extern int MarkOffset;   // column marker switch: 0 none; text: added to cursorColumn; hex: > 0 shown
-// The print-screen status byte: 1 blocks the Print Screen key, 0 lets it work.
-extern uint8_t PrintScreenStatus;
 
 // Computes PaneRows, MiddleRow and ScreenBytes for the screen size.
 void SetGeometry(int columns, int rows);

@@ -4,16 +4,14 @@
 #include <cstring>
 
 #include "config/settings.h"
-#include "ui/screen.h"
 #include "display/screen_layout.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"
+#include "ui/screen.h"
 
 namespace {
 
 constexpr size_t RowBytes = VideoCols * 2;  // one screen row of cells
-
-
 
 // The window whose rows are on the screen in the zoomed view.
 FileWindow& ZoomedWindow() {

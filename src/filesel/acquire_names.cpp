@@ -1,6 +1,6 @@
 #include "filesel/acquire_names.h"
 
-#include "display/screen_layout.h"
+#include "config/geometry.h"
 #include "platform/files.h"
 #include "ui/file_check.h"
 #include "ui/keyboard.h"

@@ -57,6 +57,55 @@ std::array<ReversePair, 256> BuildReverseTable() {
 
 }  // namespace
 
+namespace {
+
+// Bytes of the UTF-8 character that begins with b; 0 when b begins none.
+size_t Utf8Length(uint8_t b) {
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether the second byte of a character that begins with lead keeps it shortest-form and out
+// of the surrogates and above U+10FFFF.
+bool SecondByteFits(uint8_t lead, uint8_t second) {
+  if (lead == 0xE0) return second >= 0xA0;
+  if (lead == 0xED) return second <= 0x9F;
+  if (lead == 0xF0) return second >= 0x90;
+  if (lead == 0xF4) return second <= 0x8F;
+  return true;
+}
+
+}  // namespace
+
+Utf8Char DecodeUtf8Char(const uint8_t* bytes, size_t n) {
+  const size_t length = Utf8Length(bytes[0]);
+  if (length == 0) return {Utf8Char::Invalid, 0, 1};
+  for (size_t i = 1; i < length && i < n; ++i) {
+    const bool continuation = (bytes[i] & 0xC0) == 0x80;
+    if (!continuation || (i == 1 && !SecondByteFits(bytes[0], bytes[1])))
+      return {Utf8Char::Invalid, 0, i};
+  }
+  if (n < length) return {Utf8Char::Partial, 0, 0};
+  uint32_t codePoint = length == 1 ? bytes[0] : bytes[0] & (0x7Fu >> length);
+  for (size_t i = 1; i < length; ++i) codePoint = (codePoint << 6) | (bytes[i] & 0x3Fu);
+  return {Utf8Char::Complete, codePoint, length};
+}
+
+std::string Utf8ToCp437(std::string_view utf8) {
+  std::string out;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  for (size_t i = 0; i < utf8.size();) {
+    const Utf8Char c = DecodeUtf8Char(bytes + i, utf8.size() - i);
+    const int code = c.result == Utf8Char::Complete ? UnicodeToCp437(c.codePoint) : -1;
+    out += code < 0 ? '?' : static_cast<char>(code);
+    i += c.result == Utf8Char::Partial ? utf8.size() - i : c.length;
+  }
+  return out;
+}
+
 uint32_t Cp437CodePoint(uint8_t code) {
   return Cp437Table[code];
 }
@@ -69,36 +118,21 @@ int UnicodeToCp437(uint32_t codePoint) {
 
 std::string NameGlyphs(std::string_view name) {
   std::string glyphs;
-  size_t i = 0;
-  while (i < name.size()) {
-    const uint8_t lead = static_cast<uint8_t>(name[i]);
-    // Length of the UTF-8 sequence that begins with `lead`; 0 when no sequence begins so.
-    const size_t length = lead < 0x80   ? 1
-                          : lead < 0xC2 ? 0
-                          : lead < 0xE0 ? 2
-                          : lead < 0xF0 ? 3
-                          : lead < 0xF5 ? 4
-                                        : 0;
-    uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = length != 0 && i + length <= name.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      const uint8_t next = static_cast<uint8_t>(name[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    constexpr uint32_t Lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && codePoint >= Lowest[length] && codePoint <= 0x10FFFF &&
-            (codePoint < 0xD800 || codePoint > 0xDFFF);
-    if (!valid) {
-      glyphs += static_cast<char>(lead);
-      ++i;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+  for (size_t i = 0; i < name.size();) {
+    const Utf8Char c = DecodeUtf8Char(bytes + i, name.size() - i);
+    if (c.result != Utf8Char::Complete) {
+      const size_t length = c.result == Utf8Char::Partial ? name.size() - i : c.length;
+      glyphs.append(name.substr(i, length));
+      i += length;
       continue;
     }
-    const int code = UnicodeToCp437(codePoint);
-    // Control characters have no glyph of their own in a name: the table's symbols stand for
-    // other code points.
-    glyphs += code < 0 || codePoint < 0x20 || codePoint == 0x7F ? '?' : static_cast<char>(code);
-    i += length;
+    // A control character has no glyph in a name: the symbols of codes 1..31 and 127 stand for
+    // other characters.
+    const bool control = c.codePoint < 0x20 || c.codePoint == 0x7F;
+    const int code = control ? -1 : UnicodeToCp437(c.codePoint);
+    glyphs += code < 0 ? '?' : static_cast<char>(code);
+    i += c.length;
   }
   return glyphs;
 }

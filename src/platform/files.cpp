@@ -25,7 +25,7 @@ struct ErrnoCode {
 constexpr ErrnoCode ErrnoCodes[] = {
     {ENOENT, FileNotFound}, {ENOTDIR, PathNotFound},      {ELOOP, PathNotFound},
     {EACCES, AccessDenied}, {EPERM, AccessDenied},        {EISDIR, AccessDenied},
-    {EROFS, AccessDenied},  {ENAMETOOLONG, PathNotFound},
+    {EROFS, AccessDenied},  {ENAMETOOLONG, PathNotFound}, {ENOSPC, WriteFault},
 };
 
 // The result code for a host error.
@@ -320,6 +320,88 @@ int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count) {
     done += n;
   }
   return done;
+}
+
+int ReadFileRecord(const std::string& path, int64_t index, int recordSize, std::string& record,
+                   char fill) {
+  record.assign(static_cast<size_t>(std::max(recordSize, 0)), fill);
+  int error = FileOk;
+  const int fd = OpenReadOnlyFile(path, error);
+  if (fd < 0) return error;
+  const int64_t got = index < 0 ? 0 : ReadFileAt(fd, index * recordSize, record.data(), recordSize);
+  CloseFile(fd);
+  return got < 0 ? ReadFault : FileOk;
+}
+
+int ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  int error = FileOk;
+  const int fd = OpenReadOnlyFile(path, error);
+  if (fd < 0) return error;
+  constexpr int64_t ChunkBytes = 65536;
+  std::string chunk(ChunkBytes, '\0'), line;
+  bool afterCr = false;  // the last byte was a CR: an LF right after it ends nothing more
+  bool open = false;     // a line has begun that no end has closed yet
+  for (int64_t offset = 0;;) {
+    const int64_t got = ReadFileAt(fd, offset, chunk.data(), ChunkBytes);
+    if (got < 0) {
+      CloseFile(fd);
+      lines.clear();
+      return ReadFault;
+    }
+    for (int64_t i = 0; i < got; ++i) {
+      const char c = chunk[static_cast<size_t>(i)];
+      if (c == '\n' && afterCr) {
+        afterCr = false;
+        continue;
+      }
+      afterCr = c == '\r';
+      if (c == '\r' || c == '\n') {
+        lines.push_back(line);
+        line.clear();
+        open = false;
+      } else {
+        line += c;
+        open = true;
+      }
+    }
+    if (got < ChunkBytes) break;
+    offset += got;
+  }
+  CloseFile(fd);
+  if (open) lines.push_back(line);
+  return FileOk;
+}
+
+int WriteTextFile(const std::string& path, const std::string& text) {
+  const PathParts parts = SplitPath(ExpandPath(path));
+  std::string temporary = parts.dir + "." + parts.name + parts.ext + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int code = CodeOfErrno(errno);
+    return code == FileNotFound ? PathNotFound : code;
+  }
+  // mkostemp makes the file 0600; it gets the old file's mode, or the usual one for a new file.
+  struct stat old {};
+  if (stat(path.c_str(), &old) == 0) {
+    fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+  }
+  bool written = true;
+  for (size_t done = 0; written && done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<size_t>(n);
+  }
+  written = fsync(fd) == 0 && written;
+  written = close(fd) == 0 && written;
+  if (written && rename(temporary.c_str(), path.c_str()) == 0) return FileOk;
+  unlink(temporary.c_str());
+  return WriteFault;
 }
 
 bool PathExists(const std::string& path) {

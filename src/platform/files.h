@@ -1,5 +1,6 @@
-// Files, names and directories as the host has them: read-only opens of regular files, path
-// expansion and splitting, directory searches with wildcards, free space.
+// Files, names and directories as the host has them: read-only opens of regular files, records
+// and text lines read from them, text files written whole or not at all, path expansion and
+// splitting, directory searches with wildcards, free space.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,6 +12,8 @@ constexpr int FileNotFound = 2;
 constexpr int PathNotFound = 3;
 constexpr int AccessDenied = 5;
 constexpr int NoMoreFiles = 18;
+constexpr int WriteFault = 29;  // a write, the close or the rename failed (the disk may be full)
+constexpr int ReadFault = 30;   // a read failed
 
 // Attribute bits of a directory entry and of a search mask.
 constexpr int AttrReadOnly = 1;
@@ -76,6 +79,21 @@ int64_t FileSizeOf(int fd);
 // Reads up to `count` bytes at `offset` into `buffer`, retrying short reads until `count` bytes or
 // the end of the file. Returns the bytes read (less than `count` only at the end), -1 on error.
 int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count);
+
+// Reads record `index` (0 first) of `recordSize` bytes of the regular file at `path` into
+// `record`, which is always `recordSize` long: what the file does not hold of the record (a short
+// last record, or one past the end) stays `fill`. Returns FileOk, FileNotFound, PathNotFound,
+// AccessDenied (also for anything but a regular file) or ReadFault.
+int ReadFileRecord(const std::string& path, int64_t index, int recordSize, std::string& record,
+                   char fill = ' ');
+// Reads the regular file at `path` as lines ended by CR, LF or CR LF; the ends are not kept and a
+// last line without one counts. Returns FileOk or an error code as ReadFileRecord does.
+int ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+// Makes `text` the whole content of the file at `path`, or leaves the old file as it was: the text
+// goes into a temporary file in the same directory, which is renamed over the old one only after
+// every write and the close succeeded (else it is removed). A new file gets mode 0666 less the
+// umask, a replaced one keeps its mode. Returns FileOk, PathNotFound, AccessDenied or WriteFault.
+int WriteTextFile(const std::string& path, const std::string& text);
 
 // Whether anything (a file, a directory, ...) exists under this exact path; no wildcards.
 bool PathExists(const std::string& path);

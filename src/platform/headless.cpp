@@ -4,17 +4,18 @@
 
 #include <cstring>
 
+#include "platform/terminal_output.h"
 #include "platform/video.h"
 
 // A headless run lives in a child process of the test (see tests/screens/scenario.cpp): the script
 // comes in through HeadlessScript and everything recorded goes out through HeadlessOutputFd.
 std::vector<ScriptStep> HeadlessScript;
 int HeadlessOutputFd = -1;
+std::vector<std::string> HeadlessBoxes;
 
 namespace {
 
 size_t NextStep = 0;
-long BellCount = 0;
 
 // Writes all of data to the output pipe (the test reads it after the run).
 void Emit(const void* data, size_t length) {
@@ -38,7 +39,7 @@ void EmitSnapshot(char tag) {
   const int rows = ConsoleRows;
   std::vector<uint8_t> record(4 * sizeof(int32_t) + rows * VideoCols * 2);
   const int32_t header[4] = {rows, WindowLeft() + WhereX() - 1, WindowTop() + WhereY() - 1,
-                             static_cast<int32_t>(BellCount)};
+                             static_cast<int32_t>(BellsSounded())};
   std::memcpy(record.data(), header, sizeof header);
   std::memcpy(record.data() + sizeof header, VideoMemory, rows * VideoCols * 2);
   EmitRecord(tag, record.data(), static_cast<uint32_t>(record.size()));
@@ -83,16 +84,20 @@ bool HeadlessKeyWaiting() {
 }
 
 void HeadlessBell() {
-  ++BellCount;
+  SoundBell();
 }
 
 long HeadlessBellCount() {
-  return BellCount;
+  return BellsSounded();
 }
 
 void HeadlessEnd(int status) {
   if (HeadlessOutputFd < 0) throw HeadlessProgramEnded{status};
   FinishRun(status, 1);
+}
+
+void NoteBoxShown(const std::string& text) {
+  if (Headless) HeadlessBoxes.push_back(text);
 }
 
 void HeadlessChild(const std::string& program) {

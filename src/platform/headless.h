@@ -48,3 +48,8 @@ long HeadlessBellCount();
 [[noreturn]] void HeadlessEnd(int status);
 // Inside a headless run: the program ran a child program; records the name and reports Ran.
 void HeadlessChild(const std::string& program);
+
+// The texts of the message boxes shown in a headless run, oldest first; tests read and clear it.
+extern std::vector<std::string> HeadlessBoxes;
+// Notes the text of a box being shown; kept only in a headless run.
+void NoteBoxShown(const std::string& text);

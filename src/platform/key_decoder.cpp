@@ -309,24 +309,6 @@ Extent ScanSs3(const uint8_t* bytes, size_t n) {
                                : Extent{DecodeResult::Invalid, 3};
 }
 
-// Bytes of the UTF-8 character that begins with b; 0 when b begins none.
-size_t Utf8Length(uint8_t b) {
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether the second byte of a character that begins with lead keeps it shortest-form and out
-// of the surrogates and above U+10FFFF.
-bool SecondByteFits(uint8_t lead, uint8_t second) {
-  if (lead == 0xE0) return second >= 0xA0;
-  if (lead == 0xED) return second <= 0x9F;
-  if (lead == 0xF0) return second >= 0x90;
-  if (lead == 0xF4) return second <= 0x8F;
-  return true;
-}
-
 // A character xterm sends for Alt-letter when it sets bit 7 of the letter (Alt-p is U+00F0).
 KeyCode AltKeyForMetaCharacter(uint32_t codePoint) {
   const uint32_t letter = codePoint ^ 0x80;
@@ -336,15 +318,12 @@ KeyCode AltKeyForMetaCharacter(uint32_t codePoint) {
 
 // A UTF-8 character: an Alt-letter, a character of code page 437's upper half, or dropped.
 DecodeResult DecodeUtf8(const uint8_t* bytes, size_t n, DecodedKey& out) {
-  const size_t length = Utf8Length(bytes[0]);
-  if (length == 0) return Drop(out, 1);
-  for (size_t i = 1; i < length && i < n; ++i) {
-    const bool continuation = (bytes[i] & 0xC0) == 0x80;
-    if (!continuation || (i == 1 && !SecondByteFits(bytes[0], bytes[1]))) return Drop(out, i);
-  }
-  if (n < length) return Partial(out);
-  uint32_t codePoint = bytes[0] & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) codePoint = (codePoint << 6) | (bytes[i] & 0x3F);
+  if (bytes[0] < 0x80) return Drop(out, 1);
+  const Utf8Char c = DecodeUtf8Char(bytes, n);
+  if (c.result == Utf8Char::Invalid) return Drop(out, c.length);
+  if (c.result == Utf8Char::Partial) return Partial(out);
+  const uint32_t codePoint = c.codePoint;
+  const size_t length = c.length;
   const KeyCode alt = AltKeyForMetaCharacter(codePoint);
   if (alt != NoKey) return Complete(out, alt, 0, length);
   // Characters the screen shows as 1..31 or 127 would arrive as control keys; they are dropped.
@@ -396,4 +375,10 @@ DecodedKey DecodeAfterTimeout(const uint8_t* bytes, size_t n) {
   // Alt-[ and Alt-O send the introducers of the longer sequences alone.
   if (bytes[0] == Esc && n == 2) return {{AltKeyFor(bytes[1]), 0}, 2};
   return {{NoKey, 0}, n};
+}
+
+std::vector<std::string> KnownKeySequences() {
+  std::vector<std::string> sequences;
+  for (const SequenceEntry& entry : ExpandSequenceRows()) sequences.push_back(entry.sequence);
+  return sequences;
 }

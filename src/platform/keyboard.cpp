@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/presenter.h"
 #include "platform/terminal.h"
-#include "platform/terminal_io.h"
 
 namespace {
 

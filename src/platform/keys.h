@@ -2,6 +2,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 using KeyCode = int16_t;
 
@@ -83,3 +85,5 @@ DecodeResult DecodeKey(const uint8_t* bytes, size_t n, DecodedKey& out);
 // Decodes what is left when the Esc timeout expired with a Partial sequence pending:
 // a lone Esc, Alt-[ or Alt-O (an introducer alone); a broken sequence is dropped (code 0).
 DecodedKey DecodeAfterTimeout(const uint8_t* bytes, size_t n);
+// Every escape sequence of the decoder's table, sorted (the fuzzer's dictionary is made of them).
+std::vector<std::string> KnownKeySequences();

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
-#include "platform/terminal.h"
-#include "platform/terminal_io.h"
+#include "platform/terminal_output.h"
 #include "platform/video.h"
 
 namespace {
@@ -20,6 +20,11 @@ namespace {
 constexpr int BlinkHalfPeriodMs = 500;  // blinking cells show for this long, then hide as long
 constexpr int PresentIntervalMs = 30;   // the key-waiting test presents at most this often
 constexpr uint8_t BlinkBit = 0x80;
+
+constexpr char SyncBegin[] = "\033[?2026h";  // the terminal holds the frame back until SyncEnd
+constexpr char SyncEnd[] = "\033[?2026l";
+constexpr char HideCursor[] = "\033[?25l";
+constexpr char ShowCursor[] = "\033[?25h";
 
 // The pen's attribute when the terminal draws with its default rendition (after SGR 0).
 constexpr int DefaultAttr = -2;
@@ -433,6 +438,10 @@ std::string BuildFrameUpdate(const unsigned char* previous, const unsigned char*
   return BuildUpdate(f, model, pen, cursorX, cursorY);
 }
 
+std::string FrameEnvelope(const std::string& update, bool cursorShownAfter) {
+  return SyncBegin + (HideCursor + update) + (cursorShownAfter ? ShowCursor : "") + SyncEnd;
+}
+
 void PresentFrame() {
   if (Headless || !TerminalSessionActive()) return;
   const long long now = MonotonicMs();
@@ -442,7 +451,7 @@ void PresentFrame() {
   std::string out;
   if (!Presenter.valid || rows != Presenter.rows || cols != Presenter.cols) {
     // The terminal may hold anything (a resize reflows it, a child program wrote on it).
-    out = "\033[0m\033[?25h\033[H\033[2J";
+    out = "\033[0m\033[H\033[2J";
     Presenter.pen = TerminalPen{1, 1, -1, true};
   }
   static FrameView f;
@@ -453,7 +462,7 @@ void PresentFrame() {
                VideoMemory, rows, cols, phase);
   out +=
       BuildUpdate(f, model, Presenter.pen, WindowLeft() + WhereX() - 1, WindowTop() + WhereY() - 1);
-  if (!out.empty()) WriteToTerminal(out);
+  if (!out.empty()) WriteToTerminal(FrameEnvelope(out, Presenter.pen.cursorShown));
   Presenter.rows = rows;
   Presenter.cols = cols;
   Presenter.valid = true;

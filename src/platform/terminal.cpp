@@ -19,14 +19,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/presenter.h"
-#include "platform/terminal_io.h"
 #include "platform/video.h"
 
 extern char** environ;
 
-bool Headless = false;
 int TerminalRows = 25;
 int TerminalCols = 80;
 
@@ -35,14 +34,6 @@ namespace {
 constexpr int MinimumRows = 25;
 constexpr int MinimumCols = 80;
 
-// Who owns the terminal; the signal handlers read it to know what to give back.
-enum SessionState : int {
-  SessionOff,         // the terminal is in its normal state
-  SessionRaw,         // raw mode and the alternate screen are ours
-  SessionStopped,     // given back for Ctrl-Z; taken again when the process continues
-  SessionHandedOver,  // given back to a child program
-};
-volatile sig_atomic_t Session = SessionOff;
 volatile sig_atomic_t ResizePending = 0;   // SIGWINCH came: read the size, repaint
 volatile sig_atomic_t RepaintPending = 0;  // the screen was taken back: repaint everything
 
@@ -66,13 +57,7 @@ alignas(16) char AlternateStack[64 * 1024];
 
 // write(2) until all is out; async-signal-safe.
 void WriteAll(const char* data, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(STDOUT_FILENO, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
+  WriteToTerminal({data, length});
 }
 
 // The session's terminal settings, derived from the normal ones.
@@ -115,18 +100,18 @@ void TakeBackFromSignal() {
 // with its default action (SA_RESETHAND has restored it), so the process ends as the signal
 // says: a shell sees status 128 + signal (130 for Ctrl-C) and a crash still dumps core.
 void OnEndingSignal(int signal) {
-  if (Session == SessionRaw) GiveBackFromSignal();
-  Session = SessionOff;
+  if (TerminalSession == SessionRaw) GiveBackFromSignal();
+  TerminalSession = SessionOff;
   raise(signal);
 }
 
 // Ctrl-Z: give the terminal back and stop; SIGCONT takes it again.
 void OnStopSignal(int) {
   const int savedErrno = errno;
-  const bool ours = Session == SessionRaw;
+  const bool ours = TerminalSession == SessionRaw;
   if (ours) {
     GiveBackFromSignal();
-    Session = SessionStopped;
+    TerminalSession = SessionStopped;
   }
   struct sigaction defaultAction {};
   defaultAction.sa_handler = SIG_DFL;
@@ -145,9 +130,9 @@ void OnStopSignal(int) {
 // screen again, and a full repaint by the key loop.
 void OnContinueSignal(int) {
   const int savedErrno = errno;
-  if (Session == SessionStopped || Session == SessionRaw) {
+  if (TerminalSession == SessionStopped || TerminalSession == SessionRaw) {
     TakeBackFromSignal();
-    Session = SessionRaw;
+    TerminalSession = SessionRaw;
   }
   RepaintPending = 1;
   errno = savedErrno;
@@ -205,18 +190,18 @@ void TakeTerminal() {
   SignalBlock block;
   tcsetattr(STDIN_FILENO, TCSANOW, &RawModes);
   WriteAll(EnterSequence, sizeof EnterSequence - 1);
-  Session = SessionRaw;
+  TerminalSession = SessionRaw;
   InvalidateFrame();
 }
 
 // Primary screen and the normal settings; `next` tells the handlers who has the terminal now.
 void GiveTerminal(SessionState next) {
   SignalBlock block;
-  if (Session == SessionRaw || Session == SessionStopped) {
+  if (TerminalSession == SessionRaw || TerminalSession == SessionStopped) {
     WriteAll(LeaveSequence, sizeof LeaveSequence - 1);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
   }
-  Session = next;
+  TerminalSession = next;
 }
 
 // After a child program: it may have left another process group in the foreground (a shell
@@ -295,26 +280,6 @@ std::string RowAsLine(int y) {
 
 }  // namespace
 
-void WriteToTerminal(std::string_view data) {
-  WriteAll(data.data(), data.size());
-}
-
-bool TerminalSessionActive() {
-  return Session == SessionRaw;
-}
-
-long long MonotonicMs() {
-  struct timespec now {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-long long CoarseMonotonicMs() {
-  struct timespec now {};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 void ServiceTerminalEvents() {
   if (ResizePending) {
     ResizePending = 0;
@@ -388,14 +353,6 @@ void Delay(int ms) {
     poll(nullptr, 0, static_cast<int>(left));
     ServiceTerminalEvents();
   }
-}
-
-void SoundBell() {
-  if (Headless) {
-    HeadlessBell();
-    return;
-  }
-  if (TerminalSessionActive()) WriteAll("\a", 1);
 }
 
 ChildResult RunChildProgram(const std::string& program, const std::string& banner) {

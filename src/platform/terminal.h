@@ -2,9 +2,7 @@
 #pragma once
 #include <string>
 
-// True while the program runs without a terminal (screen scenarios): nothing is written to a
-// terminal, delays and animation pauses take no time, keys come from a script.
-extern bool Headless;
+#include "platform/terminal_output.h"
 
 // Terminal size seen at start-up (rows, columns); headless runs set them from the scenario.
 extern int TerminalRows;
@@ -23,11 +21,14 @@ void EndTerminal();
 // `cursorRow`'s text, at column 1 of row cursorRow when it lies within the printed rows.
 void PrintRowsAsLines(int firstRow, int lastRow, int cursorRow);
 
+// The terminal has hung up (input ended): the session ends as on SIGHUP.
+[[noreturn]] void TerminalLost();
+// Acts on what the signal handlers noted: a resize or a return from a stop repaints the frame.
+// Called from the key loop, the key-waiting test and Delay.
+void ServiceTerminalEvents();
+
 // Waits ms milliseconds (presenting the frame first); no time passes headless.
 void Delay(int ms);
-
-// Sends BEL to the terminal; never waits.
-void SoundBell();
 
 // Result of running a child program with the terminal handed over.
 enum class ChildResult { Ran, NotFound, NoMemory, OtherError };

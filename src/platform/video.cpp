@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/terminal.h"
+#include "platform/terminal_output.h"
 
 uint8_t VideoMemory[VideoBytes];
 uint8_t TextAttr = 7;

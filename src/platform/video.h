@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
-constexpr int VideoRows = 50;                       // rows of the cell array, the tallest screen
-constexpr int VideoCols = 80;                       // columns of every screen
+constexpr int VideoRows = 50;                          // rows of the cell array, the tallest screen
+constexpr int VideoCols = 80;                          // columns of every screen
 constexpr int VideoBytes = VideoRows * VideoCols * 2;  // character byte, attribute byte per cell
 
-// The cells of the text screen: ((row - 1) * 80 + (column - 1)) * 2 is the character, +1 its attribute.
+// The cells of the text screen: ((row - 1) * 80 + (column - 1)) * 2 is the character, +1 its
+// attribute.
 extern uint8_t VideoMemory[VideoBytes];
 
 // The current text attribute: bits 0..3 foreground, 4..6 background, 7 blink.
@@ -18,7 +19,9 @@ extern uint8_t TextAttr;
 extern int ConsoleRows;
 
 // Pointer to the character byte of cell (x, y), 1-based.
-inline uint8_t* CellAt(int x, int y) { return VideoMemory + ((y - 1) * VideoCols + (x - 1)) * 2; }
+inline uint8_t* CellAt(int x, int y) {
+  return VideoMemory + ((y - 1) * VideoCols + (x - 1)) * 2;
+}
 
 // Switches the text mode to the given row count and clears the whole cell array.
 void SetTextMode(int rows);

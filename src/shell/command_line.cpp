@@ -4,10 +4,11 @@
 #include <array>
 
 #include "config/settings.h"
+#include "config/version.h"
 #include "display/screen_layout.h"
+#include "display/video_mode.h"
 #include "platform/files.h"
 #include "platform/video.h"
-#include "shell/video_mode.h"
 
 std::string NameTable[NameTableSize + 1];
 

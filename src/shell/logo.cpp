@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "config/version.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "ui/screen.h"
@@ -59,23 +60,6 @@ constexpr const char* ReleaseDate = "June 1, 1990";
 
 constexpr int BannerLines = 19;  // lines written; the cursor ends on the line after them
 
-// Code page 437 bytes of a UTF-8 text; a character without a glyph becomes "?".
-std::string ToCp437(std::string_view utf8) {
-  std::string bytes;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const uint8_t lead = static_cast<uint8_t>(utf8[i]);
-    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    uint32_t codePoint = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
-      codePoint = (codePoint << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-    const int code = UnicodeToCp437(codePoint);
-    bytes += code < 0 ? '?' : static_cast<char>(code);
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return bytes;
-}
-
 // Puts text into line from the 1-based column on, widening the line with blanks as needed.
 void Place(std::string& line, int column, std::string_view text) {
   const size_t at = static_cast<size_t>(column - 1);
@@ -88,12 +72,12 @@ std::string BannerLine(int n) {
   std::string line;
   const int mirrorRow = n - MirrorFirstLine;
   if (mirrorRow >= 0 && mirrorRow < static_cast<int>(std::size(MirrorLetters)))
-    Place(line, MirrorColumn, ToCp437(MirrorLetters[mirrorRow]));
+    Place(line, MirrorColumn, Utf8ToCp437(MirrorLetters[mirrorRow]));
   if (n == VersionLine) Place(line, VersionColumn, std::string("Version ") + ProgramVersion);
   if (n == DateLine) Place(line, VersionColumn, ReleaseDate);
   const int paneRow = n - PaneFirstLine;
   if (paneRow >= 0 && paneRow < static_cast<int>(std::size(PaneLetters)))
-    Place(line, PaneColumn, ToCp437(PaneLetters[paneRow]));
+    Place(line, PaneColumn, Utf8ToCp437(PaneLetters[paneRow]));
   const int sideRow = n - SideFirstLine;
   if (sideRow >= 0 && sideRow < static_cast<int>(std::size(SideText)))
     Place(line, 1, SideText[sideRow]);

@@ -6,7 +6,9 @@
 
 #include "commands/command_loop.h"
 #include "config/settings.h"
+#include "config/version.h"
 #include "display/screen_layout.h"
+#include "display/video_mode.h"
 #include "filesel/acquire_names.h"
 #include "filesel/pick_list.h"
 #include "platform/files.h"
@@ -15,12 +17,9 @@
 #include "shell/command_line.h"
 #include "shell/logo.h"
 #include "shell/support_files.h"
-#include "shell/video_mode.h"
 #include "ui/help.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-
-int StartRows = 25;
 
 namespace {
 
@@ -81,12 +80,10 @@ void FindSupportFiles(const std::string& listDir) {
 int ProgramMain(int argc, char** argv) {
   int status = 0;
   if (AnswerInformationSwitch(argc, argv, status)) return status;
-  if (!Headless) {
-    std::string error;
-    if (!StartTerminal(error)) {
-      std::fprintf(stderr, "mirrorpane: %s\n", error.c_str());
-      return 1;
-    }
+  std::string error;
+  if (!StartTerminal(error)) {
+    std::fprintf(stderr, "mirrorpane: %s\n", error.c_str());
+    return 1;
   }
   SetTextMode(25);
   AsciiMode = true;
@@ -149,9 +146,7 @@ void Shutdown() {
   WriteOnRow(23, StartRows - 2, "Thank you for using Mirrorpane . . .");
   GotoXY(1, StartRows - 2);
   PrintScreenStatus = 0;
-  if (!Headless) {
-    EndTerminal();
-    PrintRowsAsLines(offset + 1, StartRows - 2, StartRows - 2);
-  }
+  EndTerminal();
+  PrintRowsAsLines(offset + 1, StartRows - 2, StartRows - 2);
   EndProgram(0);
 }

@@ -5,13 +5,6 @@
 #include "platform/files.h"
 #include "ui/file_check.h"
 
-std::string ComSpec;
-std::string MpDir;
-std::string ProgramDir;
-std::string HelpPath;
-std::string ConfigPath;
-std::string ChartPath;
-
 namespace {
 
 // Where an installed copy keeps its support files, relative to the directory of its binary.

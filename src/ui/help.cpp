@@ -1,12 +1,11 @@
 #include "ui/help.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "config/settings.h"
+#include "config/support_paths.h"
+#include "config/version.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
-#include "shell/support_files.h"
 #include "ui/file_check.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -27,13 +26,14 @@ constexpr const char* ContinuePrompt = "Press any key to continue . . .";
 constexpr const char* ContinueOrSkipPrompt =
     "Press any key to continue (Esc to skip commercial) . . .";
 
-// The about screen's lines, by row of its window.
+// The about screen's lines, by row of its window; the version follows the first one's text.
 struct AboutLine {
   int row;
   const char* text;
+  bool withVersion = false;
 };
 constexpr AboutLine AboutLines[] = {
-    {4, "Mirrorpane Version 1.2"},
+    {4, "Mirrorpane Version ", true},
     {6, "Side by Side File Compare"},
     {7, "for the"},
     {8, "IBM PC and Compatibles"},
@@ -47,18 +47,14 @@ enum class PageRead { Missing, Unreadable, Read };
 // Reads page `page` of the records of `recordSize` bytes in the file at `path` into `cells`;
 // what the file does not hold of the page stays blank.
 PageRead ReadPage(const std::string& path, int recordSize, int page, std::string& cells) {
-  cells.assign(static_cast<size_t>(recordSize), ' ');
-  if (!FileExists(path)) return PageRead::Missing;
-  // A FIFO or device under the file's name would block the read or never end it.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return PageRead::Unreadable;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return PageRead::Unreadable;
-  if (page < 0) return PageRead::Read;
-  file.seekg(static_cast<std::streamoff>(page) * recordSize);
-  // A short or missing page leaves the cells the read does not reach blank.
-  if (file) file.read(cells.data(), recordSize);
-  return PageRead::Read;
+  if (!FileExists(path)) {
+    cells.assign(static_cast<size_t>(recordSize), ' ');
+    return PageRead::Missing;
+  }
+  // A FIFO or device under the file's name is refused; a short or missing page leaves the cells
+  // the read does not reach blank.
+  return ReadFileRecord(path, page, recordSize, cells) == FileOk ? PageRead::Read
+                                                                 : PageRead::Unreadable;
 }
 
 // Writes the page's characters from row 2 on, 80 to a row, leaving every attribute as it was.
@@ -110,7 +106,9 @@ void ShowHelp(int page) {
 void ShowAbout() {
   SetWindow(2, 2, 79, 21);
   ClrScr();
-  for (const AboutLine& line : AboutLines) CenterLine(line.row, CenterWidth, line.text);
+  for (const AboutLine& line : AboutLines)
+    CenterLine(line.row, CenterWidth,
+               std::string(line.text) + (line.withVersion ? ProgramVersion : ""));
   GetKey();
 }
 

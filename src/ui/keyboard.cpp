@@ -1,18 +1,11 @@
 #include "ui/keyboard.h"
 
+#include "config/char_set.h"
 #include "config/settings.h"
 #include "platform/terminal.h"
 
 uint8_t LastChar = 0;
 uint8_t ShiftFlags = 0;
-
-namespace {
-
-uint8_t UpcaseChar(uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? c - 32 : c;
-}
-
-}  // namespace
 
 KeyCode GetKey() {
   const KeyEvent event = ReadKeyEvent();
@@ -22,7 +15,7 @@ KeyCode GetKey() {
 }
 
 KeyCode UpcaseKey(KeyCode k) {
-  return (k >= 'a' && k <= 'z') ? k - 32 : k;
+  return k < 256 ? UpcaseChar(static_cast<uint8_t>(k)) : k;
 }
 
 KeyCode AskKey(const CharSet& allowed, uint8_t defaultChar) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "config/support_paths.h"
 #include "platform/video.h"
-#include "shell/support_files.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "config/geometry.h"
 #include "config/settings.h"
+#include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"
@@ -18,13 +20,15 @@ const std::string InfoTitle = "[ Information ]";
 
 constexpr int InfoDelayMs = 500;
 
-
 }  // namespace
 
 void MessageBox(const std::string& text, bool waitForKey, bool restoreScreen) {
   const std::string t = text.substr(0, MaxText);
+  NoteBoxShown(t);
   SaveScreen();
-  ExplodeBox(5, 9, 75, 13, waitForKey ? WaitTitle : InfoTitle, HelpFore(), HelpBack());
+  const BoxCorners& box = InfoBoxCorners;
+  ExplodeBox(box.x1, box.y1, box.x2, box.y2, waitForKey ? WaitTitle : InfoTitle, HelpFore(),
+             HelpBack());
   GotoXY(std::max((70 - static_cast<int>(t.size())) / 2, 1), 2);
   WriteText(t);
   if (waitForKey)
@@ -37,7 +41,9 @@ void MessageBox(const std::string& text, bool waitForKey, bool restoreScreen) {
 
 void ErrorBox(const std::string& title, const std::string& text) {
   const std::string t = text.substr(0, MaxText);
-  ExplodeBox(5, 19, 75, 23, title.substr(0, MaxText), MainFore(), MainBack());
+  NoteBoxShown(t);
+  const BoxCorners& box = ErrorBoxCorners;
+  ExplodeBox(box.x1, box.y1, box.x2, box.y2, title.substr(0, MaxText), MainFore(), MainBack());
   GotoXY(std::max(35 - static_cast<int>(t.size()) / 2, 0) + 1, 2);
   WriteText(t);
   SetWindow(1, 1, ScreenCols, 24);

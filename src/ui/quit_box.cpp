@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/geometry.h"
 #include "config/settings.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"
@@ -16,8 +17,9 @@ constexpr int AnswerColumn = 27;  // the "Y" between the brackets, interior colu
 }  // namespace
 
 bool ConfirmQuit() {
-  const int offset = (ScreenRows - 25) / 2;
-  ExplodeBox(25, offset + 7, 55, offset + 11, QuitTitle, HelpFore(), HelpBack());
+  const int top = QuitBoxTop();
+  ExplodeBox(QuitBoxLeft, top, QuitBoxRight, top + QuitBoxRows - 1, QuitTitle, HelpFore(),
+             HelpBack());
   GotoXY(3, 2);
   WriteText(QuitQuestion);
   GotoXY(AnswerColumn, 2);

@@ -1,17 +1,13 @@
 #include "ui/screen.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "config/settings.h"
-#include "platform/presenter.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 
 uint8_t ScreenSaveArea[ScreenSaveBytes];
-int ScreenBytes = 25 * 160;
 
 namespace {
 
@@ -53,10 +49,7 @@ void WriteAt(int x, int y, std::string_view text) {
 
 // Shows the frame just drawn for a moment so that a person sees the box open.
 void PauseForFrame(int frames) {
-  if (Headless) return;
-  PresentFrame();
-  const int ms = std::min(ExplodeFramePauseMaxMs, ExplodeBudgetMs / std::max(frames, 1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  Delay(std::min(ExplodeFramePauseMaxMs, ExplodeBudgetMs / std::max(frames, 1)));
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "config/geometry.h"
+
 constexpr int ScreenSaveBytes = 8000;            // 50 rows of 160 bytes
 extern uint8_t ScreenSaveArea[ScreenSaveBytes];  // the one saved screen image
-extern int ScreenBytes;                          // bytes of one screen: ScreenRows * 160
 
 // Frames x1..x2, y1..y2 with the title in the top border and clears the interior, which becomes
 // the current window (cursor at its top-left, colours fore on back). Never scrolls the screen.

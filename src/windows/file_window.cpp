@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "display/screen_layout.h"
+#include "config/geometry.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "ui/message.h"
@@ -287,4 +287,101 @@ void RebuildWindow(FileWindow& w, int64_t firstRow, int64_t offset, int64_t line
   w.readOffset = offset;
   w.nextLineNumber = lineNumber;
   ReadRows(w, 0, InitialFillRows());
+}
+
+namespace {
+
+// Text: where row `row` of a window whose walk began on its current row `start` begins: rows
+// before `start` come from the window itself.
+RowMark MarkOf(const FileWindow& w, int64_t start, int64_t row, const WalkedRow& walked) {
+  if (row >= start) return walked(row);
+  const int64_t i = row - w.firstRow;
+  return RowMark{w.rowOffset[i], w.rowLine[i], w.rowLine[i + 1] != w.rowLine[i]};
+}
+
+// The last row a text fill holding rows from `firstRow` on reads: the end of the line that
+// reaches the initial fill's row count, or the window's limit inside a very long line.
+int64_t TextFillEnd(const FileWindow& w, int64_t start, int64_t firstRow, const WalkedRow& walked) {
+  const int64_t last = firstRow + AsciiDataRowLimit - 1;
+  for (int64_t row = firstRow + InitialFillRows() - 1; row < last; ++row)
+    if (MarkOf(w, start, row, walked).endsLine) return row;
+  return last;
+}
+
+// Hex: the first file offset from `from` on whose byte the walk compares (not in IgnoreSet), or
+// `limit` when there is none before it.
+int64_t FirstComparedFrom(const FileWindow& w, int64_t from, int64_t limit) {
+  if (!IgnoreChars) return from;
+  static uint8_t chunk[ReadCacheBytes];
+  while (from < limit) {
+    const int64_t count = std::min<int64_t>(ReadCacheBytes, limit - from);
+    const int64_t n = ReadFileAt(w.fd, from, chunk, count);
+    if (n < 0) EndOnReadError(w);
+    if (n == 0) break;
+    for (int64_t i = 0; i < n; ++i)
+      if (!InIgnoreSet(chunk[i])) return from + i;
+    from += n;
+  }
+  return limit;
+}
+
+}  // namespace
+
+void FastForwardText(FileWindow& w, int64_t target, const WalkedRow& walked) {
+  const int64_t start = w.currentRow;
+  const int64_t lastPassed = target - 1;
+  const int64_t halfShift = ShiftRows / 2;
+  int64_t firstRow = w.firstRow;
+  int64_t lastRow = w.lastRow;
+  bool lastKnown = true;
+  bool shifted = false;
+  while (!w.atEnd) {
+    if (lastKnown) {
+      if (lastPassed < lastRow - halfShift) break;
+      firstRow += ShiftRows;
+      shifted = true;
+      lastKnown = false;
+    } else if (lastPassed >= firstRow + AsciiDataRowLimit - 1 - halfShift) {
+      firstRow += ShiftRows;  // this fill's end is certainly passed: no need to find it
+    } else {
+      lastRow = TextFillEnd(w, start, firstRow, walked);
+      lastKnown = true;
+    }
+  }
+  if (shifted) {
+    const RowMark mark = MarkOf(w, start, firstRow, walked);
+    RebuildWindow(w, firstRow, mark.offset, mark.line);
+  }
+  // Only a file changed behind the program's back could leave the row outside the window.
+  w.currentRow = std::clamp(target, w.firstRow, w.lastRow);
+}
+
+int64_t FastForwardHex(FileWindow& w, int64_t start, int64_t lastCompared, int64_t next) {
+  const int64_t width = HexWidth;
+  const int64_t rows = InitialFillRows();
+  const int64_t dataRows = (w.fileSize + width - 1) / width;
+  const int64_t lastRowPassed = lastCompared / width;
+  int64_t firstRow = w.firstRow;
+  int64_t lastRow = w.lastRow;
+  bool atEnd = w.atEnd;
+  int64_t trigger = 0;
+  int64_t heldEnd = 0;
+  bool shifted = false;
+  while (!atEnd && lastRowPassed >= lastRow - ShiftRows / 2) {
+    trigger = lastRow - ShiftRows / 2;
+    heldEnd = (lastRow + 1) * width;
+    firstRow += ShiftRows;
+    atEnd = (firstRow + rows) * width >= w.fileSize;
+    lastRow = atEnd ? dataRows : firstRow + rows - 1;
+    shifted = true;
+  }
+  if (shifted) {
+    // The last refill came at the first compared byte in or after row `trigger`; it leaves that
+    // byte's column as the cursor column.
+    const int64_t at = FirstComparedFrom(w, std::max(start, trigger * width), heldEnd);
+    w.cursorColumn = static_cast<uint8_t>(at % width);
+    RebuildWindow(w, firstRow, firstRow * width, firstRow + 1);
+  }
+  w.currentRow = std::clamp(lastRowPassed, w.firstRow, w.lastRow);
+  return std::clamp<int64_t>(next - w.firstRow * width, 0, (w.lastRow - w.firstRow + 1) * width);
 }

@@ -1,6 +1,7 @@
 // The in-memory window of rows of one compared file, filled from the file and moved forward.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "config/settings.h"
@@ -86,3 +87,23 @@ int64_t FindLineEnd(const uint8_t* bytes, int64_t n);
 // `firstRow` begins (a row of file line `lineNumber` in text, row firstRow + 1 in hex).
 // The fast search uses it to land on the state that row-by-row stepping would leave.
 void RebuildWindow(FileWindow& w, int64_t firstRow, int64_t offset, int64_t lineNumber);
+
+// Where a text row begins in its file, as a walk over the file finds it.
+struct RowMark {
+  int64_t offset;  // file offset of its first character
+  int64_t line;    // its file line number
+  bool endsLine;   // the line ends with this row
+};
+// Where row `row` (at or after the window's current row) begins, from a walk over those rows.
+using WalkedRow = std::function<RowMark(int64_t row)>;
+
+// Text: brings a window from its current row to row `target` as forward moves one row at a time
+// would, every refill they bring included, without reading the rows passed over: `walked` tells
+// where each of them begins (asked only for rows from the current row on, and at most half a
+// shift past target - 1). A search that ran over the rows itself lands the window with it.
+void FastForwardText(FileWindow& w, int64_t target, const WalkedRow& walked);
+// Hex: brings a window to where a byte-by-byte walk from file offset `start` leaves it when it
+// has compared every byte up to offset `lastCompared` (the bytes of IgnoreSet passed over when
+// IgnoreChars) and goes on at `next`, every refill included. Returns the buffer position of
+// `next`.
+int64_t FastForwardHex(FileWindow& w, int64_t start, int64_t lastCompared, int64_t next);

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the key decoder fuzzer into BUILD_DIR and runs it for SECONDS seconds (default 20).
+# Builds the key decoder fuzzer (the CMake target key_decoder_fuzz, with clang) into BUILD_DIR and
+# runs it for SECONDS seconds (default 20) with the dictionary of the decoder's sequences.
 # Fails when the fuzzer finds a crash, a sanitizer report or a broken invariant.
 # Usage: tests/fuzz/run-fuzz.sh BUILD_DIR [SECONDS]
 set -eu
@@ -9,14 +10,13 @@ build=$(cd "$build" && pwd)
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-out="$build/fuzz"
+CXX=clang++ cmake -S "$root" -B "$build" -DMP_FUZZ=ON -DMP_TESTS=OFF -DMP_BENCH=OFF >/dev/null
+cmake --build "$build" --target key_decoder_fuzz -j "$(nproc)"
+out="$build/tests/fuzz"
 mkdir -p "$out/corpus"
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$root/src" "$here/key_decoder_fuzz.cpp" "$root/src/platform/key_decoder.cpp" \
-  "$root/src/platform/cp437.cpp" -o "$out/key_decoder_fuzz"
-# Seeds: a few real sequences so that the fuzzer starts inside the interesting forms.
+# Seeds: a few real sequences mixed with UTF-8, so that the fuzzer starts inside the longer forms.
 printf '\033[1;5H\033OP\033[15;2~\033p\303\260\033[[A\033[7^' >"$out/corpus/seed-keys"
 printf '\033[\033O5R\342\226\221\033\033x' >"$out/corpus/seed-mixed"
 cd "$out"
 ./key_decoder_fuzz -max_total_time="$seconds" -max_len=64 -print_final_stats=1 \
-  -artifact_prefix="$out/" corpus
+  -dict="$out/key_decoder.dict" -artifact_prefix="$out/" corpus

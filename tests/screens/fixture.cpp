@@ -1,20 +1,36 @@
 #include "screens/fixture.h"
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-// Each test has a directory of its own with a fixed name, so that the file names shown in the
-// pictures are the same on every run.
+namespace {
+
+// Every test makes its own scratch root from this pattern, so that runs at the same time never
+// share a directory. The root always has the same length (the program shows file names cut to
+// the width of a title), and pictures show the mask in its place.
+constexpr char ScratchPattern[] = "/tmp/mpXXXXXX";
+
+}  // namespace
+
+// Each test has a scratch root of its own holding a directory named after the test, so that the
+// file names shown in the pictures are the same on every run once the root is masked.
 void ScreenTest::SetUp() {
+  char root[] = "/tmp/mpXXXXXX";
+  static_assert(sizeof root == sizeof ScratchPattern);
+  ASSERT_NE(mkdtemp(root), nullptr) << "cannot make a scratch directory";
+  scratchRoot = root;
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir = std::string("/tmp/mp-screens/") + info->test_suite_name() + "." + info->name();
-  std::filesystem::remove_all(dir);
+  dir = scratchRoot + "/" + info->test_suite_name() + "." + info->name();
   std::filesystem::create_directories(dir);
+  SetPictureMask(scratchRoot);
 }
 
 void ScreenTest::TearDown() {
-  std::filesystem::remove_all(dir);
+  SetPictureMask("");
+  if (!scratchRoot.empty()) std::filesystem::remove_all(scratchRoot);
 }
 
 std::string ScreenTest::Write(const std::string& name, const std::string& content) {

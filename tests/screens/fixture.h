@@ -7,7 +7,7 @@
 
 #include "screens/scenario.h"
 
-// A scratch directory holding the files of one scenario, removed afterwards.
+// A scratch directory of its own holding the files of one scenario, removed afterwards.
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -20,7 +20,8 @@ class ScreenTest : public ::testing::Test {
   // Runs and fails the test when the run crashed or hung.
   ScenarioResult Play(const Scenario& scenario);
 
-  std::string dir;
+  std::string scratchRoot;  // the test's own root, masked in pictures
+  std::string dir;          // scratchRoot/<Suite.Test>, the working directory of the runs
 };
 
 // Lines "prefix 1" .. "prefix n", each ended by "\n".

@@ -187,7 +187,7 @@ TEST_F(PickListScreens, AnEmptyDirectoryListsParentDirAlone) {
   EXPECT_EQ(Cells(r.snapshots[2], 3, 4, 17), "README.md      1K");
 }
 
-TEST_F(PickListScreens, ViewerScreenfulsEndAndClosingPrompt) {
+TEST_F(PickListScreens, Viewer) {
   WriteTree();
   auto r = PlayList({Key(KeyPgDn), Key(KeyEnd), Key('v'), Snap(), Key(' '), Key(' '), Snap(),
                      Key(' '), Snap(), Key(KeyEsc)});

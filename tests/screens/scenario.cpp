@@ -22,6 +22,9 @@ extern char** environ;
 namespace {
 
 constexpr int RunTimeoutMs = 60000;
+constexpr size_t MinMaskedPart = 2;  // shortest start of the scratch root that is masked
+
+std::string PictureMask;  // the scratch root masked in pictures, "" for none
 
 // Runs the program inside the forked child; never returns.
 [[noreturn]] void RunChild(const Scenario& scenario, int outputFd) {
@@ -109,6 +112,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // Parses a picture back into characters (UTF-8 per cell) and attribute values.
 struct Picture {
   int rows = 0;
+  int cursorX = 0, cursorY = 0;
+  long bells = 0;
   std::vector<std::string> charRows;  // each row's UTF-8 text between the bars
   std::vector<std::vector<int>> attrs;
   bool valid = false;
@@ -129,7 +134,9 @@ std::vector<std::string> Utf8Chars(const std::string& s) {
 Picture ParsePicture(const std::string& text) {
   Picture pic;
   const auto lines = SplitLines(text);
-  if (lines.empty() || std::sscanf(lines[0].c_str(), "rows %d", &pic.rows) != 1) return pic;
+  if (lines.empty() || std::sscanf(lines[0].c_str(), "rows %d cursor %d,%d bells %ld", &pic.rows,
+                                   &pic.cursorX, &pic.cursorY, &pic.bells) != 4)
+    return pic;
   if (static_cast<int>(lines.size()) < 2 * pic.rows + 2) return pic;
   for (int y = 0; y < pic.rows; ++y) {
     const std::string& line = lines[1 + y];
@@ -228,9 +235,35 @@ int AttrAt(const ScreenSnapshot& shot, int x, int y) {
   return shot.cells[((y - 1) * 80 + (x - 1)) * 2 + 1];
 }
 
-std::string RenderPicture(const ScreenSnapshot& shot) {
+void SetPictureMask(const std::string& root) {
+  PictureMask = root;
+}
+
+ScreenSnapshot MaskScratch(const ScreenSnapshot& shot) {
+  ScreenSnapshot masked = shot;
+  const std::string& root = PictureMask;
+  if (root.empty()) return masked;
+  const std::string mask = (ScratchMask + std::string(root.size(), '-')).substr(0, root.size());
+  for (int y = 1; y <= shot.rows; ++y) {
+    const std::string row = Cells(shot, 1, y, 80);
+    for (size_t x = 0; x < row.size(); ++x) {
+      size_t n = 0;
+      while (n < root.size() && x + n < row.size() && row[x + n] == root[n]) ++n;
+      const bool wordStart = x == 0 || row[x - 1] == ' ';
+      if (n < root.size() && (n < MinMaskedPart || !wordStart)) continue;
+      for (size_t i = 0; i < n; ++i)
+        masked.cells[((y - 1) * 80 + x + i) * 2] = static_cast<uint8_t>(mask[i]);
+      x += n - 1;
+    }
+  }
+  return masked;
+}
+
+std::string RenderPicture(const ScreenSnapshot& original) {
+  const ScreenSnapshot shot = MaskScratch(original);
   std::ostringstream out;
-  out << "rows " << shot.rows << " cursor " << shot.cursorX << "," << shot.cursorY << "\n";
+  out << "rows " << shot.rows << " cursor " << shot.cursorX << "," << shot.cursorY << " bells "
+      << shot.bells << "\n";
   for (int y = 1; y <= shot.rows; ++y) out << "|" << RowText(shot, y) << "|\n";
   std::map<int, char> legend;
   std::vector<std::string> attrRows;
@@ -259,9 +292,10 @@ std::string RenderPicture(const ScreenSnapshot& shot) {
   return out.str();
 }
 
-std::string ComparePicture(const ScreenSnapshot& shot, const std::string& name) {
+std::string ComparePicture(const ScreenSnapshot& original, const std::string& name) {
   const std::string path = std::string(MP_PICTURES_DIR) + "/" + name + ".txt";
-  const std::string actual = RenderPicture(shot);
+  const std::string actual = RenderPicture(original);
+  const ScreenSnapshot shot = MaskScratch(original);
   const char* update = std::getenv("MP_UPDATE_PICTURES");
   std::ifstream in(path);
   if (update && std::string(update) == "1") {
@@ -278,6 +312,11 @@ std::string ComparePicture(const ScreenSnapshot& shot, const std::string& name) 
   std::ostringstream diff;
   if (expected.rows != shot.rows)
     diff << "rows: expected " << expected.rows << ", got " << shot.rows << "\n";
+  if (expected.cursorX != shot.cursorX || expected.cursorY != shot.cursorY)
+    diff << "cursor: expected " << expected.cursorX << "," << expected.cursorY << ", got "
+         << shot.cursorX << "," << shot.cursorY << "\n";
+  if (expected.bells != shot.bells)
+    diff << "bells: expected " << expected.bells << ", got " << shot.bells << "\n";
   const int rows = std::min(expected.rows, shot.rows);
   for (int y = 1; y <= rows; ++y) {
     const auto want = Utf8Chars(expected.charRows[y - 1]);

@@ -38,10 +38,21 @@ std::vector<ScriptStep> Keys(const std::string& text);
 // Concatenates steps and step lists.
 void Append(std::vector<ScriptStep>& script, const std::vector<ScriptStep>& more);
 
-// A screen as text: the characters as UTF-8 rows, then the attributes with a legend.
+// The text pictures show in place of the scratch root (both are as long).
+constexpr char ScratchMask[] = "<scratch-dir>";
+// Makes pictures show ScratchMask in place of `root` ("" for none): wherever the whole root
+// stands, and wherever a part of it from its start, at least two characters long, begins a word
+// (a file name in a title cut at any length).
+void SetPictureMask(const std::string& root);
+// The snapshot with the scratch root masked.
+ScreenSnapshot MaskScratch(const ScreenSnapshot& shot);
+
+// A screen as text: a header with the rows, the cursor and the bells sounded, the characters as
+// UTF-8 rows, then the attributes with a legend. The scratch root is masked.
 std::string RenderPicture(const ScreenSnapshot& shot);
-// Compares a snapshot with the checked-in picture pictures/<name>.txt cell by cell. Returns ""
-// when equal, otherwise a readable diff. MP_UPDATE_PICTURES=1 rewrites the picture instead.
+// Compares a snapshot with the checked-in picture pictures/<name>.txt cell by cell, with the
+// cursor and the bells. Returns "" when equal, otherwise a readable diff. MP_UPDATE_PICTURES=1
+// rewrites the picture instead.
 std::string ComparePicture(const ScreenSnapshot& shot, const std::string& name);
 // The text of row y (1-based) of a snapshot, as UTF-8.
 std::string RowText(const ScreenSnapshot& shot, int y);

@@ -6,13 +6,31 @@
 
 namespace {
 
-TEST(Cp437Test, NamesAreDrawnAsGlyphs) {
-  struct Case {
-    const char* what;
-    std::string name;
-    std::string glyphs;
+// UTF-8 text to code page 437: every character that has a glyph keeps it; whatever is invalid,
+// cut or without a glyph reads as "?" and the text after it stays in step.
+TEST(Utf8ToCp437, ValidInvalidAndCutCharacters) {
+  const struct {
+    const char* name;
+    std::string utf8, cp437;
+  } cases[] = {
+      {"ascii", "Abc 1", "Abc 1"},
+      {"box and letters", "\xE2\x95\x94\xC3\xA9\xCF\x80", "\xC9\x82\xE3"},
+      {"no glyph", "a\xE2\x82\xACz", "a?z"},
+      {"stray continuation", "a\x80z", "a?z"},
+      {"overlong form", "\xC0\xAFz", "??z"},
+      {"surrogate", "\xED\xA0\x80z", "???z"},
+      {"cut at the end", "a\xE2\x95", "a?"},
+      {"cut before ascii", "\xE2\x95z", "?z"},
   };
-  const Case cases[] = {
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.name;
+}
+
+// Names as the system gives them: what is no UTF-8 keeps its own glyph, byte for byte.
+TEST(NameGlyphs, NamesAreDrawnAsGlyphs) {
+  const struct {
+    const char* what;
+    std::string name, glyphs;
+  } cases[] = {
       {"plain", "notes.txt", "notes.txt"},
       {"e acute and u umlaut", "caf\xC3\xA9 m\xC3\xBC", "caf\x82 m\x81"},
       {"a bullet has the glyph of code 7", "a\xE2\x80\xA2", "a\x07"},
@@ -23,7 +41,7 @@ TEST(Cp437Test, NamesAreDrawnAsGlyphs) {
       {"a sequence cut short", "x\xC3", "x\xC3"},
       {"an overlong form", "\xC0\xAF", "\xC0\xAF"},
   };
-  for (const Case& c : cases) EXPECT_EQ(NameGlyphs(c.name), c.glyphs) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(NameGlyphs(c.name), c.glyphs) << c.what;
 }
 
 }  // namespace

@@ -322,6 +322,43 @@ TEST_F(FileWindowTest, HexRowsAndTheFinalShortRow) {
   }
 }
 
+// The three shapes of a window, in figures: the rows of the initial fill, the row that first
+// brings a refill (half a shift before the last row held) and where the refill leaves the window.
+TEST_F(FileWindowTest, WindowShapesOfTheThreeViews) {
+  const struct {
+    bool ascii;
+    int width;
+    int initialRows, shiftRows;
+    int64_t firstRefillRow;  // the lowest current row that refills
+  } cases[] = {
+      {true, 24, 300, 150, 224},
+      {false, 24, 1045, 522, 783},
+      {false, 80, 312, 156, 233},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ascii ? "text" : "hex " + std::to_string(c.width));
+    UseMode(c.ascii, c.width);
+    EXPECT_EQ(InitialFillRows(), c.initialRows);
+    EXPECT_EQ(ShiftRows, c.shiftRows);
+    std::string lines;
+    for (int i = 1; i <= 2000; ++i) lines += "line " + std::to_string(i) + "\n";
+    Open(c.ascii ? lines : Line(static_cast<size_t>(c.width) * 3000, 'h'));
+    EXPECT_EQ(window.firstRow, 0);
+    EXPECT_EQ(window.lastRow, c.initialRows - 1);
+    window.currentRow = c.firstRefillRow - 1;
+    ShiftThreshold(window);
+    EXPECT_EQ(window.firstRow, 0);
+    window.currentRow = c.firstRefillRow;
+    ShiftThreshold(window);
+    EXPECT_EQ(window.firstRow, c.shiftRows);
+    EXPECT_EQ(window.lastRow, c.shiftRows + c.initialRows - 1);
+    if (c.ascii)
+      ExpectTextWindowMatchesFile();
+    else
+      ExpectHexWindowMatchesFile();
+  }
+}
+
 TEST_F(FileWindowTest, HexShiftKeepsRowsAdjacent) {
   UseMode(false, 24);
   Open(Line(40000));

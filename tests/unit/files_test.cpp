@@ -193,6 +193,84 @@ TEST_F(FilesTest, DirectoriesAndTheirFileSystem) {
   EXPECT_EQ(MountPointOf("/"), "/");
 }
 
+// Lines end at CR, LF or CR LF; the ends are dropped and a last line without one still counts.
+TEST_F(FilesTest, TextLinesEndAtCrLfOrCrLf) {
+  const struct {
+    const char* name;
+    std::string text;
+    NameList lines;
+  } cases[] = {
+      {"empty", "", {}},
+      {"lf", "a\nb\n", {"a", "b"}},
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"cr", "a\rb\r", {"a", "b"}},
+      {"mixed and unended", "a\r\n\nb\rc", {"a", "", "b", "c"}},
+      {"lf cr is two ends", "a\n\rb", {"a", "", "b"}},
+      {"ctrl-z is a character", std::string("a\x1A\n", 3), {"a\x1A"}},
+  };
+  for (const auto& c : cases) {
+    Write("lines.txt", c.text);
+    std::vector<std::string> lines{"stale"};
+    EXPECT_EQ(ReadTextLines(dir + "lines.txt", lines), FileOk) << c.name;
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+  // A CR LF split across the read chunks is still one end.
+  const std::string longLine(65535, 'x');
+  Write("long.txt", longLine + "\r\ny");
+  std::vector<std::string> lines;
+  ASSERT_EQ(ReadTextLines(dir + "long.txt", lines), FileOk);
+  EXPECT_EQ(lines, (NameList{longLine, "y"}));
+  EXPECT_EQ(ReadTextLines(dir + "missing.txt", lines), FileNotFound);
+  MakeDir("sub");
+  EXPECT_EQ(ReadTextLines(dir + "sub", lines), AccessDenied);
+}
+
+// Records come whole, padded past the end of the file; only regular files are read.
+TEST_F(FilesTest, FixedSizeRecordsArePaddedWithTheFill) {
+  Write("pages", "abcdefgh");
+  ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0644), 0);
+  const struct {
+    const char* name;
+    int64_t index;
+    int code;
+    std::string record;
+  } cases[] = {
+      {"pages", 0, FileOk, "abc"},      {"pages", 1, FileOk, "def"},
+      {"pages", 2, FileOk, "gh."},      {"pages", 3, FileOk, "..."},
+      {"pipe", 0, AccessDenied, "..."}, {"missing", 0, FileNotFound, "..."},
+  };
+  for (const auto& c : cases) {
+    std::string record = "stale text";
+    EXPECT_EQ(ReadFileRecord(dir + c.name, c.index, 3, record, '.'), c.code) << c.name << c.index;
+    EXPECT_EQ(record, c.record) << c.name << c.index;
+  }
+}
+
+// A text file is replaced whole and keeps its mode; a failed write leaves the old one and no
+// temporary file behind.
+TEST_F(FilesTest, TextFilesAreWrittenWholeOrNotAtAll) {
+  auto names = [&] { return Names(dir + "*", AttrAll & ~AttrVolume); };
+  ASSERT_EQ(WriteTextFile(dir + "new.cnf", "one\r\n"), FileOk);
+  std::vector<std::string> lines;
+  ASSERT_EQ(ReadTextLines(dir + "new.cnf", lines), FileOk);
+  EXPECT_EQ(lines, NameList{"one"});
+
+  ASSERT_EQ(chmod((dir + "new.cnf").c_str(), 0600), 0);
+  ASSERT_EQ(WriteTextFile(dir + "new.cnf", "two\r\n"), FileOk);
+  ASSERT_EQ(ReadTextLines(dir + "new.cnf", lines), FileOk);
+  EXPECT_EQ(lines, NameList{"two"});
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "new.cnf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A directory stands where the file would go: the rename fails and nothing is left over.
+  MakeDir("taken.cnf");
+  Write("taken.cnf/inside", "x");
+  EXPECT_EQ(WriteTextFile(dir + "taken.cnf", "three"), WriteFault);
+  EXPECT_EQ(names(), (NameList{".", "..", "new.cnf", "taken.cnf"}));
+  EXPECT_EQ(WriteTextFile(dir + "nowhere/x.cnf", "four"), PathNotFound);
+}
+
 TEST(EnvironmentTest, VariablesAndProgramPath) {
   setenv("MP_FILES_TEST", "value", 1);
   EXPECT_EQ(GetEnvironment("MP_FILES_TEST"), "value");

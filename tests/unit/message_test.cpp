@@ -16,9 +16,7 @@ namespace {
 
 class MessageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StartPatternScreen();
-  }
+  void SetUp() override { StartPatternScreen(); }
 };
 
 // Column of the first character of the text on its row, and the row.

@@ -16,6 +16,7 @@
 #include "config/settings.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
+#include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "windows/file_window.h"
@@ -360,11 +361,6 @@ void MoveAlone(Random& random, FileWindow& w, FileWindow& model) {
   }
 }
 
-std::vector<std::string> Messages;
-void RecordMessage(const std::string& text) {
-  Messages.push_back(text);
-}
-
 // The first index where two arrays differ (only asked once they are known to differ).
 template <typename T>
 [[gnu::noinline]] int64_t FirstDifferent(const T* a, const T* b, int64_t n) {
@@ -404,7 +400,6 @@ class MismatchOracleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Headless = true;
-    SearchMessageHook = RecordMessage;
     AttachStorage(ModelOne, ModelStorageOne);
     AttachStorage(ModelTwo, ModelStorageTwo);
     // Memory-backed when the system has it: the test writes some hundred megabytes of pairs.
@@ -421,7 +416,6 @@ class MismatchOracleTest : public ::testing::Test {
   }
   void TearDown() override {
     for (FileWindow* w : {&WindowOne, &WindowTwo, &ModelOne, &ModelTwo}) CloseWindow(*w);
-    SearchMessageHook = nullptr;
     SearchChunkBytes = SearchChunkLimit;
     IgnoreChars = false;
     IgnoreSet = savedSet;
@@ -465,9 +459,9 @@ class MismatchOracleTest : public ::testing::Test {
       if (Chance(random, 20)) MoveAlone(random, WindowOne, ModelOne);
       if (Chance(random, 20)) MoveAlone(random, WindowTwo, ModelTwo);
       const int markBefore = MarkOffset;
-      Messages.clear();
+      HeadlessBoxes.clear();
       NextMismatch("one", "two");
-      const std::string message = Messages.empty() ? "" : Messages.back();
+      const std::string message = HeadlessBoxes.empty() ? "" : HeadlessBoxes.back();
       const int mark = MarkOffset;
       MarkOffset = markBefore;
       const std::string expected = AsciiMode ? ModelTextSearch() : ModelHexSearch();
@@ -475,7 +469,7 @@ class MismatchOracleTest : public ::testing::Test {
                                 std::to_string(search) + ", view " + std::to_string(view) +
                                 ", ignore " + std::to_string(IgnoreChars) + ", sizes " +
                                 std::to_string(a.size()) + "/" + std::to_string(b.size());
-      EXPECT_LE(Messages.size(), 1u) << where;
+      EXPECT_LE(HeadlessBoxes.size(), 1u) << where;
       EXPECT_EQ(message, expected) << where;
       EXPECT_EQ(mark, MarkOffset) << where;
       EXPECT_EQ(CompareStarted, ModelCompareStarted) << where;

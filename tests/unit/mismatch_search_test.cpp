@@ -17,18 +17,11 @@
 
 namespace {
 
-std::vector<std::string> Messages;
-
-void RecordMessage(const std::string& text) {
-  Messages.push_back(text);
-}
-
 class MismatchSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Headless = true;
-    SearchMessageHook = RecordMessage;
-    Messages.clear();
+    HeadlessBoxes.clear();
     char pattern[] = "/tmp/mp-search-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = std::string(pattern) + "/";
@@ -43,7 +36,6 @@ class MismatchSearchTest : public ::testing::Test {
   void TearDown() override {
     CloseWindow(WindowOne);
     CloseWindow(WindowTwo);
-    SearchMessageHook = nullptr;
     IgnoreChars = false;
     IgnoreSet = saved;
     AsciiMode = true;
@@ -68,10 +60,10 @@ class MismatchSearchTest : public ::testing::Test {
   }
   // One search; returns its message ("" for none).
   std::string Search() {
-    Messages.clear();
+    HeadlessBoxes.clear();
     NextMismatch("one", "two");
-    EXPECT_LE(Messages.size(), 1u);
-    return Messages.empty() ? "" : Messages[0];
+    EXPECT_LE(HeadlessBoxes.size(), 1u);
+    return HeadlessBoxes.empty() ? "" : HeadlessBoxes[0];
   }
   std::string dir;
   CharSet saved;

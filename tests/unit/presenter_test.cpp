@@ -493,3 +493,20 @@ TEST(Presenter, BytesSentForAComparisonScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame is written as one synchronized update with the cursor hidden until it stands where
+// the frame leaves it; a frame that leaves it hidden does not show it.
+TEST(Presenter, FramesAreSynchronizedWithTheCursorHiddenWhileWritten) {
+  const struct {
+    bool shownAfter;
+    std::string bytes;
+  } cases[] = {
+      {true, "\033[?2026h\033[?25lAB\033[?25h\033[?2026l"},
+      {false, "\033[?2026h\033[?25lAB\033[?2026l"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FrameEnvelope("AB", c.shownAfter), c.bytes);
+}
+
+}  // namespace

@@ -14,9 +14,7 @@ namespace {
 
 class ScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StartPatternScreen();
-  }
+  void SetUp() override { StartPatternScreen(); }
   void TearDown() override {
     SetTextMode(25);
     ScreenBytes = 25 * 160;

@@ -31,7 +31,7 @@ std::string GeneratedText(unsigned seed, int lines) {
     const int length = static_cast<int>(random() % 7 == 0 ? random() % 200 : random() % 60);
     std::string line = std::to_string(i) + ":";
     while (static_cast<int>(line.size()) < length) {
-      const unsigned r = random() % 40;
+      const unsigned r = static_cast<unsigned>(random() % 40);
       line += r == 0 ? '\t' : r == 1 ? '\x01' : r == 2 ? '\xE9' : static_cast<char>('a' + r % 26);
     }
     text += line + "\r\n";

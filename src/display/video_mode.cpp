@@ -1,4 +1,4 @@
-#include "shell/video_mode.h"
+#include "display/video_mode.h"
 
 #include "config/settings.h"
 #include "platform/terminal.h"

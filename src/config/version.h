@@ -1,0 +1,4 @@
+// The program's version, as every screen and --version show it.
+#pragma once
+
+constexpr const char* ProgramVersion = "1.2";
