@@ -4,11 +4,13 @@
 //
 // Generates (or reuses) in DIR a pair of files that differ in one byte near their end and a pair
 // of identical text files of short lines, reads each once so that all runs find them in the page
-// cache, then times, best of three, the hex search and the text search from the top to their stop
-// and `cmp` on the same pairs. Each run is a child process of its own, so the peak resident
-// memory reported is that run's own. It also reports the peak memory after paging both windows
-// to the end of the files. --quick uses 64 MB files instead of 1 GiB / 480 MB; --check makes the
-// exit status 1 when a goal is missed.
+// cache, then times, best of five, the hex search (24- and 80-byte rows) and the text search
+// from the top to their stop, the text search over the binary pair, and `cmp` on the same pairs;
+// then the string search for a string neither file 1 holds, in the text view over the text file
+// and in the hex view over the binary one, beside `LC_ALL=C grep -F -c` on the same files.
+// Each run is a child process of its own, so the peak resident memory reported is that run's own.
+// It also reports the peak memory after paging both windows to the end of the files. --quick uses
+// 64 MB files instead of 1 GiB / 480 MB; --check makes the exit status 1 when a goal is missed.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -24,19 +26,27 @@
 #include <string>
 #include <vector>
 
+#include "commands/search_file.h"
 #include "config/settings.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
 #include "display/scrolling.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
+#include "windows/block_scan.h"
 #include "windows/file_window.h"
 
 namespace {
 
 // Goals the search is held to.
-constexpr double HexRatioGoal = 0.7;
-constexpr double TextRatioGoal = 1.0;
+constexpr double HexRatioGoal = 0.15;
+constexpr double TextRatioGoal = 0.3;
+constexpr double FindRatioGoal = 0.3;
+
+// The strings the no-hit searches look for: the text has no capital letters, and 16 given bytes
+// are as good as absent from random ones.
+constexpr char TextPattern[] = "Mirrorpane";
+constexpr char BinaryPattern[] = "Mirrorpane find!";
 constexpr double PeakMiBGoal = 8.0;
 
 struct Sizes {
@@ -197,11 +207,12 @@ RunResult RunChild(const std::vector<std::string>& argv) {
   return result;
 }
 
-// The best of three runs (time), with the largest peak memory of them.
-RunResult BestOfThree(const std::vector<std::string>& argv) {
+// The best of five runs (time), with the largest peak memory of them: the machine may be busy
+// with other work, and the best run is the one least disturbed by it.
+RunResult BestOfFive(const std::vector<std::string>& argv) {
   RunResult best;
   double peak = 0;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 5; ++i) {
     RunResult r = RunChild(argv);
     peak = std::max(peak, r.peakMiB);
     if (i == 0 || r.seconds < best.seconds) best = r;
@@ -216,20 +227,20 @@ void KeepMessage(const std::string& text) {
 }
 
 // The program's state for a headless search in this process.
-void PrepareHeadless(bool ascii) {
+void PrepareHeadless(bool ascii, int hexWidth) {
   Headless = true;
   ScreenRows = 25;
   SetTextMode(25);
   SetGeometry(80, 25);
   AsciiMode = ascii;
-  HexWidth = 24;
+  HexWidth = hexWidth;
   ShiftRows = ShiftRowsForMode();
   SearchMessageHook = KeepMessage;
 }
 
 // Child: one search from the top of both files; prints its own time and where it stopped.
-int SearchChild(bool ascii, const std::string& one, const std::string& two) {
-  PrepareHeadless(ascii);
+int SearchChild(bool ascii, int hexWidth, const std::string& one, const std::string& two) {
+  PrepareHeadless(ascii, hexWidth);
   OpenWindow(WindowOne, one, 1);
   OpenWindow(WindowTwo, two, 2);
   const auto begin = std::chrono::steady_clock::now();
@@ -242,9 +253,23 @@ int SearchChild(bool ascii, const std::string& one, const std::string& two) {
   return 0;
 }
 
+// Child: the string search of file 1 from its top to its end.
+int FindChild(bool ascii, const std::string& path, const std::string& pattern) {
+  PrepareHeadless(ascii, 24);
+  OpenWindow(WindowOne, path, 1);
+  bool found = false;
+  const auto begin = std::chrono::steady_clock::now();
+  SearchFile(pattern, false, WindowOne, 1, found);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("%.4f row %lld found %d peak %.2f\n", seconds,
+              static_cast<long long>(WindowOne.currentRow), found ? 1 : 0, PeakMiBOf(getpid()));
+  return 0;
+}
+
 // Child: pages both windows to their ends as PgDn does.
-int PagingChild(bool ascii, const std::string& one, const std::string& two) {
-  PrepareHeadless(ascii);
+int PagingChild(bool ascii, int hexWidth, const std::string& one, const std::string& two) {
+  PrepareHeadless(ascii, hexWidth);
   OpenWindow(WindowOne, one, 1);
   OpenWindow(WindowTwo, two, 2);
   const auto begin = std::chrono::steady_clock::now();
@@ -273,8 +298,8 @@ struct Line {
 // opening both files, the search, exit), which is what cmp's figure is.
 bool Report(const std::vector<Line>& lines) {
   bool met = true;
-  std::printf("\n%-42s %8s %10s %8s %7s %9s %9s %8s  %s\n", "", "ours s", "ours+proc", "cmp s",
-              "ratio", "ratio+p", "ours MiB", "cmp MiB", "goal");
+  std::printf("\n%-42s %8s %10s %8s %7s %9s %9s %8s  %s\n", "", "ours s", "ours+proc", "peer s",
+              "ratio", "ratio+p", "ours MiB", "peer MiB", "goal");
   for (const Line& l : lines) {
     const double ours = std::atof(l.ours.output.c_str());
     const double ratio = ours / l.cmp.seconds;
@@ -283,14 +308,16 @@ bool Report(const std::vector<Line>& lines) {
     std::string goal = "peak <= 8 MiB";
     if (l.goal > 0) {
       ok = ok && ratioProcess <= l.goal;
-      goal = "ratio+p <= " + std::to_string(l.goal).substr(0, 3) + ", " + goal;
+      char text[32];
+      std::snprintf(text, sizeof text, "%.2f", l.goal);
+      goal = "ratio+p <= " + std::string(text) + ", " + goal;
     }
     met = met && ok;
     std::printf("%-42s %8.3f %10.3f %8.3f %7.2f %9.2f %9.1f %8.1f  %s %s\n", l.what.c_str(), ours,
                 l.ours.seconds, l.cmp.seconds, ratio, ratioProcess, l.ours.peakMiB, l.cmp.peakMiB,
                 ok ? "met:" : "MISSED:", goal.c_str());
   }
-  std::printf("\n");
+  std::printf("(peer: cmp on the same pair, unless the line names another)\n\n");
   for (const Line& l : lines)
     std::printf("  %s: %s", l.what.c_str(),
                 l.ours.output.empty() ? "(no output)\n" : l.ours.output.c_str());
@@ -301,12 +328,17 @@ bool Report(const std::vector<Line>& lines) {
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::strcmp(argv[1], "--child") == 0) {
-    // The view: "text" or "hex", with "-ignore" for IgnoreChars on and the default ignore set
-    // (tab, line feed, carriage return, blank: blank lines are skipped in the text view).
+    // The view: "text", "hex" or "hex80", with "-ignore" for IgnoreChars on and the default
+    // ignore set (tab, line feed, carriage return, blank: blank lines are skipped in the text
+    // view).
     const bool ascii = std::strncmp(argv[3], "text", 4) == 0;
+    const int hexWidth = std::strncmp(argv[3], "hex80", 5) == 0 ? 80 : 24;
     IgnoreChars = std::strstr(argv[3], "-ignore") != nullptr;
-    if (std::strcmp(argv[2], "search") == 0) return SearchChild(ascii, argv[4], argv[5]);
-    return PagingChild(ascii, argv[4], argv[5]);
+    // MP_BENCH_WORKERS sets the scan's worker threads (to compare with fewer, or a cold cache).
+    if (const char* workers = std::getenv("MP_BENCH_WORKERS")) ScanWorkers = std::atoi(workers);
+    if (std::strcmp(argv[2], "search") == 0) return SearchChild(ascii, hexWidth, argv[4], argv[5]);
+    if (std::strcmp(argv[2], "find") == 0) return FindChild(ascii, argv[4], argv[5]);
+    return PagingChild(ascii, hexWidth, argv[4], argv[5]);
   }
   bool quick = false;
   bool check = false;
@@ -345,23 +377,37 @@ int main(int argc, char** argv) {
   if (readlink(self.c_str(), selfPath, sizeof selfPath - 1) <= 0) return 1;
   std::vector<Line> lines;
   lines.push_back({"hex search, one difference near the end",
-                   BestOfThree({selfPath, "--child", "search", "hex", bin1, bin2}),
-                   BestOfThree({"cmp", bin1, bin2}), HexRatioGoal});
+                   BestOfFive({selfPath, "--child", "search", "hex", bin1, bin2}),
+                   BestOfFive({"cmp", bin1, bin2}), HexRatioGoal});
+  lines.push_back({"hex search, 80-byte rows",
+                   BestOfFive({selfPath, "--child", "search", "hex80", bin1, bin2}), lines[0].cmp,
+                   HexRatioGoal});
   lines.push_back({"text search, identical files",
-                   BestOfThree({selfPath, "--child", "search", "text", txt1, txt2}),
-                   BestOfThree({"cmp", txt1, txt2}), TextRatioGoal});
+                   BestOfFive({selfPath, "--child", "search", "text", txt1, txt2}),
+                   BestOfFive({"cmp", txt1, txt2}), TextRatioGoal});
+  lines.push_back({"text search on the binary pair",
+                   BestOfFive({selfPath, "--child", "search", "text", bin1, bin2}), lines[0].cmp,
+                   TextRatioGoal});
   lines.push_back({"hex search, ignoring blanks",
-                   BestOfThree({selfPath, "--child", "search", "hex-ignore", bin1, bin2}),
+                   BestOfFive({selfPath, "--child", "search", "hex-ignore", bin1, bin2}),
                    lines[0].cmp, 0});
   lines.push_back({"text search, ignoring blanks, blank lines",
-                   BestOfThree({selfPath, "--child", "search", "text-ignore", txt1, txt2}),
-                   lines[1].cmp, 0});
+                   BestOfFive({selfPath, "--child", "search", "text-ignore", txt1, txt2}),
+                   lines[2].cmp, 0});
   lines.push_back({"hex paging to the end (PgDn)",
                    RunChild({selfPath, "--child", "page", "hex", bin1, bin2}),
-                   BestOfThree({"cmp", bin1, bin2}), 0});
+                   BestOfFive({"cmp", bin1, bin2}), 0});
   lines.push_back({"text paging to the end (PgDn)",
                    RunChild({selfPath, "--child", "page", "text", txt1, txt2}),
-                   BestOfThree({"cmp", txt1, txt2}), 0});
+                   BestOfFive({"cmp", txt1, txt2}), 0});
+  // grep in the C locale, as a byte search (its fastest form).
+  setenv("LC_ALL", "C", 1);
+  lines.push_back({"no-hit search, text view (peer: grep -F)",
+                   BestOfFive({selfPath, "--child", "find", "text", txt1, TextPattern}),
+                   BestOfFive({"grep", "-F", "-c", TextPattern, txt1}), FindRatioGoal});
+  lines.push_back({"no-hit search, hex view (peer: grep -F -a)",
+                   BestOfFive({selfPath, "--child", "find", "hex", bin1, BinaryPattern}),
+                   BestOfFive({"grep", "-F", "-a", "-c", BinaryPattern, bin1}), FindRatioGoal});
   const bool met = Report(lines);
   return check && !met ? 1 : 0;
 }

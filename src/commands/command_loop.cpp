@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "commands/find_command.h"
 #include "commands/view_commands.h"
 #include "config/geometry.h"
 #include "config/settings.h"
@@ -31,13 +32,17 @@ FileWindow& ZoomTarget() {
   return ZoomFile == 2 ? WindowTwo : WindowOne;
 }
 
-// The column marker is cleared before row moves in text view; the hex byte cursor stays.
-void ClearMarker() {
-  if (AsciiMode) MarkOffset = 0;
-}
-
 void RedrawPanes() {
   RedrawScreen(Name1, Name2, false);
+}
+
+// The column marker is cleared before row moves in text view; the hex byte cursor stays. A mark
+// on the screen goes with it, also in the pane that the move leaves alone.
+void ClearMarker() {
+  if (!AsciiMode) return;
+  const bool marked = MarkOffset > 0;
+  MarkOffset = 0;
+  if (marked) RedrawPanes();
 }
 
 bool ShiftHeld() {
@@ -164,6 +169,13 @@ void NextMismatchCommand() {
   NextMismatch(Name1, Name2);
 }
 
+void FindKey() {
+  FindCommand(false, Name1, Name2);
+}
+void RepeatFindKey() {
+  FindCommand(true, Name1, Name2);
+}
+
 void HelpCommand() {
   SetWindow(1, 1, 80, ScreenRows);
   SaveScreen();
@@ -284,6 +296,8 @@ constexpr Command Commands[] = {
     {'/', HelpCommand},
     {'?', HelpCommand},
     {KeyF1, HelpCommand},
+    {'F', FindKey},
+    {KeyAltF, RepeatFindKey},
     {'Q', QuitCommand},
     {'B', ToggleIgnoreChars},
     {'D', ToggleSpecialChars},
@@ -349,6 +363,7 @@ void CommandLoop(const std::string& name1, const std::string& name2) {
   Name2 = name2;
   WindowOne.cursorColumn = 0;
   WindowTwo.cursorColumn = 0;
+  ClearSearchMemory();
   PrintScreenStatus = 1;
   do {
     LoadCycle();

@@ -15,6 +15,7 @@
 #include "platform/terminal.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
+#include "windows/block_scan.h"
 #include "windows/file_window.h"
 
 // The search is the row-by-row (text) or byte-by-byte (hex) walk of the rules, with one short
@@ -22,7 +23,8 @@
 // differing byte compares equal, so the search reads long runs straight from the files, compares
 // them as blocks, and then rebuilds each window as the fills of the walk would have left it
 // (a window only ever holds what its fills from the start of the file give, and which fills
-// happen depends only on the rows the walk passes over).
+// happen depends only on the rows the walk passes over). A run that goes on for long is handed to
+// the worker threads of the block scan, which compare (and count the rows of) the rest of it.
 
 bool CompareStarted = false;
 bool HexDifferenceFound = false;
@@ -114,6 +116,22 @@ int64_t CommonPrefix(const uint8_t* a, const uint8_t* b, int64_t n) {
   while (i + Block <= n && std::memcmp(a + i, b + i, Block) == 0) i += Block;
   while (i < n && a[i] == b[i]) ++i;
   return i;
+}
+
+// Whether a run that has gone on for `done` bytes with `left` still ahead goes to the workers:
+// once it has lasted a block (most runs end sooner) and enough is left for several.
+bool WorkersWanted(int64_t done, int64_t left) {
+  return done >= std::max(ScanBlockBytes, ScanBlockMinimum) && ScanWorthwhile(left);
+}
+
+// Where the position fields of a scan on the workers count from: file offsets of its start
+// (hex) or the line numbers there (text).
+int64_t ScanBase1 = 0;
+int64_t ScanBase2 = 0;
+
+// Ends the program when the workers could not read one of the files.
+void CheckScanRead(const ScanResult& result) {
+  if (result.failedFile != 0) EndOnReadError(result.failedFile == 1 ? WindowOne : WindowTwo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -233,6 +251,46 @@ void WalkRows(RowWalk& walk, const uint8_t* bytes, int64_t base, int64_t n) {
   finish();
 }
 
+// Rows walked again one by one before where the workers stopped: enough for every fill the
+// landing looks at (see RowsHeldBack), all of them still in the ring.
+constexpr int64_t RowsWalkedAgain = 640;
+static_assert(RowsWalkedAgain > 2 * RowsHeldBack && RowsWalkedAgain < RingRows);
+
+// The text position fields while the workers count lines.
+void ShowTextScan(const ScanResult& sofar) {
+  if (!ProgressDue()) return;
+  ShowProgress(WindowOne, ScanBase1 + sofar.tally.lines, WindowOne.cursorColumn);
+  ShowProgress(WindowTwo, ScanBase2 + sofar.tally.lines, WindowTwo.cursorColumn);
+}
+
+// Hands the rest of a text run, `left` bytes from the walk's position, to the workers, and puts
+// the walk back on a row start shortly before where they stopped (a difference, a key, the end
+// of what could be read). Returns the offset up to which the walk must go on whatever keys wait
+// (so that the ring holds the rows the landing needs), or -1 when no worker could start.
+int64_t TextRunOnWorkers(RowWalk& walk, int64_t left, int64_t offsetDelta, int64_t lineDelta) {
+  ScanRequest request;
+  request.job = ScanJob::Compare;
+  request.countText = true;
+  request.fd1 = WindowOne.fd;
+  request.fd2 = WindowTwo.fd;
+  request.from1 = walk.offset;
+  request.from2 = walk.offset + offsetDelta;
+  request.length = left;
+  request.keepRows = RowsWalkedAgain;
+  request.stopWanted = KeyWaiting;
+  request.progress = ShowTextScan;
+  ScanBase1 = walk.line;
+  ScanBase2 = walk.line + lineDelta;
+  const ScanResult result = RunScan(request);
+  if (!result.ran) return -1;
+  CheckScanRead(result);
+  const int64_t from = walk.offset;
+  walk.offset = from + result.restartOffset;
+  walk.line += result.restartLines;
+  walk.count += result.restartRows;
+  return from + (result.hit >= 0 ? result.hit : result.clean);
+}
+
 // A row that holds file text (not the end marker or a blank row after it).
 bool IsTextDataRow(const FileWindow& w, int64_t row) {
   return row >= w.firstRow && row <= w.lastRow && w.rowLine[row - w.firstRow] != 0;
@@ -256,14 +314,25 @@ bool TextRun() {
   walk.line = w1.rowLine[start1 - w1.firstRow];
   walk.count = 0;
   int64_t chunk = FirstChunk();
+  bool workersTried = false;
+  int64_t mustReach = 0;  // the walk goes on at least to here, whatever keys wait
   for (;;) {
     const int64_t base = walk.offset;
-    const int64_t count = std::min({chunk, w1.fileSize - base, w2.fileSize - (base + offsetDelta)});
+    const int64_t left = std::min(w1.fileSize - base, w2.fileSize - (base + offsetDelta));
+    if (!workersTried && WorkersWanted(base - offset1, left)) {
+      workersTried = true;
+      mustReach = TextRunOnWorkers(walk, left, offsetDelta, lineDelta);
+      if (mustReach >= 0) {
+        chunk = ChunkCap();
+        continue;
+      }
+    }
+    const int64_t count = std::min(chunk, left);
     if (count <= 0) break;
     const int64_t got = ReadPair(w1, base, w2, base + offsetDelta, count);
     const int64_t same = CommonPrefix(ChunkOne, ChunkTwo, got);
     WalkRows(walk, ChunkOne, base, same);
-    if (same < count || walk.offset == base || KeyWaiting()) break;
+    if (same < count || walk.offset == base || (base + count >= mustReach && KeyWaiting())) break;
     if (ProgressDue()) {
       ShowProgress(w1, walk.line, w1.cursorColumn);
       ShowProgress(w2, walk.line + lineDelta, w2.cursorColumn);
@@ -410,6 +479,38 @@ bool SettleHexWindow(FileWindow& w, int64_t& p) {
   }
 }
 
+// The hex position fields while the workers compare.
+void ShowHexScan(const ScanResult& sofar) {
+  if (!ProgressDue()) return;
+  ShowProgress(WindowOne, (ScanBase1 + sofar.clean) / HexWidth + 1, WindowOne.cursorColumn);
+  ShowProgress(WindowTwo, (ScanBase2 + sofar.clean) / HexWidth + 1, WindowTwo.cursorColumn);
+}
+
+// Hands the rest of a hex run to the workers: the bytes from file offsets at1 and at2 on, `left`
+// of them. Moves `done` (and `compared`, see HexRun) on by what they found alike; returns whether
+// the run ends there (a difference or a key), or goes on (on its own, also when no worker could
+// start, to see where a file that ended early ends).
+bool HexRunOnWorkers(int64_t at1, int64_t at2, int64_t left, int64_t& done, int64_t& compared) {
+  ScanRequest request;
+  request.job = ScanJob::Compare;
+  request.fd1 = WindowOne.fd;
+  request.fd2 = WindowTwo.fd;
+  request.from1 = at1;
+  request.from2 = at2;
+  request.length = left;
+  request.ignored = IgnoreChars ? &IgnoreSet : nullptr;
+  request.stopWanted = KeyWaiting;
+  request.progress = ShowHexScan;
+  ScanBase1 = at1;
+  ScanBase2 = at2;
+  const ScanResult result = RunScan(request);
+  if (!result.ran) return false;
+  CheckScanRead(result);
+  if (result.compared > 0) compared = done + result.compared;
+  done += result.hit >= 0 ? result.hit : result.clean;
+  return result.hit >= 0 || result.interrupted;
+}
+
 // Runs over the bytes both files hold alike from positions p1 and p2 on; returns false when it
 // gained nothing.
 bool HexRun(int64_t& p1, int64_t& p2) {
@@ -422,7 +523,13 @@ bool HexRun(int64_t& p1, int64_t& p2) {
   int64_t done = 0;
   int64_t compared = 0;  // bytes up to and including the last one compared (not ignored)
   int64_t chunk = FirstChunk();
+  bool workersTried = false;
   while (done < available) {
+    if (!workersTried && WorkersWanted(done, available - done)) {
+      workersTried = true;
+      if (HexRunOnWorkers(start1 + done, start2 + done, available - done, done, compared)) break;
+      continue;
+    }
     const int64_t count = std::min(chunk, available - done);
     const int64_t got = ReadPair(w1, start1 + done, w2, start2 + done, count);
     const int64_t same = CommonPrefix(ChunkOne, ChunkTwo, got);
@@ -457,11 +564,26 @@ uint8_t MarkedColumn(const FileWindow& w, int64_t p) {
   return static_cast<uint8_t>(column);
 }
 
+// Whether a hex window's cursor is on the file's first byte (an empty file has only its marker).
+bool AtFirstByte(const FileWindow& w) {
+  return w.currentRow == 0 && (w.cursorColumn == 0 || w.currentRow == w.lastRow);
+}
+
+// A difference found behind the final data row's last byte (in the row's padding) is the end of
+// that file: the window stands on its end marker row, as when the file ends with a full row.
+void EndInPadding(FileWindow& w, int64_t p) {
+  if (w.atEnd && w.currentRow == w.lastRow - 1 && p % HexWidth > w.lastByteIndex)
+    w.currentRow = w.lastRow;
+}
+
 // The search in the hex view: pairs of bytes.
 void HexSearch(const std::string& name1, const std::string& name2) {
   FileWindow& w1 = WindowOne;
   FileWindow& w2 = WindowTwo;
-  const bool fromStart = w1.currentRow == 0 && w2.currentRow == 0 && !CompareStarted;
+  // A search that begins after a difference it found, or from a byte the cursor was moved to,
+  // has not compared the files from their start.
+  const bool fromStart =
+      AtFirstByte(w1) && AtFirstByte(w2) && !CompareStarted && !HexDifferenceFound;
   int64_t p1 = (w1.currentRow - w1.firstRow) * HexWidth + w1.cursorColumn;
   int64_t p2 = (w2.currentRow - w2.firstRow) * HexWidth + w2.cursorColumn;
   if (HexDifferenceFound) {
@@ -486,6 +608,10 @@ void HexSearch(const std::string& name1, const std::string& name2) {
   }
   w1.currentRow = p1 / HexWidth + w1.firstRow;
   w2.currentRow = p2 / HexWidth + w2.firstRow;
+  if (differ) {
+    EndInPadding(w1, p1);
+    EndInPadding(w2, p2);
+  }
   const bool end1 = w1.atEnd && w1.currentRow >= w1.lastRow;
   const bool end2 = w2.atEnd && w2.currentRow >= w2.lastRow;
   w1.currentRow = std::min(w1.currentRow, w1.lastRow);
@@ -498,6 +624,11 @@ void HexSearch(const std::string& name1, const std::string& name2) {
   }
   if (KeyWaiting() || end1 || end2) {
     if (end1 || end2) MarkOffset = 0;
+    // The file that goes on shows where it stands: on the byte after the other file's end.
+    if (differ && end1 != end2) {
+      FileWindow& on = end1 ? w2 : w1;
+      on.cursorColumn = MarkedColumn(on, end1 ? p2 : p1);
+    }
   } else {
     MarkOffset = 1;
     w1.cursorColumn = MarkedColumn(w1, p1);
@@ -513,6 +644,8 @@ void NextMismatch(const std::string& name1, const std::string& name2) {
     Beep();
     return;
   }
+  RefreshFileSize(WindowOne);
+  RefreshFileSize(WindowTwo);
   if (AsciiMode)
     TextSearch(name1, name2);
   else

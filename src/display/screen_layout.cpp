@@ -6,6 +6,7 @@
 
 #include "config/settings.h"
 #include "config/version.h"
+#include "platform/cp437.h"
 #include "platform/video.h"
 #include "ui/screen.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr int PositionWidth = 6;   // at least this many columns, right-aligned
 constexpr int HexCharColumn = 56;  // first column of the character part of a 24-byte row
 constexpr int ValueColumn = 68;    // "[Value: $..]" on the frame line, 80-byte rows
+constexpr size_t ValueFieldWidth = sizeof "[Value: $..]" - 1;
 
 constexpr uint8_t FullBlock = 219;  // shown for a marked 0, blank or 255
 constexpr char Diamond = 4;         // ♦, the help line's separator
@@ -59,6 +61,33 @@ const std::string HelpTwoPanes = std::string("*=Next Mismtch") + Diamond + Arrow
 // The frame line of the lower box (and of the zoomed one).
 int LowerFrameRow() {
   return FileTwoFrameRow();
+}
+
+// What the frame lines show under their fields (the position, the byte value): taken when a full
+// redraw has drawn the frames and titles, so that a field that narrows or goes away gives back
+// the frame line's own cells, as a full redraw would show them.
+struct FrameLine {
+  bool known = false;
+  uint8_t cells[VideoCols * 2];
+  int positionEnd = 0;  // the column after the position field last written on this row
+};
+FrameLine FrameLines[VideoRows + 1];
+
+// Takes the frame line of row y as the frames and titles draw it.
+void RememberFrameLine(int y) {
+  FrameLine& line = FrameLines[y];
+  std::memcpy(line.cells, CellAt(1, y), sizeof line.cells);
+  line.known = true;
+  line.positionEnd = 0;
+}
+
+// Gives back the frame line's own cells in columns x1 .. x2 - 1 of row y.
+void RestoreFrameLine(int y, int x1, int x2) {
+  if (y < 1 || y > VideoRows || !FrameLines[y].known) return;
+  x1 = std::max(x1, 1);
+  x2 = std::min(x2, VideoCols + 1);
+  if (x1 >= x2) return;
+  std::memcpy(CellAt(x1, y), FrameLines[y].cells + (x1 - 1) * 2, static_cast<size_t>(x2 - x1) * 2);
 }
 
 // The whole screen as the output area.
@@ -132,27 +161,28 @@ std::string FrameTitle(bool zoomed, int file, const std::string& name) {
                          : (AsciiMode ? PaneLineTitle : PaneByteTitle);
   t += std::to_string(file);
   t += ":  ";
-  t += name;
+  t += NameGlyphs(name);
   t += " ]";
   return t;
 }
 
 // The lower frame line's title, cut as the box cuts the title of its top line.
 void WriteLowerTitle(bool zoomed, const std::string& name) {
-  WriteAt(2, LowerFrameRow(), FitBoxTitle(FrameTitle(zoomed, 2, name), ScreenCols - 1));
+  GotoXY(2, LowerFrameRow());
+  WriteGlyphs(FitBoxTitle(FrameTitle(zoomed, 2, name), ScreenCols - 1));
 }
 
 // The blinking column marker on a window's current row at screen row y.
 void MarkCurrentRow(const FileWindow& w, int y) {
-  if (MarkOffset <= 0) return;
+  if (AsciiMode && MarkOffset <= 0) return;
   if (AsciiMode) {
     const uint8_t* row = RowData(w, w.currentRow);
     const int index = w.cursorColumn + MarkOffset;
     const uint8_t ch = (index >= 1 && index <= row[0]) ? row[index] : ' ';
     UseMainColours();
     MarkTextChar(ch, index, y, WordStarMode);
-  } else if (w.currentRow < w.lastRow) {
-    MarkHexByte(RowData(w, w.currentRow)[w.cursorColumn], w.cursorColumn, y, WordStarMode);
+  } else {
+    MarkCurrentHexByte(w, y);
   }
   UseMainColours();
 }
@@ -186,6 +216,8 @@ void RedrawZoomed(const std::string& name1, const std::string& name2, bool full)
     WholeScreen();
     ClearRows(2, r - 3);
     if (!fileOne) WriteLowerTitle(true, name2);
+    RememberFrameLine(1);
+    RememberFrameLine(LowerFrameRow());
   }
   ShowWindowPosition(w);
   DrawCurrentRow(w, 2);
@@ -205,6 +237,8 @@ void RedrawTwoPanes(const std::string& name1, const std::string& name2, bool ful
     WholeScreen();
     ClearRows(MiddleRow + 1, r - 3);
     WriteLowerTitle(false, name2);
+    RememberFrameLine(1);
+    RememberFrameLine(LowerFrameRow());
   }
   if (!ParallelScroll)
     WriteAt(1, MiddleRow, SeparatorLine());
@@ -295,7 +329,14 @@ void ShowPosition(int x, int y, int64_t r, int j) {
   if (text.size() < PositionWidth) text.insert(0, PositionWidth - text.size(), ' ');
   WholeScreen();
   UseHiliteColours();
-  WriteAt(x, y, text.substr(0, static_cast<size_t>(std::max(ScreenCols - x, 0))));
+  text = text.substr(0, static_cast<size_t>(std::max(ScreenCols - x, 0)));
+  WriteAt(x, y, text);
+  // A field narrower than the last one gives back the frame line's cells it no longer covers.
+  if (y >= 1 && y <= VideoRows) {
+    const int end = x + static_cast<int>(text.size());
+    RestoreFrameLine(y, end, FrameLines[y].positionEnd);
+    FrameLines[y].positionEnd = end;
+  }
 
   SetWindow(left, top, right, bottom);
   GotoXY(cx, cy);
@@ -384,6 +425,15 @@ void MarkHexByte(uint8_t b, int byteColumn, int row, bool strip) {
   SetWindow(left, top, right, bottom);
   GotoXY(cx, cy);
   TextAttr = attr;
+}
+
+void MarkCurrentHexByte(const FileWindow& w, int y) {
+  if (MarkOffset > 0 && w.currentRow < w.lastRow) {
+    MarkHexByte(RowData(w, w.currentRow)[w.cursorColumn], w.cursorColumn, y, WordStarMode);
+  } else if (HexWidth != 24) {
+    const int frameRow = FrameRowOf(ScreenRowIsFileOne(y));
+    RestoreFrameLine(frameRow, ValueColumn, ValueColumn + static_cast<int>(ValueFieldWidth));
+  }
 }
 
 std::string HexPair(uint8_t b) {

@@ -28,6 +28,9 @@ void DrawHexRow(const uint8_t* bytes, bool strip, int64_t row, int64_t lastRow, 
 // The blinking column markers.
 void MarkTextChar(uint8_t ch, int column, int row, bool strip);
 void MarkHexByte(uint8_t b, int byteColumn, int row, bool strip);
+// The cursor byte of a hex window's current row on screen row y when it is marked (MarkOffset > 0
+// and a data row); otherwise, with 80-byte rows, the frame line without the "[Value: $..]" field.
+void MarkCurrentHexByte(const FileWindow& w, int y);
 // Two upper-case hex digits.
 std::string HexPair(uint8_t b);
 

@@ -48,8 +48,7 @@ void DrawCurrent(const FileWindow& w) {
   UseHiliteColours();
   DrawWindowRow(w, w.currentRow, y);
   UseMainColours();
-  if (!AsciiMode && MarkOffset > 0 && w.currentRow < w.lastRow)
-    MarkHexByte(RowData(w, w.currentRow)[w.cursorColumn], w.cursorColumn, y, WordStarMode);
+  if (!AsciiMode) MarkCurrentHexByte(w, y);
 }
 
 }  // namespace

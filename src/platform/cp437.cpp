@@ -122,16 +122,13 @@ std::string NameGlyphs(std::string_view name) {
   for (size_t i = 0; i < name.size();) {
     const Utf8Char c = DecodeUtf8Char(bytes + i, name.size() - i);
     if (c.result != Utf8Char::Complete) {
-      const size_t length = c.result == Utf8Char::Partial ? name.size() - i : c.length;
-      glyphs.append(name.substr(i, length));
-      i += length;
+      glyphs += name[i++];  // a byte that is no UTF-8 shows as its own glyph
       continue;
     }
-    // A control character has no glyph in a name: the symbols of codes 1..31 and 127 stand for
-    // other characters.
-    const bool control = c.codePoint < 0x20 || c.codePoint == 0x7F;
-    const int code = control ? -1 : UnicodeToCp437(c.codePoint);
-    glyphs += code < 0 ? '?' : static_cast<char>(code);
+    const int code = UnicodeToCp437(c.codePoint);
+    // Control characters have no glyph of their own in a name: the table's symbols stand for
+    // other code points.
+    glyphs += code < 0 || c.codePoint < 0x20 || c.codePoint == 0x7F ? '?' : static_cast<char>(code);
     i += c.length;
   }
   return glyphs;

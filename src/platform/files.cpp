@@ -59,10 +59,22 @@ bool FitsMask(int attributes, int mask) {
   return (attributes & (AttrHidden | AttrSystem | AttrDirectory) & ~mask) == 0;
 }
 
+// A path as the system can take it. Names are expanded against the current directory, and under
+// a current directory deeper than the system's path limit the expanded name is too long to be
+// opened although the name as given opens fine: such a path is taken relative to the current
+// directory again.
+std::string Reachable(const std::string& path) {
+  if (path.size() < PATH_MAX || path[0] != '/') return path;
+  const std::string here = CurrentDirectory() + "/";
+  if (path.compare(0, here.size(), here) != 0) return path;
+  const std::string rest = path.substr(here.size());
+  return rest.empty() ? "." : rest;
+}
+
 // The search entry of `name` in `dir` (which is "" or ends with "/").
 DirEntry MakeEntry(const std::string& dir, const std::string& name) {
   struct stat st {};
-  const std::string path = dir + name;
+  const std::string path = Reachable(dir + name);
   bool failed = stat(path.c_str(), &st) != 0;
   if (failed) lstat(path.c_str(), &st);
   DirEntry entry;
@@ -76,7 +88,7 @@ DirEntry MakeEntry(const std::string& dir, const std::string& name) {
 // Whether `path` names a directory (links followed).
 bool IsDirectory(const std::string& path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(Reachable(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // "*.*" is the everything-pattern of the DOS searches; fnmatch would want a dot.
@@ -171,14 +183,14 @@ int FindFirst(const std::string& pattern, int mask, FindState& state, DirEntry& 
 
   if (!HasWildcard(name)) {
     struct stat st {};
-    if (lstat((dir + name).c_str(), &st) != 0) return FileNotFound;
+    if (lstat(Reachable(dir + name).c_str(), &st) != 0) return FileNotFound;
     DirEntry found = MakeEntry(dir, name);
     if (!FitsMask(found.attributes, mask)) return FileNotFound;
     state.matches.push_back(found);
     return FindNext(state, entry);
   }
 
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  DIR* d = opendir(dir.empty() ? "." : Reachable(dir).c_str());
   if (d == nullptr) return PathNotFound;
   while (const dirent* e = readdir(d)) {
     const std::string entryName = e->d_name;
@@ -279,7 +291,7 @@ std::string VolumeLabelOf(const std::string& dir) {
 
 int OpenReadOnlyFile(const std::string& path, int& error) {
   // O_NONBLOCK keeps an open of a FIFO from waiting for a writer; it is refused just below.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = open(Reachable(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     error = CodeOfErrno(errno);
     return -1;
@@ -406,7 +418,7 @@ int WriteTextFile(const std::string& path, const std::string& text) {
 
 bool PathExists(const std::string& path) {
   struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0;
+  return !path.empty() && stat(Reachable(path).c_str(), &st) == 0;
 }
 
 std::string GetEnvironment(const char* name) {

@@ -44,11 +44,26 @@ struct GlyphTable {
   std::array<uint8_t, 256> length{};
 };
 
+// The ASCII stand-in of a code page 437 glyph for a terminal that cannot show more: box lines as
+// their nearest ASCII strokes, any other glyph outside ASCII as ".".
+char AsciiStandIn(uint8_t code) {
+  if (code >= 32 && code <= 126) return static_cast<char>(code);
+  if (code == 0 || code == 255) return ' ';
+  if (code == 196) return '-';                 // ─
+  if (code == 205) return '=';                 // ═
+  if (code == 179 || code == 186) return '|';  // │ ║
+  if (code >= 180 && code <= 218) return '+';  // corners, tees and crossings
+  return '.';
+}
+
+bool AsciiOnly = false;  // the terminal's character set is not UTF-8
+
 GlyphTable BuildGlyphTable() {
   GlyphTable table;
   for (int code = 0; code < 256; ++code) {
     uint32_t cp = Cp437CodePoint(static_cast<uint8_t>(code));
     if (code == 0 || code == 255) cp = ' ';
+    if (AsciiOnly) cp = static_cast<uint8_t>(AsciiStandIn(static_cast<uint8_t>(code)));
     std::array<char, 4>& out = table.bytes[code];
     if (cp < 0x80) {
       out[0] = static_cast<char>(cp);
@@ -67,9 +82,13 @@ GlyphTable BuildGlyphTable() {
   return table;
 }
 
-const GlyphTable& Glyphs() {
-  static const GlyphTable Table = BuildGlyphTable();
+GlyphTable& GlyphsToBuild() {
+  static GlyphTable Table = BuildGlyphTable();
   return Table;
+}
+
+const GlyphTable& Glyphs() {
+  return GlyphsToBuild();
 }
 
 // The ANSI colour number of each PC colour 0..7 (ANSI has red and blue the other way round).
@@ -425,6 +444,12 @@ bool BlinkPhaseOn(long long nowMs) {
 
 }  // namespace
 
+void UseAsciiGlyphs(bool asciiOnly) {
+  AsciiOnly = asciiOnly;
+  GlyphsToBuild() = BuildGlyphTable();
+  InvalidateFrame();
+}
+
 const char* Cp437ToUtf8(unsigned char code) {
   return Glyphs().bytes[code].data();
 }
@@ -462,7 +487,7 @@ void PresentFrame() {
                VideoMemory, rows, cols, phase);
   out +=
       BuildUpdate(f, model, Presenter.pen, WindowLeft() + WhereX() - 1, WindowTop() + WhereY() - 1);
-  if (!out.empty()) WriteToTerminal(FrameEnvelope(out, Presenter.pen.cursorShown));
+  if (!out.empty()) WriteToSession(FrameEnvelope(out, Presenter.pen.cursorShown));
   Presenter.rows = rows;
   Presenter.cols = cols;
   Presenter.valid = true;

@@ -34,3 +34,6 @@ std::string FrameEnvelope(const std::string& update, bool cursorShownAfter);
 
 // UTF-8 for a code page 437 byte as the terminal shows it (0 and 255 as a space).
 const char* Cp437ToUtf8(unsigned char code);
+// For a terminal whose character set is not UTF-8: glyphs outside ASCII go out as ASCII stand-ins
+// (box lines as "-", "|", "+", "=", any other as ".") so that the screen stays readable.
+void UseAsciiGlyphs(bool asciiOnly);

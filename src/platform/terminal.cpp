@@ -3,6 +3,8 @@
 #include "platform/terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,11 +15,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/headless.h"
@@ -36,6 +41,7 @@ constexpr int MinimumCols = 80;
 
 volatile sig_atomic_t ResizePending = 0;   // SIGWINCH came: read the size, repaint
 volatile sig_atomic_t RepaintPending = 0;  // the screen was taken back: repaint everything
+volatile sig_atomic_t ChildPid = 0;        // the child program holding the terminal, or 0
 
 struct termios SavedModes;  // the terminal's settings before the session
 struct termios RawModes;    // the session's settings
@@ -48,9 +54,16 @@ constexpr char LeaveSequence[] = "\033[0m\033[?7h\033[?25h\033[?1049l";
 // From a signal handler the program may have been cut off inside a sequence: CAN ends it first.
 constexpr char SignalLeaveSequence[] = "\030\033[0m\033[?7h\033[?25h\033[?1049l";
 
-// Signals that end the program (after the terminal is given back, they take their default course).
-constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                 SIGBUS, SIGFPE,  SIGILL, SIGABRT, SIGSYS};
+// Signals whose default action ends the process: the terminal is given back first, then they
+// take their default course. A CPU limit running out during a long search (SIGXCPU) is as much a
+// way out as Ctrl-C; the real-time signals are added by InstallSignalHandlers.
+constexpr int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, SIGBUS,
+                                 SIGFPE,  SIGILL,  SIGABRT,   SIGSYS,  SIGUSR1, SIGUSR2,
+                                 SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGPWR,  SIGXCPU,
+                                 SIGXFSZ, SIGTRAP, SIGSTKFLT, SIGIO};
+// Those of them that a fault of the program raises: never held back, since a fault while they
+// are blocked ends the process without the handler.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 // A stack for the crash handler: a stack overflow leaves none to run it on.
 alignas(16) char AlternateStack[64 * 1024];
@@ -96,16 +109,62 @@ void TakeBackFromSignal() {
   WriteAll(EnterSequence, sizeof EnterSequence - 1);
 }
 
+constexpr long ChildGraceMs = 500;  // how long an ending program waits for its child to end
+
+// Whether the child program has ended within `ms` milliseconds (reaping it); async-signal-safe.
+bool ChildEndedWithin(pid_t child, long ms) {
+  const struct timespec step { 0, 10 * 1000 * 1000 };
+  for (long waited = 0;; waited += 10) {
+    int status = 0;
+    const pid_t result = waitpid(child, &status, WNOHANG);
+    if (result == child || (result < 0 && errno == ECHILD)) return true;
+    if (waited >= ms) return false;
+    nanosleep(&step, nullptr);
+  }
+}
+
+// The program ends while a child program has the terminal: the child gets the same signal (an
+// interactive shell ignores SIGTERM, so a hang-up follows, as if the terminal had closed), and
+// is waited for briefly so that it does not live on without its parent. Async-signal-safe.
+void EndChild(int signal) {
+  const pid_t child = ChildPid;
+  if (child <= 0) return;
+  kill(child, signal);
+  if (!ChildEndedWithin(child, ChildGraceMs) && signal != SIGHUP) {
+    kill(child, SIGHUP);
+    ChildEndedWithin(child, ChildGraceMs);
+  }
+  // A shell with job control may have kept the foreground and left its own modes.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGTTOU, &ignore, nullptr);
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
+}
+
 // A signal that ends the program: the terminal is given back, then the signal is raised again
 // with its default action (SA_RESETHAND has restored it), so the process ends as the signal
 // says: a shell sees status 128 + signal (130 for Ctrl-C) and a crash still dumps core.
 void OnEndingSignal(int signal) {
   if (TerminalSession == SessionRaw) GiveBackFromSignal();
+  if (TerminalSession == SessionHandedOver && (signal == SIGTERM || signal == SIGHUP))
+    EndChild(signal);
   TerminalSession = SessionOff;
   raise(signal);
 }
 
-// Ctrl-Z: give the terminal back and stop; SIGCONT takes it again.
+// Whether SIGCONT is waiting (it is held back while the stop handler runs).
+bool ContinuePending() {
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  return sigismember(&pending, SIGCONT) == 1;
+}
+
+// Ctrl-Z: give the terminal back and stop; once the process runs again, take it back. SIGCONT is
+// held back while this runs, so the terminal changes hands only here: a SIGCONT that came before
+// the stop cancels it, and one whose handler never runs (a stop signal discards a pending
+// SIGCONT) still finds the terminal taken back, as the process would not run otherwise.
 void OnStopSignal(int) {
   const int savedErrno = errno;
   const bool ours = TerminalSession == SessionRaw;
@@ -113,16 +172,24 @@ void OnStopSignal(int) {
     GiveBackFromSignal();
     TerminalSession = SessionStopped;
   }
-  struct sigaction defaultAction {};
-  defaultAction.sa_handler = SIG_DFL;
-  struct sigaction ownAction {};
-  sigaction(SIGTSTP, &defaultAction, &ownAction);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  raise(SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here until SIGCONT
-  sigaction(SIGTSTP, &ownAction, nullptr);
+  if (!ContinuePending()) {
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    struct sigaction ownAction {};
+    sigaction(SIGTSTP, &defaultAction, &ownAction);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here until SIGCONT
+    sigaction(SIGTSTP, &ownAction, nullptr);
+  }
+  if (ours && TerminalSession == SessionStopped) {
+    TakeBackFromSignal();
+    TerminalSession = SessionRaw;
+    ResizePending = 1;  // the terminal may have changed size while we were stopped
+    RepaintPending = 1;
+  }
   errno = savedErrno;
 }
 
@@ -134,6 +201,7 @@ void OnContinueSignal(int) {
     TakeBackFromSignal();
     TerminalSession = SessionRaw;
   }
+  ResizePending = 1;  // the terminal may have changed size while we were stopped
   RepaintPending = 1;
   errno = savedErrno;
 }
@@ -142,11 +210,12 @@ void OnResizeSignal(int) {
   ResizePending = 1;
 }
 
-void InstallHandler(int signal, void (*handler)(int), int flags) {
+void InstallHandler(int signal, void (*handler)(int), int flags, int alsoBlocked = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
+  if (alsoBlocked != 0) sigaddset(&action.sa_mask, alsoBlocked);
   sigaction(signal, &action, nullptr);
 }
 
@@ -157,7 +226,9 @@ void InstallSignalHandlers() {
   sigaltstack(&stack, nullptr);
   for (int signal : EndingSignals)
     InstallHandler(signal, OnEndingSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
-  InstallHandler(SIGTSTP, OnStopSignal, SA_RESTART);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    InstallHandler(signal, OnEndingSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+  InstallHandler(SIGTSTP, OnStopSignal, SA_RESTART, SIGCONT);
   InstallHandler(SIGCONT, OnContinueSignal, SA_RESTART);
   InstallHandler(SIGWINCH, OnResizeSignal, SA_RESTART);
 }
@@ -168,8 +239,11 @@ struct SignalBlock {
   SignalBlock() {
     sigset_t block;
     sigemptyset(&block);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT})
-      sigaddset(&block, signal);
+    for (int signal : EndingSignals) sigaddset(&block, signal);
+    for (int signal : CrashSignals) sigdelset(&block, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&block, signal);
+    sigaddset(&block, SIGTSTP);
+    sigaddset(&block, SIGCONT);
     sigprocmask(SIG_BLOCK, &block, &previous);
   }
   ~SignalBlock() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
@@ -185,6 +259,92 @@ bool ReadTerminalSize(int& rows, int& cols) {
   return rows > 0 && cols > 0;
 }
 
+// The terminal kinds that cannot place the cursor anywhere on the screen, for a system without
+// their descriptions.
+constexpr const char* CursorlessTerminals[] = {"dumb"};
+
+// Where the system keeps the compiled terminal descriptions, in the order they are looked for.
+std::vector<std::string> TerminfoDirectories() {
+  std::vector<std::string> dirs;
+  if (const char* own = std::getenv("TERMINFO"); own != nullptr && *own != '\0')
+    dirs.push_back(own);
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    dirs.push_back(std::string(home) + "/.terminfo");
+  if (const char* list = std::getenv("TERMINFO_DIRS"); list != nullptr) {
+    std::string all = list;
+    for (size_t start = 0; start <= all.size();) {
+      const size_t end = std::min(all.find(':', start), all.size());
+      if (end > start) dirs.push_back(all.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  for (const char* fixed : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"})
+    dirs.push_back(fixed);
+  return dirs;
+}
+
+// What the description of terminal `term` says about placing the cursor: 1 it can (it has
+// cursor_address), 0 it cannot, -1 no description was found or it could not be read.
+int DescriptionPlacesCursor(const std::string& term) {
+  constexpr int CursorAddress = 10;  // the index of cursor_address among the string capabilities
+  if (term.empty() || term.find('/') != std::string::npos) return -1;
+  for (const std::string& dir : TerminfoDirectories()) {
+    std::ifstream file(dir + "/" + term.substr(0, 1) + "/" + term, std::ios::binary);
+    if (!file) continue;
+    uint8_t header[12];
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return -1;
+    const auto field = [&header](int i) { return header[2 * i] | header[2 * i + 1] << 8; };
+    const int magic = field(0), names = field(1), bools = field(2), numbers = field(3),
+              strings = field(4);
+    if (magic != 0432 && magic != 01036) return -1;  // 16-bit or 32-bit numbers
+    if (strings <= CursorAddress) return 0;
+    const int numberBytes = magic == 0432 ? 2 : 4;
+    const long offsetAt =
+        12 + names + bools + ((names + bools) % 2) + numbers * numberBytes + 2 * CursorAddress;
+    uint8_t offset[2];
+    file.seekg(offsetAt);
+    if (!file.read(reinterpret_cast<char*>(offset), sizeof offset)) return -1;
+    const int value = static_cast<int16_t>(offset[0] | offset[1] << 8);
+    return value >= 0 ? 1 : 0;  // -1 absent, -2 cancelled
+  }
+  return -1;
+}
+
+// Whether the terminal named by TERM can address the cursor; `term` is set to its name.
+bool TerminalCanPlaceCursor(std::string& term) {
+  const char* name = std::getenv("TERM");
+  term = name != nullptr ? name : "";
+  const int described = DescriptionPlacesCursor(term);
+  if (described >= 0) return described == 1;
+  for (const char* cursorless : CursorlessTerminals)
+    if (term == cursorless) return false;
+  return true;
+}
+
+// Whether the user's locale says the terminal takes UTF-8. No locale set at all says nothing,
+// and the terminals the program is made for take UTF-8, so that counts as yes.
+bool LocaleIsUtf8() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+    name = nullptr;
+  }
+  if (name == nullptr) return true;
+  const std::string previous = setlocale(LC_CTYPE, nullptr);
+  bool utf8 = false;
+  if (setlocale(LC_CTYPE, name) != nullptr) {
+    utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  } else {
+    // A locale the system does not have: its name still tells the character set.
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    utf8 = lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+  }
+  setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
+}
+
 // Raw mode and the alternate screen (again), with a full repaint at the next frame.
 void TakeTerminal() {
   SignalBlock block;
@@ -192,6 +352,7 @@ void TakeTerminal() {
   WriteAll(EnterSequence, sizeof EnterSequence - 1);
   TerminalSession = SessionRaw;
   InvalidateFrame();
+  ResizePending = 1;  // the terminal may have changed size while it was not ours
 }
 
 // Primary screen and the normal settings; `next` tells the handlers who has the terminal now.
@@ -233,9 +394,11 @@ int SpawnAndWait(const std::string& program) {
   const int error = posix_spawnp(&child, program.c_str(), nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return error;
+  ChildPid = child;
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  ChildPid = 0;
   return 0;
 }
 
@@ -307,6 +470,11 @@ bool StartTerminal(std::string& error) {
     error = "standard input and output must be a terminal";
     return false;
   }
+  std::string term;
+  if (!TerminalCanPlaceCursor(term)) {
+    error = "the terminal cannot place the cursor (TERM=" + term + ")";
+    return false;
+  }
   int rows = 0, cols = 0;
   if (!ReadTerminalSize(rows, cols) || rows < MinimumRows || cols < MinimumCols) {
     error = "the terminal must be at least 80 x 25";
@@ -319,6 +487,7 @@ bool StartTerminal(std::string& error) {
     return false;
   }
   RawModes = MakeRawModes(SavedModes);
+  UseAsciiGlyphs(!LocaleIsUtf8());
   TerminalRows = rows;
   TerminalCols = cols;
   SetPresentArea(rows, cols);
@@ -381,7 +550,7 @@ ChildResult RunChildProgram(const std::string& program, const std::string& banne
   sigaction(SIGQUIT, &oldQuit, nullptr);
   ReclaimForeground();
   TakeTerminal();
-  PresentFrame();
+  ServiceTerminalEvents();
   return ChildResultFor(error);
 }
 

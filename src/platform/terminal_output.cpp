@@ -29,9 +29,22 @@ void WriteToTerminal(std::string_view data) {
   }
 }
 
+void WriteToSession(std::string_view data) {
+  // A stop gives the terminal away and the process then goes on: it waits until the write is out.
+  // A signal that ends the program need not wait (nothing of the write follows it), and a
+  // terminal that stops reading must not keep Ctrl-C from working.
+  sigset_t block, previous;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTSTP);
+  sigaddset(&block, SIGCONT);
+  sigprocmask(SIG_BLOCK, &block, &previous);
+  if (TerminalSession == SessionRaw) WriteToTerminal(data);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
 void SoundBell() {
   ++BellCount;
-  if (!Headless && TerminalSessionActive()) WriteToTerminal("\a");
+  if (!Headless) WriteToSession("\a");
 }
 
 long BellsSounded() {

@@ -24,6 +24,9 @@ bool TerminalSessionActive();
 // Writes all of data to the terminal in one go (retrying only what a signal cut short);
 // async-signal-safe.
 void WriteToTerminal(std::string_view data);
+// Writes data only while the session is on, with Ctrl-Z and the continue after it held back until
+// it is out: no byte of a frame reaches the terminal once a handler has given it away.
+void WriteToSession(std::string_view data);
 
 // Sends BEL to the terminal while the session is on; never waits. Headless, it is only counted.
 void SoundBell();

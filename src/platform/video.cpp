@@ -42,17 +42,6 @@ void LineFeed() {
     ScrollWindowUp();
 }
 
-// Stores one glyph at the cursor and advances it, wrapping at the window's right edge.
-void PutGlyph(unsigned char c) {
-  uint8_t* cell = CellAt(Current.cursorX, Current.cursorY);
-  cell[0] = c;
-  cell[1] = TextAttr;
-  if (++Current.cursorX > Current.right) {
-    Current.cursorX = Current.left;
-    LineFeed();
-  }
-}
-
 }  // namespace
 
 void SetTextMode(int rows) {
@@ -132,14 +121,29 @@ void WriteText(std::string_view text) {
       case 13:
         Current.cursorX = Current.left;
         break;
-      default:
-        PutGlyph(c);
+      default: {
+        uint8_t* cell = CellAt(Current.cursorX, Current.cursorY);
+        cell[0] = c;
+        cell[1] = TextAttr;
+        if (++Current.cursorX > Current.right) {
+          Current.cursorX = Current.left;
+          LineFeed();
+        }
+      }
     }
   }
 }
 
-void WriteGlyphs(std::string_view glyphs) {
-  for (unsigned char c : glyphs) PutGlyph(c);
+void WriteGlyphs(std::string_view text) {
+  for (unsigned char c : text) {
+    uint8_t* cell = CellAt(Current.cursorX, Current.cursorY);
+    cell[0] = c;
+    cell[1] = TextAttr;
+    if (++Current.cursorX > Current.right) {
+      Current.cursorX = Current.left;
+      LineFeed();
+    }
+  }
 }
 
 void WriteLine(std::string_view text) {

@@ -51,8 +51,8 @@ void ClrEol();
 // Writes text at the cursor, interpreting 7, 8, 10 and 13; wraps at the window's right edge
 // and scrolls the window at its bottom. Every other byte is stored as its glyph.
 void WriteText(std::string_view text);
-// Writes text at the cursor like WriteText, but every byte is stored as its glyph: nothing is
-// interpreted, so control codes in names and file lines show as their symbols.
-void WriteGlyphs(std::string_view glyphs);
+// Writes text at the cursor like WriteText, but stores every byte as its glyph (7, 8, 10 and 13
+// too): for names and titles, which never move the cursor.
+void WriteGlyphs(std::string_view text);
 // WriteText followed by carriage return and line feed.
 void WriteLine(std::string_view text = {});

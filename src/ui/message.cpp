@@ -45,7 +45,7 @@ void ErrorBox(const std::string& title, const std::string& text) {
   const BoxCorners& box = ErrorBoxCorners;
   ExplodeBox(box.x1, box.y1, box.x2, box.y2, title.substr(0, MaxText), MainFore(), MainBack());
   GotoXY(std::max(35 - static_cast<int>(t.size()) / 2, 0) + 1, 2);
-  WriteText(t);
+  WriteGlyphs(t);  // it may name a file: drawn as glyphs
   SetWindow(1, 1, ScreenCols, 24);
   UseMainColours();
   GotoXY(1, 1);

@@ -41,10 +41,14 @@ void SetDrawingWindow(int x1, int y1, int x2, int y2) {
 
 // Writes text through the window service starting at absolute cell (x, y); nothing when the
 // current window does not hold that cell (a box reaching off the screen).
-void WriteAt(int x, int y, std::string_view text) {
+// With `glyphs` every byte is stored as its glyph.
+void WriteAt(int x, int y, std::string_view text, bool glyphs = false) {
   if (x < WindowLeft() || x > WindowRight() || y < WindowTop() || y > WindowBottom()) return;
   GotoXY(x - WindowLeft() + 1, y - WindowTop() + 1);
-  WriteText(text);
+  if (glyphs)
+    WriteGlyphs(text);
+  else
+    WriteText(text);
 }
 
 // Shows the frame just drawn for a moment so that a person sees the box open.
@@ -74,7 +78,7 @@ void DrawBox(int x1, int y1, int x2, int y2, const std::string& title, int fore,
   top.append(static_cast<size_t>(std::max(width - static_cast<int>(t.size()) - 1, 0)), Horizontal);
   top += TopRight;
   SetDrawingWindow(x1, y1, x2, y1 + 1);
-  WriteAt(x1, y1, top);
+  WriteAt(x1, y1, top, true);  // a title (a file name in it) never holds control codes
 
   const std::string side(1, Vertical);
   for (int r = y1 + 1; r <= y2 - 1; ++r) {

@@ -7,6 +7,7 @@
 #endif
 
 #include "config/geometry.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "ui/message.h"
@@ -55,28 +56,44 @@ bool IsLineEnd(uint8_t c) {
 
 // Ends the program after a failure on a compared file, with the box and, once the terminal is
 // restored, the same lines on standard error. The exit status says that it failed.
+// The box draws the name as glyphs; the line on standard error keeps it as the system gave it,
+// but with "?" for each control character, which would act on the terminal.
 [[noreturn]] void EndOnFileError(const FileWindow& w, const char* doing) {
   const std::string title = "[ File Error ]";
-  const std::string text = std::string("Error ") + doing + " File " + std::to_string(w.fileNumber) +
-                           ":  " + w.name + " . . .";
-  ErrorBox(title, text);
+  const auto text = [&](const std::string& name) {
+    return std::string("Error ") + doing + " File " + std::to_string(w.fileNumber) + ":  " + name +
+           " . . .";
+  };
+  ErrorBox(title, text(NameGlyphs(w.name)));
   PrintScreenStatus = 0;
-  SetExitMessage(title + "\n" + text);
+  std::string printable = w.name;
+  for (char& c : printable)
+    if (static_cast<uint8_t>(c) < 32 || c == 127) c = '?';
+  SetExitMessage(title + "\n" + text(printable));
   EndProgram(1);
+}
+
+// What a read of `want` bytes at `offset` that returned `n` tells of the file's size: it holds at
+// least offset + n bytes, and it ends there when the read came back short.
+void NoteRead(FileWindow& w, int64_t offset, int64_t n, int64_t want) {
+  if (n < want) {
+    w.fileSize = offset + n;
+    w.endFound = true;
+  } else {
+    w.fileSize = std::max(w.fileSize, offset + n);
+  }
 }
 
 // The file's bytes from `offset` on, through the read buffer: at least RowBytesNeeded of them
 // unless the file ends first. `available` tells how many the pointer may be read for.
 const uint8_t* TextBytesAt(FileWindow& w, int64_t offset, int64_t& available) {
   const int64_t cacheEnd = w.cacheStart + w.cacheLength;
-  const bool held =
-      offset >= w.cacheStart && (offset + RowBytesNeeded <= cacheEnd || cacheEnd >= w.fileSize);
+  // Near the end of what was read the file is read again: it may have grown since.
+  const bool held = offset >= w.cacheStart && offset + RowBytesNeeded <= cacheEnd;
   if (!held) {
-    const int64_t want =
-        std::min<int64_t>(ReadCacheBytes, std::max<int64_t>(w.fileSize - offset, 0));
-    const int64_t n = ReadFileAt(w.fd, offset, w.readCache, want);
+    const int64_t n = ReadFileAt(w.fd, offset, w.readCache, ReadCacheBytes);
     if (n < 0) EndOnFileError(w, "reading");
-    if (n < want) w.fileSize = offset + n;  // the file has shrunk: its end is here now
+    NoteRead(w, offset, n, ReadCacheBytes);
     w.cacheStart = offset;
     w.cacheLength = n;
   }
@@ -108,6 +125,14 @@ bool ReadTextRow(FileWindow& w, int index) {
   return length == available;
 }
 
+// Whether the text has nothing at `offset`: the read there (through the read buffer) finds no byte.
+bool TextEndsAt(FileWindow& w, int64_t offset) {
+  if (offset >= w.cacheStart && offset < w.cacheStart + w.cacheLength) return false;
+  int64_t available = 0;
+  TextBytesAt(w, offset, available);
+  return available == 0;
+}
+
 // Text: reads lines into buffer rows from `kept` on until at least `target` rows are added, the
 // text ends, or the window is full in the middle of a long line (its rest comes with the next
 // fill, under the same line number). Returns the rows added.
@@ -118,7 +143,7 @@ int FillText(FileWindow& w, int kept, int target) {
     ++index;
     if (lineEnded) {
       ++w.nextLineNumber;
-      if (w.readOffset >= w.fileSize || index - kept >= target) break;
+      if (index - kept >= target || TextEndsAt(w, w.readOffset)) break;
     } else if (index >= AsciiDataRowLimit) {
       break;
     }
@@ -127,18 +152,29 @@ int FillText(FileWindow& w, int kept, int target) {
 }
 
 // Hex: reads up to `target` rows in one block read into buffer rows from `kept` on. Returns the
-// rows added.
-int FillHex(FileWindow& w, int kept, int target) {
-  const int64_t want = std::min<int64_t>(static_cast<int64_t>(target) * HexWidth,
-                                         std::max<int64_t>(w.fileSize - w.readOffset, 0));
+// rows added; `lastByte` is the index of the last byte read in its row (-1 when none was read).
+int FillHex(FileWindow& w, int kept, int target, int& lastByte) {
+  const int64_t want = static_cast<int64_t>(target) * HexWidth;
   const int64_t n = ReadFileAt(w.fd, w.readOffset, w.rowBuffer + kept * HexWidth, want);
   if (n < 0) EndOnFileError(w, "reading");
-  if (n < want) w.fileSize = w.readOffset + n;
+  NoteRead(w, w.readOffset, n, want);
   w.readOffset += n;
   const int rows = static_cast<int>((n + HexWidth - 1) / HexWidth);
   for (int i = 0; i < rows; ++i) w.rowLine[kept + i] = w.nextLineNumber++;
-  if (w.readOffset >= w.fileSize && n > 0) w.lastByteIndex = static_cast<int>((n - 1) % HexWidth);
+  lastByte = n > 0 ? static_cast<int>((n - 1) % HexWidth) : -1;
   return rows;
+}
+
+// Whether the file has no byte at the read position. The size found at opening is a hint: where
+// it says the file ends, one byte is tried.
+bool HexEndsAtReadOffset(FileWindow& w) {
+  if (w.readOffset < w.fileSize) return false;
+  if (w.endFound) return true;
+  uint8_t probe = 0;
+  const int64_t n = ReadFileAt(w.fd, w.readOffset, &probe, 1);
+  if (n < 0) EndOnFileError(w, "reading");
+  NoteRead(w, w.readOffset, n, 1);
+  return n == 0;
 }
 
 // Stores the end marker row at buffer row `index` and blanks the rows after it.
@@ -167,9 +203,11 @@ void StoreEndMarker(FileWindow& w, int index) {
 
 // Reads rows behind the `kept` rows already held and settles lastRow, atEnd and the marker.
 void ReadRows(FileWindow& w, int kept, int target) {
-  const int added = AsciiMode ? FillText(w, kept, target) : FillHex(w, kept, target);
+  int lastByte = -1;
+  const int added = AsciiMode ? FillText(w, kept, target) : FillHex(w, kept, target, lastByte);
   w.lastRow = w.firstRow + kept + added - 1;
-  w.atEnd = w.readOffset >= w.fileSize;
+  w.atEnd = AsciiMode ? TextEndsAt(w, w.readOffset) : HexEndsAtReadOffset(w);
+  if (w.atEnd && lastByte >= 0) w.lastByteIndex = lastByte;
   if (w.atEnd) {
     StoreEndMarker(w, kept + added);
     ++w.lastRow;
@@ -223,6 +261,7 @@ void OpenWindow(FileWindow& w, const std::string& name, int fileNumber) {
   w.fd = OpenReadOnlyFile(name, error);
   if (w.fd < 0) EndOnFileError(w, "opening");
   w.fileSize = std::max<int64_t>(FileSizeOf(w.fd), 0);
+  w.endFound = false;
   w.readOffset = 0;
   w.cacheStart = 0;
   w.cacheLength = 0;
@@ -275,6 +314,10 @@ int64_t FindLineEnd(const uint8_t* bytes, int64_t n) {
   for (; i < n; ++i)
     if (IsLineEnd(bytes[i])) return i;
   return n;
+}
+
+void RefreshFileSize(FileWindow& w) {
+  if (!w.endFound) w.fileSize = std::max(w.fileSize, FileSizeOf(w.fd));
 }
 
 void EndOnReadError(const FileWindow& w) {

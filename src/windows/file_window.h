@@ -29,11 +29,14 @@ struct FileWindow {
   bool atEnd = false;          // the end of the file has been read; the marker row exists
   int64_t nextLineNumber = 1;  // number given to the next line (text) or row (hex) read
   int64_t readOffset = 0;      // file offset of the next byte to read
-  int64_t fileSize = 0;        // bytes in the file when it was opened (fewer if it shrank since)
-  int64_t cacheStart = 0;      // file offset of readCache[0]
-  int64_t cacheLength = 0;     // valid bytes in readCache
-  int fileNumber = 1;          // 1 or 2, for the error texts
-  std::string name;            // the file's name as the user gave it
+  // Bytes known to be in the file: its size at opening (only a hint: /proc files say 0, files
+  // grow), raised by every read that finds more; its end once a read came back short (endFound).
+  int64_t fileSize = 0;
+  bool endFound = false;    // a read found the file's end at fileSize
+  int64_t cacheStart = 0;   // file offset of readCache[0]
+  int64_t cacheLength = 0;  // valid bytes in readCache
+  int fileNumber = 1;       // 1 or 2, for the error texts
+  std::string name;         // the file's name as the user gave it
 };
 
 extern FileWindow WindowOne;  // file 1, the upper pane
@@ -77,6 +80,10 @@ void CloseWindow(FileWindow& w);
 
 // Index of the first CR or LF in bytes[0, n), or n.
 int64_t FindLineEnd(const uint8_t* bytes, int64_t n);
+
+// Before a search reads ahead of the window: a file that has grown since its size was last seen is
+// searched to its new size (the size is a hint until a read finds the end).
+void RefreshFileSize(FileWindow& w);
 
 // Ends the program after a failed read of the window's file, with a box and, once the terminal
 // is restored, the same lines on standard error.

@@ -38,6 +38,31 @@ def write_text_files(directory, names, lines):
             f.writelines("%s %d\n" % (name, i) for i in range(lines))
 
 
+def write_repeated_lines(directory, names, size, line):
+    """Writes files of `size` bytes, each the same `line` (bytes, ending in a line end) over and
+    over; returns their paths."""
+    paths = [os.path.join(directory, name) for name in names]
+    chunk = line * ((4 << 20) // len(line))
+    for path in paths:
+        with open(path, "wb") as f:
+            written = 0
+            while written < size:
+                part = chunk[:size - written]
+                f.write(part)
+                written += len(part)
+    return paths
+
+
+def enter_text_view(pane, status):
+    """Switches to the text view when the settings started the hex view."""
+    lines = pane.wait_until(lambda lines: position(lines[0]) is not None,
+                            what="the comparison screen")
+    if "[Byte:" in lines[0]:
+        pane.send_keys("X")
+        pane.wait_until(lambda lines: "[Line:" in lines[0] and status in lines[-1],
+                        what="the text view")
+
+
 class ProgramCase(unittest.TestCase):
     """A test of the program: a scratch directory for the whole class, filled by make_files(dir),
     and a private tmux server for each test."""

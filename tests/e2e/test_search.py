@@ -1,5 +1,5 @@
 """The next-mismatch search in a real terminal: two 1 GiB files that differ in one byte near their
-end, and a key that stops the search."""
+end (in hex rows of 24 and 80 bytes, and as text), and a key that stops the search at once."""
 
 import os
 import unittest
@@ -23,6 +23,19 @@ def write_pair(directory):
         f.write(b"\x5a")
     return paths
 
+
+LINE = b"a line of text that is the same in both\n"  # 40 bytes
+TEXT_DIFFERENCE = SIZE - 1000 + 7  # a byte inside line TEXT_LINE
+TEXT_LINE = TEXT_DIFFERENCE // len(LINE) + 1
+
+
+def write_text_pair(directory):
+    """Two 1 GiB text files of the same line, the second with one character changed near its end."""
+    paths = e2e_common.write_repeated_lines(directory, ("one.txt", "two.txt"), SIZE, LINE)
+    with open(paths[1], "r+b") as f:
+        f.seek(TEXT_DIFFERENCE)
+        f.write(b"#")
+    return paths
 
 
 class Search(ProgramCase):
@@ -53,11 +66,55 @@ class Search(ProgramCase):
         self.pane.send_keys("q", "Enter")
         self.assertEqual(self.pane.wait_dead(), 0)
 
+    def test_stops_on_the_byte_that_differs_in_rows_of_80(self):
+        self.pane.send_keys("M-x")
+        self.pane.wait_until(lambda lines: STATUS in "\n".join(lines) and "Changing" not in
+                             "\n".join(lines), what="the view of 80-byte rows")
+        self.pane.send_keys("*")
+        expected = str(DIFFERENCE)
+        self.pane.wait_until(
+            lambda lines: position(lines[0]) == expected and position(lines[22]) == expected,
+            timeout=60, what="both positions at the differing byte")
+        self.pane.send_keys("q", "Enter")
+        self.assertEqual(self.pane.wait_dead(), 0)
+
     def test_a_key_stops_the_search(self):
         # The search runs over the whole gigabyte unless the key stops it; "Q" then asks to quit.
+        # The workers stop at the next block edge: far from the end of the files.
         self.pane.send_keys("*", "Q")
         lines = self.pane.wait_for_text("Confirm Quitting (Y/N) [Y]", timeout=30)
         self.assertNotEqual(position(lines[0]), str(DIFFERENCE))
+        self.assertLess(int(position(lines[0])), SIZE // 2)
+        self.pane.send_keys("Enter")
+        self.assertEqual(self.pane.wait_dead(), 0)
+
+
+class TextSearch(ProgramCase):
+    @classmethod
+    def make_files(cls, directory):
+        cls.files = write_text_pair(directory)
+
+    def setUp(self):
+        super().setUp()
+        self.pane = self.tmux.new_pane([e2e_common.ARGS.program] + self.files, 80, 25, cwd=self.dir,
+                                       env={"MP": "/nonexistent"})
+        self.pane.wait_for_text(STATUS)
+        e2e_common.enter_text_view(self.pane, STATUS)
+
+    def test_stops_on_the_line_that_differs(self):
+        self.pane.send_keys("*")
+        expected = str(TEXT_LINE)
+        self.pane.wait_until(
+            lambda lines: position(lines[0]) == expected and position(lines[22]) == expected
+            and "#" in lines[12],
+            timeout=60, what="both positions at the differing line, file 2's row shown")
+        self.pane.send_keys("q", "Enter")
+        self.assertEqual(self.pane.wait_dead(), 0)
+
+    def test_a_key_stops_the_search(self):
+        self.pane.send_keys("*", "Q")
+        lines = self.pane.wait_for_text("Confirm Quitting (Y/N) [Y]", timeout=30)
+        self.assertLess(int(position(lines[0])), TEXT_LINE // 2)
         self.pane.send_keys("Enter")
         self.assertEqual(self.pane.wait_dead(), 0)
 

@@ -1,11 +1,16 @@
-"""Alt-D hands the terminal to the user's shell and takes it back; without a shell to run the
-program says so."""
+"""Alt-D hands the terminal to the user's shell and takes it back (at the size the terminal has
+by then); without a shell to run the program says so; a program ended by SIGTERM or SIGHUP while
+the shell runs takes the shell with it."""
 
+import os
+import signal
 import shutil
+import time
 import unittest
 
 import e2e_common
 from e2e_common import ProgramCase, write_text_files
+from tmux_harness import ShellPane
 
 STATUS = "[Q] to Quit"
 
@@ -39,6 +44,39 @@ class Shell(ProgramCase):
         pane.send_keys("q", "Enter")
         self.assertEqual(pane.wait_dead(), 0)
 
+    def test_a_resize_during_the_shell_is_seen_on_return(self):
+        pane = self.start({"SHELL": shutil.which("dash") or "/bin/sh", "PS1": "inner$ ",
+                           "TERM": "screen", "MP": "/nonexistent"})
+        before = pane.wait_settled()
+        pane.send_keys("M-d")
+        pane.wait_for_text("inner$")
+        self.tmux.tmux("resize-window", "-t", pane.target, "-x", "70", "-y", "20")
+        pane.width, pane.height = 70, 20
+        pane.send_keys("e", "x", "i", "t", "Enter")
+        # What fits of the same screen: its top-left 70 x 20 cells.
+        fitting = [line[:70].rstrip() for line in before[:20]]
+        pane.wait_until(lambda lines: lines == fitting, what="the screen cut to 70 x 20")
+
+    def test_sigterm_or_sighup_during_the_shell_ends_it_too(self):
+        # Started from the user's shell, which stays: nothing else would end the inner shell.
+        for signum in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=signum):
+                outer = ShellPane(self.tmux)
+                program = outer.start("SHELL=%s PS1='inner$ ' MP=/nonexistent %s -x %s %s" % (
+                    shutil.which("dash") or "/bin/sh", e2e_common.ARGS.program,
+                    *(os.path.join(self.dir, n) for n in ("a.txt", "b.txt"))), STATUS)
+                outer.pane.send_keys("M-d")
+                outer.pane.wait_for_text("inner$")
+                shells = children_of(program)
+                self.assertEqual(len(shells), 1)
+                os.kill(program, signum)
+                outer.wait_for_prompt()
+                self.assertEqual(outer.last_status(), 128 + signum)
+                deadline = time.monotonic() + 5
+                while alive(shells[0]) and time.monotonic() < deadline:
+                    time.sleep(0.01)
+                self.assertFalse(alive(shells[0]), "the shell outlived the program")
+
     def test_no_shell_to_run(self):
         pane = self.start({"TERM": "screen", "MP": "/nonexistent"})
         pane.send_keys("M-d")
@@ -47,6 +85,29 @@ class Shell(ProgramCase):
         pane.wait_for_text(STATUS)
         pane.send_keys("q", "Enter")
         self.assertEqual(pane.wait_dead(), 0)
+
+
+def children_of(pid):
+    """Pids of the processes whose parent is `pid`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
+                        found.append(int(entry))
+            except OSError:
+                pass
+    return found
+
+
+def alive(pid):
+    """Whether a process exists and has not ended (a zombie has ended)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
 
 
 if __name__ == "__main__":

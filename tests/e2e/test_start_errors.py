@@ -1,5 +1,6 @@
-"""A terminal smaller than 80 x 25, or no terminal at all, stops the program at start with one
-clear line and status 1, leaving the terminal untouched."""
+"""A terminal smaller than 80 x 25, one that cannot place the cursor, or no terminal at all,
+stops the program at start with one clear line and status 1, leaving the terminal untouched. A
+locale whose character set is not UTF-8 gets a screen of ASCII only."""
 
 import os
 import subprocess
@@ -29,6 +30,46 @@ class StartErrors(unittest.TestCase):
                             "(it is %d x %d)" % (width, height))
                         self.assertEqual(lines[1], "E2E-EXIT 1")
                         self.assertEqual(pane.info("#{alternate_on}"), "0")
+
+    def test_terminal_that_cannot_place_the_cursor(self):
+        with TmuxServer() as tmux:
+            # A description of our own without cursor addressing, beside the system's "dumb".
+            source = os.path.join(tmux.dir, "nocup.ti")
+            with open(source, "w") as f:
+                f.write("nocup|a terminal without cursor addressing,\n\tcols#80, lines#25, bel=^G,\n")
+            terminfo = os.path.join(tmux.dir, "terminfo")
+            subprocess.run(["tic", "-o", terminfo, source], check=True, capture_output=True)
+            for term, env in (("dumb", ""), ("nocup", "TERMINFO=%s " % terminfo)):
+                for name, path in binaries():
+                    with self.subTest(binary=name, term=term):
+                        pane = tmux.new_pane("%sTERM=%s %s a.txt b.txt" % (env, term, path))
+                        self.assertEqual(pane.wait_dead(), 1)
+                        lines = [line for line in pane.capture(history=True) if line]
+                        self.assertEqual(
+                            lines[0],
+                            "mirrorpane: the terminal cannot place the cursor (TERM=%s)" % term)
+                        self.assertEqual(lines[1], "E2E-EXIT 1")
+                        self.assertEqual(pane.info("#{alternate_on}"), "0")
+
+    def test_locale_without_utf8_gets_ascii(self):
+        if not e2e_common.ARGS.program:
+            self.skipTest("the program is not given")
+        with TmuxServer() as tmux:
+            directory = tmux.dir
+            for name in ("a.txt", "b.txt"):
+                with open(os.path.join(directory, name), "wb") as f:
+                    f.write(b"caf\x82 line\n" * 40)  # code page 437's e acute
+            pane = tmux.new_pane("LC_ALL=C MP=/nonexistent %s -x a.txt b.txt" %
+                                 e2e_common.ARGS.program, cwd=directory)
+            pane.wait_for_text("[Q] to Quit")
+            lines = pane.wait_settled()
+            self.assertTrue(lines[0].startswith("+[Line:      1][ File 1:  "), lines[0])
+            self.assertTrue(lines[0].endswith("=+"), lines[0])
+            self.assertTrue(lines[11].startswith("+====="), lines[11])
+            self.assertEqual(lines[12].rstrip(), "caf. line")
+            self.assertTrue(all(ord(c) < 128 for line in lines for c in line), lines)
+            pane.send_keys("q", "Enter")
+            self.assertEqual(pane.wait_dead(), 0)
 
     def test_input_that_is_no_terminal(self):
         for name, path in binaries():

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the key decoder fuzzer (the CMake target key_decoder_fuzz, with clang) into BUILD_DIR and
-# runs it for SECONDS seconds (default 20) with the dictionary of the decoder's sequences.
+# runs it for SECONDS seconds (default 20) with the dictionary of the decoder's sequences, then
+# the hex entry fuzzer (hex_entry_fuzz) for half as long.
 # Fails when the fuzzer finds a crash, a sanitizer report or a broken invariant.
 # Usage: tests/fuzz/run-fuzz.sh BUILD_DIR [SECONDS]
 set -eu
@@ -11,7 +12,7 @@ seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 CXX=clang++ cmake -S "$root" -B "$build" -DMP_FUZZ=ON -DMP_TESTS=OFF -DMP_BENCH=OFF >/dev/null
-cmake --build "$build" --target key_decoder_fuzz -j "$(nproc)"
+cmake --build "$build" --target key_decoder_fuzz hex_entry_fuzz -j "$(nproc)"
 out="$build/tests/fuzz"
 mkdir -p "$out/corpus"
 # Seeds: a few real sequences mixed with UTF-8, so that the fuzzer starts inside the longer forms.
@@ -20,3 +21,9 @@ printf '\033[\033O5R\342\226\221\033\033x' >"$out/corpus/seed-mixed"
 cd "$out"
 ./key_decoder_fuzz -max_total_time="$seconds" -max_len=64 -print_final_stats=1 \
   -dict="$out/key_decoder.dict" -artifact_prefix="$out/" corpus
+# The hex entry reader of the find command, seeded with the example entry and the edge cases.
+mkdir -p "$out/hex-corpus"
+printf '4 2B "str'"'"'s",'"'"'"Hi"'"'"'' >"$out/hex-corpus/seed-example"
+printf '0a FF 1 2 3 123 xyz "abc' >"$out/hex-corpus/seed-mixed"
+./hex_entry_fuzz -max_total_time="$(( (seconds + 1) / 2 ))" -max_len=64 -print_final_stats=1 \
+  -artifact_prefix="$out/" hex-corpus

@@ -1,5 +1,6 @@
 // The next-mismatch search as the user sees it: where it stops, what it marks, what it says.
 #include <string>
+#include <vector>
 
 #include "screens/fixture.h"
 
@@ -92,6 +93,77 @@ TEST_F(CompareScreens, HexSearchRestartsAfterTheMarkedByte) {
   EXPECT_EQ(Cells(r.snapshots[1], 9, 1, 6), "   101");
   EXPECT_EQ(Cells(r.snapshots[2], 9, 1, 6), "   400");
   EXPECT_TRUE(Shows(r.snapshots[3], "From start of this comparison, files are alike..."));
+}
+
+TEST_F(CompareScreens, ASearchAfterADifferenceIsNotFromTheStart) {
+  const struct {
+    const char* name;
+    const char* one;
+    const char* two;
+    std::vector<ScriptStep> keys;
+  } cases[] = {
+      {"hex, one byte each", "A", "B", {Key('*'), Key('*')}},
+      {"hex, from a later byte", "AB", "CB", {Key(KeyRight), Key(KeyCtrlRight), Key('*')}},
+      {"text, one row each", "abcdef\n", "abcxef\n", {Key('*'), Key('*')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("a", c.one);
+    Write("b", c.two);
+    std::vector<ScriptStep> script = c.keys;
+    script.push_back(Snap());
+    const auto r = Play(Run({"-x", "a", "b"}, script));
+    ASSERT_EQ(r.snapshots.size(), 1u);
+    EXPECT_TRUE(Shows(r.snapshots[0], "From start of this comparison, files are alike..."))
+        << RenderPicture(r.snapshots[0]);
+    EXPECT_FALSE(Shows(r.snapshots[0], "identical"));
+  }
+}
+
+// Runs keys after the start, then shows the same state by a full redraw (the layout switched
+// there and back) and expects the two screens to agree, cursor included.
+void ExpectFullRedrawAgrees(const ScenarioResult& r, const std::string& what) {
+  ASSERT_EQ(r.snapshots.size(), 2u) << what;
+  EXPECT_EQ(r.snapshots[0].cells, r.snapshots[1].cells) << what << "\n"
+                                                        << RenderPicture(r.snapshots[0]);
+  EXPECT_EQ(r.snapshots[0].cursorX, r.snapshots[1].cursorX) << what;
+  EXPECT_EQ(r.snapshots[0].cursorY, r.snapshots[1].cursorY) << what;
+}
+
+TEST_F(CompareScreens, EveryMoveAfterAMarkShowsWhatAFullRedrawShows) {
+  Write("a.txt", "same\na  b\nthree\nfour\nfive\n");
+  Write("b.txt", "same\nab\nthree\nfour\nfive\n");
+  const struct {
+    const char* name;
+    KeyCode key;
+  } moves[] = {
+      {"file 1 down", KeyEnd},     {"file 1 up", KeyHome},       {"file 2 down", KeyPgDn},
+      {"file 2 up", KeyPgUp},      {"both down", KeyDown},       {"both up", KeyUp},
+      {"file 1 page", KeyCtrlEnd}, {"file 2 page", KeyCtrlPgDn}, {"both pages", '+'},
+  };
+  for (const auto& m : moves)
+    ExpectFullRedrawAgrees(Play(Run({"-x", "a.txt", "b.txt"},
+                                    {Key('*'), Key(m.key), Snap(), Key('S'), Key('S'), Snap()})),
+                           m.name);
+}
+
+TEST_F(CompareScreens, TheEndMarkerRowOf80ByteRowsShowsNoByteValue) {
+  Write("a.bin", std::string(100, 'x'));
+  Write("b.bin", std::string(100, 'y'));
+  ExpectFullRedrawAgrees(Play(Run({"a.bin", "b.bin"}, {Key(KeyAltX), Key(KeyEnd), Key(KeyEnd),
+                                                       Snap(), Key('S'), Key('S'), Snap()})),
+                         "file 1 onto its end marker");
+}
+
+TEST_F(CompareScreens, FilesThatSayTheyAreEmptyAreComparedAsTheyAre) {
+  // /proc files report a size of 0.
+  const auto r =
+      Play(Run({"-x", "/proc/self/status", "/proc/self/maps"}, {Snap(), Key('*'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_EQ(Cells(r.snapshots[0], 1, 11, 5), "Name:") << RenderPicture(r.snapshots[0]);
+  EXPECT_NE(Cells(r.snapshots[0], 1, 13, 1), " ");
+  EXPECT_FALSE(Shows(r.snapshots[1], "identical"));
+  EXPECT_EQ(AttrAt(r.snapshots[1], 1, 11) & 0x80, 0x80);  // the first characters differ
 }
 
 TEST_F(CompareScreens, ZoomedSearchChangesNothing) {

@@ -425,6 +425,50 @@ TEST_F(FileWindowTest, FilesBeyond32767RowsAreFollowedToTheirEnd) {
   EXPECT_EQ(window.lastByteIndex, 6);
 }
 
+// Lines "line <from>" .. "line <to>", each ended by CR LF.
+std::string NumberedText(int from, int to) {
+  std::string text;
+  for (int i = from; i <= to; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST_F(FileWindowTest, AFileThatSaysItIsEmptyIsReadToWhereItEnds) {
+  // /proc files report a size of 0 and hold text all the same.
+  struct stat st {};
+  ASSERT_EQ(stat("/proc/self/status", &st), 0);
+  ASSERT_EQ(st.st_size, 0);
+  for (int width : {0, 24, 80}) {
+    SCOPED_TRACE(width);
+    UseMode(width == 0, width == 0 ? 24 : width);
+    OpenWindow(window, "/proc/self/status", 1);
+    ASSERT_TRUE(window.atEnd);
+    EXPECT_GT(window.lastRow, 3);
+    const std::string first = AsciiMode ? RowText(window, 0) : HexRowBytes(window, 0).substr(0, 5);
+    EXPECT_EQ(first.substr(0, 5), "Name:");
+  }
+}
+
+TEST_F(FileWindowTest, AFileThatGrowsAfterOpeningIsReadToItsNewEnd) {
+  for (int width : {0, 24, 80}) {
+    SCOPED_TRACE(width);
+    UseMode(width == 0, width == 0 ? 24 : width);
+    const std::string start = width == 0 ? NumberedText(1, 1000) : Line(40000);
+    const std::string more = width == 0 ? NumberedText(1001, 1500) : Line(5000, 'A');
+    Open(start);
+    ASSERT_FALSE(window.atEnd);
+    std::ofstream(dir + "file", std::ios::binary | std::ios::app) << more;
+    contents = start + more;
+    textRows = AsciiMode ? TextRowsOf(contents) : std::vector<TextRow>{};
+    FollowToEnd();
+    if (AsciiMode) {
+      EXPECT_EQ(window.lastRow, static_cast<int64_t>(textRows.size()));
+    } else {
+      EXPECT_EQ(window.lastRow, (45000 + HexWidth - 1) / HexWidth);
+      EXPECT_EQ(window.lastByteIndex, (45000 - 1) % HexWidth);
+    }
+  }
+}
+
 TEST_F(FileWindowTest, AFileThatCannotBeOpenedEndsTheProgramWithItsMessage) {
   ASSERT_EQ(mkdir((dir + "folder").c_str(), 0755), 0);
   const std::string names[] = {dir + "missing", dir + "folder"};

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -279,6 +280,31 @@ TEST(EnvironmentTest, VariablesAndProgramPath) {
   const std::string program = ProgramPath();
   EXPECT_EQ(SplitPath(program).name, "mp_unit_tests");
   EXPECT_EQ(program[0], '/');
+}
+
+TEST_F(FilesTest, ANameUnderACurrentDirectoryDeeperThanThePathLimitStillOpens) {
+  const std::string saved = CurrentDirectory();
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  const std::string step(200, 'd');
+  while (CurrentDirectory().size() < PATH_MAX + 100) {
+    ASSERT_EQ(mkdir(step.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(step.c_str()), 0);
+  }
+  std::ofstream("a.txt") << "deep";
+  std::ofstream("b.txt") << "deep";
+  const std::string expanded = ExpandPath("a.txt");
+  ASSERT_GT(expanded.size(), static_cast<size_t>(PATH_MAX));
+  EXPECT_TRUE(PathExists(expanded));
+  EXPECT_EQ(Names(expanded, AttrAll), NameList{"a.txt"});
+  EXPECT_EQ(Names(ExpandPath("*.txt"), AttrAll), (NameList{"a.txt", "b.txt"}));
+  int error = FileOk;
+  const int fd = OpenReadOnlyFile(expanded, error);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(error, FileOk);
+  char bytes[4] = {};
+  EXPECT_EQ(ReadFileAt(fd, 0, bytes, 4), 4);
+  CloseFile(fd);
+  EXPECT_EQ(ChangeDirectory(saved), FileOk);
 }
 
 }  // namespace

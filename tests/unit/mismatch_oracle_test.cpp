@@ -19,6 +19,7 @@
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
+#include "windows/block_scan.h"
 #include "windows/file_window.h"
 
 namespace {
@@ -157,7 +158,12 @@ std::string ModelHexSearch() {
   FileWindow& w1 = ModelOne;
   FileWindow& w2 = ModelTwo;
   const int64_t w = HexWidth;
-  const bool fromStart = w1.currentRow == 0 && w2.currentRow == 0 && !ModelCompareStarted;
+  // From the start only when both begin on their first byte, not after a difference found.
+  const auto atFirstByte = [](const FileWindow& f) {
+    return f.currentRow == 0 && (f.cursorColumn == 0 || f.currentRow == f.lastRow);
+  };
+  const bool fromStart =
+      atFirstByte(w1) && atFirstByte(w2) && !ModelCompareStarted && !ModelHexDifferenceFound;
   int64_t p1 = (w1.currentRow - w1.firstRow) * w + w1.cursorColumn;
   int64_t p2 = (w2.currentRow - w2.firstRow) * w + w2.cursorColumn;
   if (ModelHexDifferenceFound) {
@@ -195,6 +201,12 @@ std::string ModelHexSearch() {
   }
   w1.currentRow = p1 / w + w1.firstRow;
   w2.currentRow = p2 / w + w2.firstRow;
+  // A file whose final row is short ends there: a difference in its padding puts it on its
+  // marker row, as a file ending with a full row is when the other goes on.
+  for (FileWindow* win : {&w1, &w2})
+    if (differ && win->atEnd && win->currentRow == win->lastRow - 1 &&
+        (win == &w1 ? p1 : p2) % w > win->lastByteIndex)
+      win->currentRow = win->lastRow;
   const bool end1 = w1.atEnd && w1.currentRow >= w1.lastRow;
   const bool end2 = w2.atEnd && w2.currentRow >= w2.lastRow;
   w1.currentRow = std::min(w1.currentRow, w1.lastRow);
@@ -204,6 +216,13 @@ std::string ModelHexSearch() {
   if (!differ && (end1 || end2)) message = ModelMessage(end1, end2, fromStart);
   if (end1 || end2) {
     MarkOffset = 0;
+    // The file that goes on stands on the byte after the other file's end.
+    if (differ && end1 != end2) {
+      FileWindow& on = end1 ? w2 : w1;
+      int column = static_cast<int>((end1 ? p2 : p1) % w);
+      if (on.atEnd && on.currentRow == on.lastRow - 1) column = std::min(column, on.lastByteIndex);
+      on.cursorColumn = static_cast<uint8_t>(column);
+    }
   } else {
     MarkOffset = 1;
     FileWindow* windows[] = {&w1, &w2};
@@ -417,6 +436,8 @@ class MismatchOracleTest : public ::testing::Test {
   void TearDown() override {
     for (FileWindow* w : {&WindowOne, &WindowTwo, &ModelOne, &ModelTwo}) CloseWindow(*w);
     SearchChunkBytes = SearchChunkLimit;
+    ScanBlockBytes = ScanBlockDefault;
+    ScanWorkers = 0;
     IgnoreChars = false;
     IgnoreSet = savedSet;
     AsciiMode = true;
@@ -436,6 +457,14 @@ class MismatchOracleTest : public ::testing::Test {
     RandomIgnoreSet(random);
     SearchChunkBytes =
         Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : SearchChunkLimit;
+    // Most pairs go through the worker threads in small blocks, so that differences, line ends
+    // and the landing's rows fall on and near block edges (drawn apart, so that the pairs stay
+    // the same whatever is drawn here).
+    Random blocks(seed * 31 + 7);
+    ScanBlockBytes = Chance(blocks, 80)
+                         ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
+                         : ScanBlockDefault;
+    ScanWorkers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
     size_t size = Chance(random, 60) ? Pick(random, 3000) : BoundarySize(random);
     if (Chance(random, 10)) size = 20000 + Pick(random, 120000);
     std::string a = Chance(random, 75) ? TextData(random, size) : BinaryData(random, size);
@@ -491,6 +520,44 @@ class MismatchOracleTest : public ::testing::Test {
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
   const char* value = std::getenv(name);
   return value == nullptr ? fallback : std::strtoull(value, nullptr, 10);
+}
+
+TEST_F(MismatchOracleTest, AShorterFileStopsOnItsEndMarkerWhateverItsLastRowHolds) {
+  for (int width : {24, 80}) {
+    for (size_t size : {size_t{10000}, size_t{10008}, size_t{10001}, size_t{10079}}) {
+      const std::string where = std::to_string(width) + "-byte rows, " + std::to_string(size);
+      AsciiMode = false;
+      HexWidth = width;
+      ShiftRows = ShiftRowsForMode();
+      IgnoreChars = false;
+      std::string a(size, ' ');
+      for (size_t i = 0; i < size; ++i) a[i] = static_cast<char>(1 + i % 251);
+      std::ofstream(dir + "one", std::ios::binary) << a;
+      std::ofstream(dir + "two", std::ios::binary) << a + std::string(500, 'z');
+      for (FileWindow* w : {&WindowOne, &WindowTwo, &ModelOne, &ModelTwo}) w->cursorColumn = 0;
+      OpenWindow(WindowOne, dir + "one", 1);
+      OpenWindow(WindowTwo, dir + "two", 2);
+      OpenWindow(ModelOne, dir + "one", 1);
+      OpenWindow(ModelTwo, dir + "two", 2);
+      CompareStarted = ModelCompareStarted = false;
+      HexDifferenceFound = ModelHexDifferenceFound = false;
+      MarkOffset = 1;
+      HeadlessBoxes.clear();
+      NextMismatch("one", "two");
+      const int mark = MarkOffset;
+      MarkOffset = 1;
+      EXPECT_EQ(ModelHexSearch(), "") << where;
+      EXPECT_TRUE(HeadlessBoxes.empty()) << where;
+      EXPECT_EQ(mark, 0) << where;
+      EXPECT_EQ(MarkOffset, 0) << where;
+      EXPECT_EQ(WindowOne.currentRow, WindowOne.lastRow) << where;  // "FilEnd"
+      // File 2 on the byte after file 1's last.
+      EXPECT_EQ(WindowTwo.currentRow * width + WindowTwo.cursorColumn, static_cast<int64_t>(size))
+          << where;
+      EXPECT_TRUE(SameWindow(WindowOne, ModelOne)) << "file 1, " << where;
+      EXPECT_TRUE(SameWindow(WindowTwo, ModelTwo)) << "file 2, " << where;
+    }
+  }
 }
 
 TEST_F(MismatchOracleTest, SearchStopsWhereTheStepByStepRulesStop) {

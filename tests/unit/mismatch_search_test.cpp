@@ -13,6 +13,7 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "unit/bell_probe.h"
+#include "windows/block_scan.h"
 #include "windows/file_window.h"
 
 namespace {
@@ -121,22 +122,26 @@ TEST_F(MismatchSearchTest, FileOneAPrefixOfFileTwo) {
   EXPECT_EQ(WindowTwo.currentRow, 500);
   EXPECT_EQ(MarkOffset, 0);
 
-  // Hex: the shorter file's marker row meets the longer file's bytes.
-  Load(std::string(30, 'x'), std::string(100, 'x'), false, 24);
-  EXPECT_EQ(Search(), "");
-  EXPECT_EQ(WindowOne.currentRow, 1);
-  EXPECT_EQ(WindowTwo.currentRow, 1);
-  EXPECT_TRUE(HexDifferenceFound);
-  EXPECT_EQ(WindowOne.cursorColumn, 5);  // the final row's last byte, not the padding after it
-  EXPECT_EQ(WindowTwo.cursorColumn, 6);
+  // Hex: the shorter file ends on its marker row whether its final row is full or not, and the
+  // longer one stands on the byte after it; nothing is marked.
+  for (size_t size : {size_t{30}, size_t{48}}) {
+    SCOPED_TRACE(size);
+    Load(std::string(size, 'x'), std::string(100, 'x'), false, 24);
+    EXPECT_EQ(Search(), "");
+    EXPECT_EQ(WindowOne.currentRow, WindowOne.lastRow);
+    EXPECT_EQ(WindowTwo.currentRow * 24 + WindowTwo.cursorColumn, static_cast<int64_t>(size));
+    EXPECT_TRUE(HexDifferenceFound);
+    EXPECT_EQ(MarkOffset, 0);
+  }
 }
 
 TEST_F(MismatchSearchTest, AZeroByteIsNotThePaddingOfAShorterFile) {
   Load(std::string("AB"), std::string("AB\0", 3), false, 24);
   EXPECT_EQ(Search(), "");
   EXPECT_TRUE(HexDifferenceFound);
-  EXPECT_EQ(WindowOne.cursorColumn, 1);
+  EXPECT_EQ(WindowOne.currentRow, WindowOne.lastRow);
   EXPECT_EQ(WindowTwo.cursorColumn, 2);
+  EXPECT_EQ(MarkOffset, 0);
 }
 
 TEST_F(MismatchSearchTest, BlankLinesIgnored) {
@@ -204,6 +209,8 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
   };
   const std::string tail = "a\nend\n";
   const std::string shortTail = "ab";
+  // Blocks small enough that the workers take many turns, each with a look for the key.
+  ScanBlockBytes = 64 * 1024;
   const Case cases[] = {
       {true, false, big, big, 0},         {true, false, big, big, 40},
       {false, false, big, big, 0},        {false, false, big, big, 40},
@@ -226,6 +233,7 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
     ASSERT_TRUE(HeadlessKeyWaiting());       // the key is still there for the command loop
     EXPECT_EQ(HeadlessReadKey().code, 'x');
   }
+  ScanBlockBytes = ScanBlockDefault;
 }
 
 TEST_F(MismatchSearchTest, ZoomedOrSingleFileOnlyBeeps) {

@@ -286,6 +286,28 @@ TEST(Presenter, GlyphsAreCodePage437AndNeverControlBytes) {
       EXPECT_FALSE(static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) << code;
 }
 
+TEST(Presenter, AsciiStandInsForATerminalWithoutUtf8) {
+  UseAsciiGlyphs(true);
+  const struct {
+    unsigned char code;
+    const char* shown;
+  } cases[] = {
+      {'A', "A"},  {0, " "},    {255, " "},  {0xC4, "-"}, {0xCD, "="}, {0xB3, "|"},
+      {0xBA, "|"}, {0xD5, "+"}, {0xD8, "+"}, {0xB5, "+"}, {0x04, "."}, {0x18, "."},
+      {0x14, "."}, {0x7F, "."}, {0xDB, "."}, {0x82, "."}, {0xB0, "."}, {0xE1, "."},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(Cp437ToUtf8(c.code), c.shown) << int{c.code};
+  std::vector<unsigned char> frame(VideoBytes);
+  for (int i = 0; i < VideoRows * VideoCols; ++i) {
+    frame[2 * i] = static_cast<unsigned char>(i % 256);
+    frame[2 * i + 1] = 0x07;
+  }
+  const std::string out = BuildFrameUpdate(nullptr, frame.data(), 25, 1, 1, true);
+  UseAsciiGlyphs(false);
+  for (char c : out) ASSERT_LT(static_cast<unsigned char>(c), 0x80);
+  EXPECT_STREQ(Cp437ToUtf8(0xC4), "\u2500");
+}
+
 TEST(Presenter, AttributesAsSgrInPcColourOrder) {
   struct AttrCase {
     uint8_t attr;

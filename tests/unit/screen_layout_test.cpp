@@ -476,6 +476,61 @@ TEST_F(LayoutTest, PositionsShowLinesOffsetsAndTheEndAndWidenPastSixDigits) {
   }
 }
 
+TEST_F(LayoutTest, APositionFieldThatNarrowsGivesBackTheFrameLine) {
+  for (bool zoomed : {false, true}) {
+    SCOPED_TRACE(zoomed ? "zoomed" : "two panes");
+    Zoomed = zoomed;
+    ZoomFile = 2;  // zoomed: file 2's field, on the lower frame line
+    TwoTextFiles();
+    WindowOne.currentRow = WindowOne.lastRow;  // both on their end marker rows: "FilEnd"
+    WindowTwo.currentRow = WindowTwo.lastRow;
+    RedrawScreen("a", "b", true);
+    const std::vector<uint8_t> full(VideoMemory, VideoMemory + VideoBytes);
+    for (int64_t wide : {1234567LL, 5000000000LL}) {
+      if (!zoomed) ShowPosition(9, 1, wide, 0);
+      ShowPosition(9, 23, wide, 0);
+      EXPECT_EQ(RowText(23, 9, 8 + static_cast<int>(std::to_string(wide).size())),
+                std::to_string(wide));
+      if (!zoomed) ShowWindowPosition(WindowOne);
+      ShowWindowPosition(WindowTwo);
+      EXPECT_EQ(std::memcmp(VideoMemory, full.data(), VideoBytes), 0) << RowText(1, 1, 40) << "\n"
+                                                                      << RowText(23, 1, 40);
+    }
+  }
+}
+
+TEST_F(LayoutTest, NamesInTheTitlesAreDrawnAsGlyphs) {
+  struct Case {
+    const char* name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a\nb\rc\ad\be", "a?b?c?d?e"},                  // control characters never act
+      {"caf\xC3\xA9 \xC3\xBC", "caf\x82 \x81"},        // UTF-8 with code page 437 glyphs
+      {"x\xE2\x97\x99y\xE2\x80\xA2z", "x\x0Ay\x07z"},  // glyphs whose codes are control codes
+      {"\xE4\xB8\xAD\xFF\xC3", "?\xFF\xC3"},           // no glyph, and bytes that are no UTF-8
+  };
+  for (bool zoomed : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.shown);
+      Zoomed = zoomed;
+      ZoomFile = 2;
+      TwoTextFiles();
+      RedrawScreen(c.name, c.name, true);
+      const std::string tail = c.shown + " ]";
+      const int x = 2 + (zoomed ? 26 : 25);
+      if (!zoomed) {
+        EXPECT_EQ(RowText(1, x, x + static_cast<int>(tail.size()) - 1), tail);
+      }
+      EXPECT_EQ(RowText(23, x, x + static_cast<int>(tail.size()) - 1), tail);
+      // The frame lines still end where they should, and the row below is untouched.
+      EXPECT_EQ(CharAt(80, 1), 184);
+      EXPECT_EQ(CharAt(80, 23), 190);
+      EXPECT_EQ(CharAt(x, 2), ' ');
+    }
+  }
+}
+
 TEST_F(LayoutTest, ALongSecondNameIsCutLikeTheFirst) {
   TwoTextFiles();
   const std::string name(120, 'n');

@@ -127,10 +127,10 @@ class ScrollingTest : public ::testing::Test {
     RedrawScreen(name1, name2, true);
   }
 
-  // The screen as it is must be what a panes-only redraw of the same state draws.
+  // The screen as it is must be what a full redraw of the same state draws.
   ::testing::AssertionResult ScreenMatchesRedraw() {
     const std::vector<uint8_t> shown(VideoMemory, VideoMemory + VideoBytes);
-    RedrawScreen(name1, name2, false);
+    RedrawScreen(name1, name2, true);
     for (int i = 0; i < ScreenRows * 80; ++i)
       if (shown[2 * i] != VideoMemory[2 * i] || shown[2 * i + 1] != VideoMemory[2 * i + 1]) {
         return ::testing::AssertionFailure()

@@ -1,0 +1,163 @@
+#include "commands/search_scan.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "config/settings.h"
+
+namespace {
+
+// The two values a probe byte matches: itself, and its upper-case form when folding a letter.
+void ProbeValues(uint8_t c, bool fold, uint8_t out[2]) {
+  out[0] = c;
+  out[1] = (fold && c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
+}
+
+// Whether the pattern stands at data (the span is readable).
+bool Verified(const uint8_t* data, const ScanPlan& plan) {
+  const size_t m = plan.pattern.size();
+  const auto* p = reinterpret_cast<const uint8_t*>(plan.pattern.data());
+  if (!plan.fold) return std::memcmp(data, p, m) == 0;
+  for (size_t i = 0; i < m; ++i)
+    if (FoldCase(data[i]) != p[i]) return false;
+  return true;
+}
+
+bool ProbeMatches(uint8_t c, const uint8_t values[2]) {
+  return c == values[0] || c == values[1];
+}
+
+// How often a byte turns up in ordinary text (per mille, roughly); letters count both cases
+// when folding.
+int Frequency(uint8_t c) {
+  static const char Common[] = " etaoinshrdlcumwfgypbvkjxqz";
+  if (c == ' ') return 150;
+  if (c >= 'a' && c <= 'z') {
+    const char* at = std::strchr(Common, c);
+    return 100 - static_cast<int>(at - Common) * 3;
+  }
+  if (c >= 'A' && c <= 'Z') return 8;
+  if (c >= '0' && c <= '9') return 10;
+  if (c == 0 || c == '\t' || c == 0xFF) return 40;
+  if (c < 32 || c >= 127) return 2;
+  return 5;
+}
+
+}  // namespace
+
+ScanPlan ContiguousPlan(const std::string& pattern, bool fold) {
+  ScanPlan plan;
+  plan.verify = true;
+  plan.fold = fold;
+  plan.pattern = pattern;
+  if (pattern.empty()) {
+    plan.impossible = true;
+    return plan;
+  }
+  plan.distance = static_cast<int>(pattern.size()) - 1;
+  ProbeValues(static_cast<uint8_t>(pattern.front()), fold, plan.first);
+  ProbeValues(static_cast<uint8_t>(pattern.back()), fold, plan.second);
+  return plan;
+}
+
+ScanPlan AnchorPlan(uint8_t anchor, bool fold) {
+  ScanPlan plan;
+  plan.fold = fold;
+  plan.pattern = std::string(1, static_cast<char>(anchor));
+  ProbeValues(anchor, fold, plan.first);
+  ProbeValues(anchor, fold, plan.second);
+  return plan;
+}
+
+uint8_t RarestByte(const std::string& pattern, bool fold) {
+  uint8_t best = static_cast<uint8_t>(pattern.front());
+  int bestScore = 1 << 20;
+  for (char ch : pattern) {
+    const auto c = static_cast<uint8_t>(ch);
+    int score = Frequency(c);
+    if (fold && c >= 'a' && c <= 'z') score += Frequency(static_cast<uint8_t>(c - 32));
+    if (score < bestScore) {
+      bestScore = score;
+      best = c;
+    }
+  }
+  return best;
+}
+
+int64_t FindCandidate(const uint8_t* data, int64_t limit, const ScanPlan& plan) {
+  if (plan.impossible) return limit;
+  const int64_t d = plan.distance;
+  int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128i f0 = _mm_set1_epi8(static_cast<char>(plan.first[0]));
+  const __m128i f1 = _mm_set1_epi8(static_cast<char>(plan.first[1]));
+  const __m128i s0 = _mm_set1_epi8(static_cast<char>(plan.second[0]));
+  const __m128i s1 = _mm_set1_epi8(static_cast<char>(plan.second[1]));
+  const auto hits = [&](int64_t at) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + d));
+    const __m128i first = _mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1));
+    const __m128i second = _mm_or_si128(_mm_cmpeq_epi8(b, s0), _mm_cmpeq_epi8(b, s1));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(first, second)));
+  };
+  for (; i + 32 <= limit; i += 32) {
+    const uint32_t mask = hits(i) | (hits(i + 16) << 16);
+    for (uint32_t m = mask; m != 0; m &= m - 1) {
+      const int64_t at = i + __builtin_ctz(m);
+      if (!plan.verify || Verified(data + at, plan)) return at;
+    }
+  }
+#endif
+  for (; i < limit; ++i)
+    if (ProbeMatches(data[i], plan.first) && ProbeMatches(data[i + d], plan.second) &&
+        (!plan.verify || Verified(data + i, plan)))
+      return i;
+  return limit;
+}
+
+void CountRows(const uint8_t* data, int64_t base, int64_t n, RowCount& count) {
+  for (int64_t block = 0; block < n; block += 64) {
+    uint64_t cr = 0, lf = 0;
+#if defined(__SSE2__)
+    const __m128i crs = _mm_set1_epi8(13);
+    const __m128i lfs = _mm_set1_epi8(10);
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + 16 * k));
+      cr |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs))))
+            << (16 * k);
+      lf |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs))))
+            << (16 * k);
+    }
+#else
+    for (int k = 0; k < 64; ++k) {
+      cr |= static_cast<uint64_t>(data[block + k] == 13) << k;
+      lf |= static_cast<uint64_t>(data[block + k] == 10) << k;
+    }
+#endif
+    const int64_t valid = n - block;
+    if (valid < 64) {
+      const uint64_t keep = (uint64_t{1} << valid) - 1;
+      cr &= keep;
+      lf &= keep;
+    }
+    // An LF right after a CR belongs to it: it ends no line and the next line starts after it.
+    const uint64_t lfAfterCr = lf & ((cr << 1) | static_cast<uint64_t>(count.afterCR));
+    if (count.afterCR && (lf & 1) != 0) ++count.lineStart;
+    const int lastBit = valid < 64 ? static_cast<int>(valid) - 1 : 63;
+    count.afterCR = ((cr >> lastBit) & 1) != 0;
+    const uint64_t ends = cr | (lf & ~lfAfterCr);
+    if (ends == 0) continue;
+    const int64_t first = base + block + __builtin_ctzll(ends);
+    const int64_t length = first - count.lineStart;
+    count.rowsBefore += length <= LineWidth ? 1 : (length + LineWidth - 1) / LineWidth;
+    // The other lines ended in this block are shorter than a row.
+    const int more = __builtin_popcountll(ends) - 1;
+    count.rowsBefore += more;
+    count.line += 1 + more;
+    const int last = 63 - __builtin_clzll(ends);
+    count.lineStart = base + block + last + 1;
+    if (last < 63 && ((cr >> last) & 1) != 0 && ((lf >> (last + 1)) & 1) != 0) ++count.lineStart;
+  }
+}

@@ -1,0 +1,51 @@
+// The byte-level core of the string search: where in a run of file bytes a hit may begin, and
+// how many text rows a run of bytes makes. Each routine works on one byte range and a small
+// state record, so that separate ranges can be scanned independently.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Upper-case letters A..Z become a..z; every other code stays.
+inline uint8_t FoldCase(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
+}
+
+// What a scan looks for: one or two probe bytes at a fixed distance, each matching one or two
+// values, and, when `verify` is set, the whole pattern from the first probe on.
+struct ScanPlan {
+  bool impossible = false;    // no position can be a hit; only the end of the file stops the search
+  bool verify = false;        // a candidate must hold the whole pattern (folded when `fold`)
+  bool fold = false;          // bytes are compared after FoldCase
+  std::string pattern;        // folded when `fold`
+  uint8_t first[2] = {0, 0};  // values of the probe at the candidate itself
+  uint8_t second[2] = {0, 0};  // values of the probe `distance` bytes further on
+  int distance = 0;            // 0: a single probe
+};
+
+// The bytes a candidate spans: the pattern when verified, else one.
+inline int64_t PlanSpan(const ScanPlan& plan) {
+  return plan.verify ? static_cast<int64_t>(plan.pattern.size()) : 1;
+}
+
+// A plan that finds every occurrence of `pattern` (already folded when `fold`) as a run of bytes.
+ScanPlan ContiguousPlan(const std::string& pattern, bool fold);
+// A plan that finds every byte equal to `anchor` (or, with `fold`, folding to it).
+ScanPlan AnchorPlan(uint8_t anchor, bool fold);
+// The byte of `pattern` (folded when `fold`) least likely to occur in a file, for AnchorPlan.
+uint8_t RarestByte(const std::string& pattern, bool fold);
+
+// The first candidate position in [0, limit), or limit. data[0, limit + PlanSpan - 1) is read.
+int64_t FindCandidate(const uint8_t* data, int64_t limit, const ScanPlan& plan);
+
+// Text rows counted over the bytes of a file, as the text fill splits them: a line ends at CR,
+// LF or CR LF; a line of L characters makes max(1, ceil(L / 80)) rows.
+struct RowCount {
+  int64_t lineStart = 0;   // file offset of the first character of the line not yet ended
+  int64_t rowsBefore = 0;  // absolute row number of that line's first row
+  int64_t line = 1;        // its line number
+  bool afterCR = false;    // the last byte counted was a CR (an LF right after it belongs to it)
+};
+
+// Counts the line ends in data[0, n), the file bytes from offset `base` on. data must be
+// readable to the next multiple of 64 bytes past n.
+void CountRows(const uint8_t* data, int64_t base, int64_t n, RowCount& count);

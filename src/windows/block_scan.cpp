@@ -1,0 +1,377 @@
+#include "windows/block_scan.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "config/settings.h"
+#include "platform/files.h"
+
+int64_t ScanBlockBytes = ScanBlockDefault;
+int ScanWorkers = 0;
+
+namespace {
+
+// A worker reads its block in pieces of this size, so that all buffers together stay small.
+constexpr int64_t PieceBytes = 128 * 1024;
+// Line ends are looked for 64 bytes at a time; the buffers have room for a last partial group.
+constexpr int64_t GroupPadding = 64;
+// Blocks a worker may run ahead of the calling thread, per worker.
+constexpr int64_t AheadPerWorker = 4;
+constexpr auto StopTestInterval = std::chrono::milliseconds(1);
+constexpr auto ProgressInterval = std::chrono::milliseconds(30);
+constexpr int64_t NoBlock = std::numeric_limits<int64_t>::max();
+
+constexpr uint8_t Cr = 13;
+constexpr uint8_t Lf = 10;
+
+int64_t BlockBytes() {
+  return std::max(ScanBlockBytes, ScanBlockMinimum);
+}
+
+// Worker threads for a scan of `blocks` blocks.
+int WorkerCount(int64_t blocks) {
+  int cores = ScanWorkers > 0 ? ScanWorkers : static_cast<int>(std::thread::hardware_concurrency());
+  cores = std::clamp(cores, 1, ScanWorkersLimit);
+  return static_cast<int>(std::min<int64_t>(cores, blocks));
+}
+
+// The line ends counted inside one block, to be joined with what comes before it.
+struct BlockTally {
+  int64_t firstEnd = -1;  // index of the block's first line end, -1 when it has none
+  int64_t lineEnds = 0;
+  int64_t innerRows = 0;  // rows of the lines after the first line end, up to the last
+  int64_t tailStart = 0;  // index where the line after the last line end begins (may be past
+                          // the block when its LF opens the next block)
+};
+
+// What a worker found in one block.
+struct BlockOutcome {
+  int64_t block = -1;  // the block it belongs to (-1: not yet delivered)
+  int64_t hit = -1;    // index of the difference or hit in the block
+  bool cut = false;    // a file delivered fewer bytes than the block holds
+  int failedFile = 0;
+  int64_t compared = 0;  // index after the last byte not ignored before the hit or the block's end
+  BlockTally tally;
+};
+
+// The CR and LF bits of the 64 bytes at p, one bit per byte.
+uint64_t LineEndBits(const uint8_t* p) {
+  uint64_t mask = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(Cr);
+  const __m128i lf = _mm_set1_epi8(Lf);
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto bits = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    mask |= static_cast<uint64_t>(bits) << (16 * k);
+  }
+#else
+  for (int k = 0; k < 64; ++k)
+    if (p[k] == Cr || p[k] == Lf) mask |= uint64_t{1} << k;
+#endif
+  return mask;
+}
+
+// Counts the line ends of bytes[0, n), which begin at index `base` of their block. bytes[-1] is
+// the byte before them and bytes[n] the one after (each when `before` / `after` say it exists).
+// `lineStart` is where the current line began, as a block index.
+void TallyBytes(const uint8_t* bytes, int64_t n, int64_t base, bool before, bool after,
+                BlockTally& tally, int64_t& lineStart) {
+  for (int64_t group = 0; group < n; group += 64) {
+    uint64_t mask = LineEndBits(bytes + group);
+    if (n - group < 64) mask &= (uint64_t{1} << (n - group)) - 1;
+    while (mask != 0) {
+      const int64_t i = group + __builtin_ctzll(mask);
+      mask &= mask - 1;
+      if (bytes[i] == Lf && (i > 0 || before) && bytes[i - 1] == Cr) continue;
+      const int64_t at = base + i;
+      if (tally.firstEnd < 0)
+        tally.firstEnd = at;
+      else
+        tally.innerRows += RowsOfLine(at - lineStart);
+      ++tally.lineEnds;
+      const bool crLf = bytes[i] == Cr && (i + 1 < n || after) && bytes[i + 1] == Lf;
+      lineStart = at + (crLf ? 2 : 1);
+    }
+  }
+}
+
+// The length of the common beginning of a and b (n bytes each).
+int64_t CommonPrefix(const uint8_t* a, const uint8_t* b, int64_t n) {
+  if (std::memcmp(a, b, static_cast<size_t>(n)) == 0) return n;
+  constexpr int64_t Stride = 1024;
+  int64_t i = 0;
+  while (i + Stride <= n && std::memcmp(a + i, b + i, Stride) == 0) i += Stride;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// What the workers and the calling thread share during one scan.
+struct Scan {
+  const ScanRequest* request = nullptr;
+  int64_t blockBytes = 0;
+  int64_t blocks = 0;
+  int64_t ahead = 0;  // slots of the ring of outcomes
+  bool ignoredByte[256] = {};
+  std::atomic<int64_t> nextBlock{0};
+  std::atomic<int64_t> firstStop{NoBlock};  // the first block known to end the scan
+  std::atomic<bool> stop{false};
+  std::mutex lock;
+  std::condition_variable delivered;  // a worker stored an outcome
+  std::condition_variable room;       // the calling thread took outcomes, or the scan stops
+  int64_t taken = 0;                  // blocks the calling thread has taken (under lock)
+  std::vector<BlockOutcome> ring;     // outcome of block b in slot b % ahead (under lock)
+};
+
+// A worker's own buffers.
+struct WorkerBuffers {
+  std::vector<uint8_t> one;
+  std::vector<uint8_t> two;
+};
+
+// Whether the worker should give up its block: the scan stops, or ends before it.
+bool Abandoned(const Scan& scan, int64_t block) {
+  return scan.stop.load(std::memory_order_relaxed) ||
+         block > scan.firstStop.load(std::memory_order_relaxed);
+}
+
+// Examines one block piece by piece: compares it with file 2 or runs the matcher over it, notes
+// the last byte not ignored before what was found, and counts its text rows.
+BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
+  const ScanRequest& request = *scan.request;
+  const bool find = request.job == ScanJob::Find;
+  const bool text = request.countText;
+  const int64_t start = block * scan.blockBytes;
+  const int64_t length = std::min(scan.blockBytes, request.length - start);
+  BlockOutcome outcome;
+  int64_t lineStart = 0;
+  for (int64_t done = 0; done < length; done += PieceBytes) {
+    if (Abandoned(scan, block)) break;
+    const int64_t want = std::min(PieceBytes, length - done);
+    const int64_t at1 = request.from1 + start + done;
+    // Text: a byte either side too, for a CR LF across a piece's edges; a find: what a hit that
+    // begins near the piece's end runs on into.
+    const int64_t lead = text && at1 > 0 ? 1 : 0;
+    const int64_t trail = std::max<int64_t>(find ? request.overlap : 0, text ? 1 : 0);
+    const int64_t read1 =
+        ReadFileAt(request.fd1, at1 - lead, buffers.one.data(), want + lead + trail);
+    if (read1 < 0) {
+      outcome.failedFile = 1;
+      break;
+    }
+    const uint8_t* bytes1 = buffers.one.data() + lead;
+    const int64_t held1 = std::max<int64_t>(read1 - lead, 0);
+    int64_t got = std::min(held1, want);
+    int64_t same = got;  // bytes before the difference or the hit
+    if (find) {
+      const int64_t found = request.matcher(bytes1, got, held1, request.context);
+      if (found >= 0) same = found;
+    } else {
+      const int64_t read2 =
+          ReadFileAt(request.fd2, request.from2 + start + done, buffers.two.data(), want);
+      if (read2 < 0) {
+        outcome.failedFile = 2;
+        break;
+      }
+      got = std::clamp<int64_t>(read2, 0, got);
+      same = CommonPrefix(bytes1, buffers.two.data(), got);
+    }
+    if (same < got) outcome.hit = done + same;
+    if (same < want && outcome.hit < 0) outcome.cut = true;
+    if (scan.request->ignored != nullptr) {
+      for (int64_t k = same; k > 0; --k)
+        if (!scan.ignoredByte[bytes1[k - 1]]) {
+          outcome.compared = done + k;
+          break;
+        }
+    } else {
+      outcome.compared = done + same;
+    }
+    if (outcome.hit >= 0 || outcome.cut) break;
+    if (text) TallyBytes(bytes1, got, done, lead > 0, held1 > want, outcome.tally, lineStart);
+  }
+  outcome.tally.tailStart = lineStart;
+  return outcome;
+}
+
+// Whether an outcome ends the scan at its block.
+bool EndsScan(const BlockOutcome& outcome) {
+  return outcome.hit >= 0 || outcome.cut || outcome.failedFile != 0;
+}
+
+// Lowers firstStop to `block` unless it is lower already.
+void MarkStop(Scan& scan, int64_t block) {
+  int64_t seen = scan.firstStop.load();
+  while (block < seen && !scan.firstStop.compare_exchange_weak(seen, block)) {
+  }
+}
+
+// A worker: takes the next block, examines it and delivers its outcome, until none is left.
+void Worker(Scan& scan) {
+  const ScanRequest& request = *scan.request;
+  WorkerBuffers buffers;
+  const int64_t trail = std::max<int64_t>(request.overlap, 1);
+  buffers.one.assign(static_cast<size_t>(1 + PieceBytes + trail + GroupPadding), 0);
+  if (request.job != ScanJob::Find) buffers.two.assign(static_cast<size_t>(PieceBytes), 0);
+  for (;;) {
+    const int64_t block = scan.nextBlock.fetch_add(1);
+    if (block >= scan.blocks || Abandoned(scan, block)) return;
+    {
+      std::unique_lock<std::mutex> hold(scan.lock);
+      scan.room.wait(hold, [&] { return scan.stop.load() || block < scan.taken + scan.ahead; });
+      if (scan.stop.load()) return;
+    }
+    BlockOutcome outcome = ScanBlock(scan, block, buffers);
+    outcome.block = block;
+    if (EndsScan(outcome)) MarkStop(scan, block);
+    {
+      std::lock_guard<std::mutex> hold(scan.lock);
+      scan.ring[static_cast<size_t>(block % scan.ahead)] = outcome;
+    }
+    scan.delivered.notify_one();
+  }
+}
+
+// Joins a block's counts to the counts of everything before it.
+void AddTally(TextTally& tally, const BlockTally& block, int64_t blockLength) {
+  if (block.firstEnd < 0) {
+    tally.column += blockLength;
+    return;
+  }
+  tally.rows += RowsOfLine(tally.column + block.firstEnd) + block.innerRows;
+  tally.lines += block.lineEnds;
+  tally.column = blockLength - block.tailStart;
+}
+
+// The last row start a tally at `at` knows of, and the rows before it.
+struct RowStart {
+  int64_t offset = 0;
+  int64_t rows = 0;
+  int64_t lines = 0;
+};
+RowStart LastRowStart(int64_t at, const TextTally& tally) {
+  const int64_t within = tally.column > 0 ? (tally.column - 1) / LineWidth : 0;
+  return RowStart{at - tally.column + within * LineWidth, tally.rows + within, tally.lines};
+}
+
+// Takes block `block`'s outcome into the result; returns whether the scan ends with it.
+bool TakeOutcome(const Scan& scan, const BlockOutcome& outcome, ScanResult& result,
+                 std::deque<RowStart>& starts) {
+  const ScanRequest& request = *scan.request;
+  const int64_t start = outcome.block * scan.blockBytes;
+  const int64_t length = std::min(scan.blockBytes, request.length - start);
+  if (outcome.compared > 0 && (outcome.hit >= 0 || !EndsScan(outcome)))
+    result.compared = start + outcome.compared;
+  if (EndsScan(outcome)) {
+    if (outcome.hit >= 0) result.hit = start + outcome.hit;
+    result.cut = outcome.cut;
+    result.failedFile = outcome.failedFile;
+    return true;
+  }
+  if (request.countText) {
+    AddTally(result.tally, outcome.tally, length);
+    // Row starts from the latest block start kept on: the restart point is the latest one far
+    // enough behind.
+    starts.push_back(LastRowStart(start + length, result.tally));
+    const int64_t now = starts.back().rows;
+    while (starts.size() > 1 && now - starts[1].rows >= request.keepRows) starts.pop_front();
+  }
+  result.clean = start + length;
+  return false;
+}
+
+}  // namespace
+
+int64_t RowsOfLine(int64_t length) {
+  return length <= LineWidth ? 1 : (length + LineWidth - 1) / LineWidth;
+}
+
+bool ScanWorthwhile(int64_t length) {
+  constexpr int64_t FewBlocks = 4;
+  return length >= FewBlocks * BlockBytes();
+}
+
+ScanResult RunScan(const ScanRequest& request) {
+  Scan scan;
+  scan.request = &request;
+  scan.blockBytes = BlockBytes();
+  scan.blocks = (std::max<int64_t>(request.length, 0) + scan.blockBytes - 1) / scan.blockBytes;
+  const int workers = WorkerCount(std::max<int64_t>(scan.blocks, 1));
+  scan.ahead = AheadPerWorker * workers;
+  scan.ring.resize(static_cast<size_t>(scan.ahead));
+  if (request.ignored != nullptr)
+    for (int c = 0; c < 256; ++c)
+      scan.ignoredByte[c] = request.ignored->test(static_cast<size_t>(c));
+
+  ScanResult result;
+  result.tally.column = request.column;
+  std::deque<RowStart> starts{LastRowStart(0, result.tally)};
+  std::vector<std::thread> threads;
+  try {
+    for (int i = 0; i < workers; ++i) threads.emplace_back(Worker, std::ref(scan));
+  } catch (const std::system_error&) {
+    // Fewer threads than wanted: the ones that started do the work.
+  }
+  if (threads.empty()) {
+    result.ran = false;  // the caller goes on on its own
+    return result;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point nextProgress = Clock::now() + ProgressInterval;
+  bool ended = false;
+  int64_t next = 0;
+  while (!ended && next < scan.blocks) {
+    {
+      std::unique_lock<std::mutex> hold(scan.lock);
+      const auto ready = [&] {
+        return scan.ring[static_cast<size_t>(next % scan.ahead)].block == next;
+      };
+      // One block at a time, so that a key is looked for after every block.
+      if (scan.delivered.wait_for(hold, StopTestInterval, ready)) {
+        ended =
+            TakeOutcome(scan, scan.ring[static_cast<size_t>(next % scan.ahead)], result, starts);
+        ++next;
+        scan.taken = next;
+      }
+    }
+    scan.room.notify_all();
+    if (ended || next >= scan.blocks) break;
+    if (request.stopWanted != nullptr && request.stopWanted()) {
+      result.interrupted = true;
+      break;
+    }
+    if (request.progress != nullptr && Clock::now() >= nextProgress) {
+      nextProgress = Clock::now() + ProgressInterval;
+      request.progress(result);
+    }
+  }
+  {
+    std::lock_guard<std::mutex> hold(scan.lock);
+    scan.stop = true;
+  }
+  scan.room.notify_all();
+  for (std::thread& t : threads) t.join();
+
+  if (request.countText) {
+    const RowStart& restart = starts.front();
+    result.restartOffset = restart.offset;
+    result.restartRows = restart.rows;
+    result.restartLines = restart.lines;
+  }
+  if (request.ignored == nullptr) result.compared = result.hit >= 0 ? result.hit : result.clean;
+  return result;
+}

@@ -1,0 +1,137 @@
+"""The find command in a real terminal: two 1 GiB files, a string near the end of file 2 found
+and marked (in the hex and the text view), and a key that stops a long search and closes its
+message box."""
+
+import os
+
+import e2e_common
+from e2e_common import ProgramCase, position
+
+SIZE = 1 << 30
+NEEDLE = b"needle"
+NEEDLE_AT = SIZE - 5000  # where file 2 holds the string
+STATUS = "[Q] to Quit"
+
+
+def write_pair(directory):
+    """Two sparse 1 GiB files of zero bytes, the second with the string near its end."""
+    paths = [os.path.join(directory, name) for name in ("one.bin", "two.bin")]
+    for path in paths:
+        with open(path, "wb") as f:
+            f.truncate(SIZE)
+    with open(paths[1], "r+b") as f:
+        f.seek(NEEDLE_AT)
+        f.write(NEEDLE)
+    return paths
+
+
+class Find(ProgramCase):
+    @classmethod
+    def make_files(cls, directory):
+        cls.files = write_pair(directory)
+
+    def setUp(self):
+        super().setUp()
+        self.pane = self.tmux.new_pane([e2e_common.ARGS.program] + self.files, 80, 25, cwd=self.dir,
+                                       env={"MP": "/nonexistent"})
+        self.pane.wait_for_text(STATUS)
+
+    def ask(self, which, entry):
+        """"F" with the file, case as typed, and the hex entry."""
+        self.pane.send_keys("F")
+        self.pane.wait_for_text("Which File?")
+        self.pane.send_keys(which)
+        self.pane.wait_for_text("Ignore Case?")
+        self.pane.send_keys("N")
+        self.pane.wait_for_text("Enter Hex String?")
+        self.pane.send_text(entry)
+        self.pane.send_keys("Enter")
+
+    def test_finds_the_string_near_the_end_of_file_two(self):
+        self.ask("B", '"needle"')
+        # File 1 holds no such string and ends; file 2 stops on it.
+        self.pane.wait_for_text("Not found.  Reached end of the files, search stopped...",
+                                timeout=60)
+        self.pane.send_keys("Space")
+        byte = NEEDLE_AT % 24
+        column = 1 + 2 * byte + byte // 4
+        self.pane.wait_until(
+            lambda lines: position(lines[22]) == str(NEEDLE_AT) and position(lines[0]) == "FilEnd"
+            and lines[12][column - 1:column + 1] == "6E" and "Not found" not in "".join(lines),
+            what="file 2 on the string, file 1 at its end")
+        cells = self.pane.capture_cells()
+        self.assertTrue(cells[12][column - 1].blink)
+        self.pane.send_keys("q", "Enter")
+        self.assertEqual(self.pane.wait_dead(), 0)
+
+    def test_a_key_stops_a_long_search_and_closes_the_box(self):
+        # Every zero byte starts a possible hit that only its second byte refutes: a long search.
+        self.ask("1", "00 01 00")
+        self.pane.wait_for_text("[ Searching File 1 ]")
+        self.pane.send_keys("x")
+        lines = self.pane.wait_until(
+            lambda lines: "Searching" not in "".join(lines) and STATUS in lines[24],
+            timeout=30, what="the search stopped and its box closed")
+        self.assertNotIn("Key pressed", "".join(lines))
+        self.assertNotIn("Not found", "".join(lines))
+        self.assertNotIn(position(lines[0]), ("0", "FilEnd"))
+        self.pane.send_keys("q", "Enter")
+        self.assertEqual(self.pane.wait_dead(), 0)
+
+
+LINE = b"a" * 39 + b"\n"
+TEXT_NEEDLE_AT = SIZE - 5000 + 3  # inside line TEXT_NEEDLE_LINE of file 2
+TEXT_NEEDLE_LINE = TEXT_NEEDLE_AT // len(LINE) + 1
+
+
+class TextFind(ProgramCase):
+    @classmethod
+    def make_files(cls, directory):
+        cls.files = e2e_common.write_repeated_lines(directory, ("one.txt", "two.txt"), SIZE, LINE)
+        with open(cls.files[1], "r+b") as f:
+            f.seek(TEXT_NEEDLE_AT)
+            f.write(NEEDLE)
+
+    def setUp(self):
+        super().setUp()
+        self.pane = self.tmux.new_pane([e2e_common.ARGS.program] + self.files, 80, 25, cwd=self.dir,
+                                       env={"MP": "/nonexistent"})
+        self.pane.wait_for_text(STATUS)
+        e2e_common.enter_text_view(self.pane, STATUS)
+
+    def ask(self, which, entry):
+        """"F" with the file, case as typed, and the string."""
+        self.pane.send_keys("F")
+        self.pane.wait_for_text("Which File?")
+        self.pane.send_keys(which)
+        self.pane.wait_for_text("Ignore Case?")
+        self.pane.send_keys("N")
+        self.pane.wait_for_text("What String?")
+        self.pane.send_text(entry)
+        self.pane.send_keys("Enter")
+
+    def test_finds_the_string_near_the_end_of_file_two(self):
+        self.ask("2", "needle")
+        self.pane.wait_until(
+            lambda lines: position(lines[22]) == str(TEXT_NEEDLE_LINE) and "needle" in lines[12]
+            and "Searching" not in "".join(lines),
+            timeout=60, what="file 2 on the line with the string")
+        self.pane.send_keys("q", "Enter")
+        self.assertEqual(self.pane.wait_dead(), 0)
+
+    def test_a_key_stops_a_long_search_and_closes_the_box(self):
+        # Nearly every byte begins a possible hit that only its second byte refutes.
+        self.ask("1", "aXa")
+        self.pane.wait_for_text("[ Searching File 1 ]")
+        self.pane.send_keys("x")
+        lines = self.pane.wait_until(
+            lambda lines: "Searching" not in "".join(lines) and STATUS in lines[24],
+            timeout=30, what="the search stopped and its box closed")
+        self.assertNotIn("Not found", "".join(lines))
+        self.assertNotIn(position(lines[0]), ("1", "FilEnd"))
+        self.pane.send_keys("q", "Enter")
+        self.assertEqual(self.pane.wait_dead(), 0)
+
+
+if __name__ == "__main__":
+    e2e_common.main()

@@ -1,0 +1,372 @@
+#include "windows/block_scan.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "platform/files.h"
+
+namespace {
+
+// A line of the model: where it begins, where its line end is, where the next one begins.
+struct ModelLine {
+  int64_t start, end, next;
+};
+
+// The lines of text as the fills split them (the last one, without a line end, left out).
+std::vector<ModelLine> ModelLines(const std::string& data) {
+  std::vector<ModelLine> lines;
+  int64_t start = 0;
+  for (int64_t i = 0; i < static_cast<int64_t>(data.size()); ++i) {
+    if (data[i] != '\r' && data[i] != '\n') continue;
+    const bool crLf =
+        data[i] == '\r' && i + 1 < static_cast<int64_t>(data.size()) && data[i + 1] == '\n';
+    lines.push_back({start, i, i + (crLf ? 2 : 1)});
+    start = lines.back().next;
+    if (crLf) ++i;
+  }
+  return lines;
+}
+
+// The tally the scan should have at offset `at`: every line whose end lies before it.
+TextTally ModelTally(const std::vector<ModelLine>& lines, int64_t at) {
+  TextTally tally;
+  int64_t lineStart = 0;
+  for (const ModelLine& line : lines) {
+    if (line.end >= at) break;
+    tally.rows += RowsOfLine(line.end - line.start);
+    ++tally.lines;
+    lineStart = line.next;
+  }
+  tally.column = at - lineStart;
+  return tally;
+}
+
+// Whether `offset` begins a row that is preceded by `rows` rows and `lineCount` line ends.
+bool IsRowStart(const std::vector<ModelLine>& lines, int64_t offset, int64_t rows,
+                int64_t lineCount) {
+  int64_t rowsBefore = 0;
+  int64_t start = 0;
+  for (int64_t k = 0;; ++k) {
+    const int64_t end = k < static_cast<int64_t>(lines.size()) ? lines[k].end : INT64_MAX;
+    if (offset >= start && offset < std::max(end, start + 1)) {
+      const int64_t within = offset - start;
+      return within % LineWidth == 0 && rowsBefore + within / LineWidth == rows && k == lineCount;
+    }
+    if (k >= static_cast<int64_t>(lines.size())) return false;
+    rowsBefore += RowsOfLine(end - start);
+    start = lines[k].next;
+  }
+}
+
+int StopCalls = 0;
+int StopAfterCalls = 0;
+// Stops the scan after a given number of looks.
+bool StopAfterSome() {
+  return ++StopCalls > StopAfterCalls;
+}
+
+// The first place in bytes[0, limit) where the needle begins.
+int64_t FindNeedle(const uint8_t* bytes, int64_t limit, int64_t n, const void* context) {
+  const std::string& needle = *static_cast<const std::string*>(context);
+  const auto length = static_cast<int64_t>(needle.size());
+  for (int64_t i = 0; i < limit && i + length <= n; ++i)
+    if (std::memcmp(bytes + i, needle.data(), needle.size()) == 0) return i;
+  return -1;
+}
+
+class BlockScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    pattern += "/mp-scan-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern + "/";
+  }
+  void TearDown() override {
+    for (int fd : fds) CloseFile(fd);
+    ScanBlockBytes = ScanBlockDefault;
+    ScanWorkers = 0;
+    const std::string command = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  // Writes a file and opens it.
+  int Open(const std::string& name, const std::string& data) {
+    std::ofstream(dir + name, std::ios::binary) << data;
+    int error = 0;
+    const int fd = OpenReadOnlyFile(dir + name, error);
+    fds.push_back(fd);
+    return fd;
+  }
+
+  ScanRequest Compare(const std::string& a, const std::string& b, bool countText = false) {
+    ScanRequest request;
+    request.job = ScanJob::Compare;
+    request.countText = countText;
+    request.fd1 = Open("a" + std::to_string(fds.size()), a);
+    request.fd2 = Open("b" + std::to_string(fds.size()), b);
+    request.length = static_cast<int64_t>(std::min(a.size(), b.size()));
+    return request;
+  }
+
+  std::string dir;
+  std::vector<int> fds;
+};
+
+TEST_F(BlockScanTest, FindsTheFirstDifferenceWhereverBlocksEnd) {
+  ScanBlockBytes = 256;
+  struct Case {
+    int64_t size;
+    std::vector<int64_t> changed;  // bytes of the second file changed
+    int64_t from;                  // where the stretch begins in both files
+    int workers;
+  };
+  const Case cases[] = {
+      {4096, {}, 0, 4},              // equal: no hit, all of it clean
+      {4096, {256}, 0, 4},           // first byte of a block
+      {4096, {255}, 0, 4},           // last byte of a block
+      {4096, {257, 3000}, 0, 8},     // the first of two
+      {4096, {3000, 257}, 0, 1},     // one worker
+      {4096, {0}, 0, 3},             // the very first byte
+      {4095, {4094}, 0, 8},          // the very last byte of a short final block
+      {300000, {131072 + 5}, 0, 8},  // past a worker's first piece of a large block
+      {5000, {1000}, 100, 4},        // the stretch starts inside the files
+  };
+  for (const Case& c : cases) {
+    if (c.size == 300000) ScanBlockBytes = 200000;
+    ScanWorkers = c.workers;
+    std::string a(static_cast<size_t>(c.size), 'x');
+    for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char>('a' + i * 7 % 26);
+    std::string b = a;
+    for (int64_t at : c.changed) b[static_cast<size_t>(at)] = '#';
+    ScanRequest request = Compare(a, b);
+    request.from1 = request.from2 = c.from;
+    request.length -= c.from;
+    const ScanResult result = RunScan(request);
+    const std::string where = "size " + std::to_string(c.size);
+    int64_t first = -1;
+    for (int64_t at : c.changed) first = first < 0 ? at : std::min(first, at);
+    EXPECT_EQ(result.hit, first < 0 ? -1 : first - c.from) << where;
+    EXPECT_EQ(result.compared, first < 0 ? request.length : first - c.from) << where;
+    const int64_t clean =
+        first < 0 ? request.length : (first - c.from) / ScanBlockBytes * ScanBlockBytes;
+    EXPECT_EQ(result.clean, clean) << where;
+    EXPECT_FALSE(result.interrupted || result.cut) << where;
+    ScanBlockBytes = 256;
+  }
+}
+
+TEST_F(BlockScanTest, IgnoredBytesAreNotCountedAsCompared) {
+  ScanBlockBytes = 256;
+  CharSet ignored;
+  ignored.set(' ');
+  struct Case {
+    std::string a;
+    int64_t differAt;  // -1: equal
+    int64_t compared;
+  };
+  const Case cases[] = {
+      {std::string(300, 'a') + std::string(700, ' '), 900, 300},  // blanks span blocks
+      {std::string(1000, ' '), -1, 0},                            // nothing compared at all
+      {std::string(511, 'a') + std::string(489, ' '), -1, 511},   // last compared ends a block
+      {std::string(1000, 'a'), 512, 512},
+  };
+  for (const Case& c : cases) {
+    std::string b = c.a;
+    if (c.differAt >= 0) b[static_cast<size_t>(c.differAt)] = '#';
+    ScanRequest request = Compare(c.a, b);
+    request.ignored = &ignored;
+    const ScanResult result = RunScan(request);
+    EXPECT_EQ(result.hit, c.differAt);
+    EXPECT_EQ(result.compared, c.compared) << c.differAt;
+  }
+}
+
+// Text made of lines of the given lengths with the given line ends.
+std::string Lines(const std::vector<std::pair<int, const char*>>& lines) {
+  std::string text;
+  for (const auto& [length, end] : lines)
+    text += std::string(static_cast<size_t>(length), 'w') + end;
+  return text;
+}
+
+TEST_F(BlockScanTest, CountsLinesAndRowsAcrossBlockEdges) {
+  ScanBlockBytes = 256;
+  ScanWorkers = 4;
+  const std::string cases[] = {
+      // A CR LF whose CR ends a block and whose LF begins the next.
+      Lines({{255, "\r\n"}, {10, "\n"}}) + std::string(3000, 'z'),
+      // A CR ending a block with a lone LF after it (two line ends).
+      Lines({{255, "\r"}, {0, "\n"}, {10, "\r\n"}}) + std::string(3000, 'z'),
+      // A line end on the first byte of a block, and lines of exactly 80 and 81 characters.
+      Lines({{256, "\n"}, {80, "\n"}, {81, "\r\n"}, {160, "\r"}, {161, "\n"}}) +
+          std::string(3000, 'z'),
+      // A line of several blocks, then short lines and empty ones.
+      Lines({{1000, "\n"}, {0, "\n"}, {0, "\r\n"}, {3, "\r"}, {700, "\r\n"}}) +
+          std::string(2000, 'q'),
+      // No line end at all.
+      std::string(5000, 'x'),
+      // Nothing but line ends.
+      std::string(1200, '\n') + std::string(1200, '\r') + Lines({{0, "\r\n"}}) +
+          std::string(2000, 'x'),
+  };
+  for (const std::string& text : cases) {
+    // Stretches that end on the edges above, and one that ends inside the text's last line.
+    const int64_t ends[] = {256, 512, 768, 1024, 1280, static_cast<int64_t>(text.size()) - 1000};
+    for (const auto& [length, keep] : {std::pair{ends[0], 0},
+                                       {ends[1], 1},
+                                       {ends[2], 0},
+                                       {ends[3], 2},
+                                       {ends[4], 10},
+                                       {ends[5], 100}}) {
+      ScanRequest request = Compare(text, text, true);
+      request.length = length;
+      request.keepRows = keep;
+      const ScanResult result = RunScan(request);
+      const std::vector<ModelLine> lines = ModelLines(text);
+      const TextTally model = ModelTally(lines, result.clean);
+      ASSERT_EQ(result.clean, request.length);
+      const std::string where =
+          "size " + std::to_string(text.size()) + ", up to " + std::to_string(length);
+      EXPECT_EQ(result.tally.rows, model.rows) << where;
+      EXPECT_EQ(result.tally.lines, model.lines) << where;
+      EXPECT_EQ(result.tally.column, model.column) << where;
+      EXPECT_TRUE(IsRowStart(lines, result.restartOffset, result.restartRows, result.restartLines))
+          << "restart at " << result.restartOffset << ", size " << text.size();
+    }
+  }
+}
+
+// Comparisons and finds that count rows from inside a line: the counts before the stop and the
+// restart point agree with the rows the fills make.
+TEST_F(BlockScanTest, RestartPointLiesFarEnoughBeforeTheDifferenceOrHit) {
+  std::mt19937_64 random(7);
+  for (int round = 0; round < 60; ++round) {
+    ScanBlockBytes = 256 + static_cast<int64_t>(random() % 700);
+    ScanWorkers = 1 + static_cast<int>(random() % 8);
+    std::string text;
+    while (text.size() < 40000) {
+      const int kind = static_cast<int>(random() % 10);
+      const size_t length = kind < 6 ? random() % 40 : kind < 9 ? random() % 200 : random() % 3000;
+      text += std::string(length, static_cast<char>('a' + random() % 26));
+      text += kind % 3 == 0 ? "\r\n" : kind % 3 == 1 ? "\n" : "\r";
+    }
+    std::string other = text;
+    const size_t at = 5000 + random() % 34000;
+    other[at] = '#';
+    // Where the stretch begins: anywhere but right after a CR.
+    auto from = static_cast<int64_t>(random() % 3000);
+    while (from > 0 && text[static_cast<size_t>(from) - 1] == '\r') ++from;
+    const std::vector<ModelLine> lines = ModelLines(text);
+    const TextTally before = ModelTally(lines, from);
+    const bool find = round % 2 == 1;
+    const std::string needle = "#";
+    ScanRequest request;
+    if (find) {
+      request.job = ScanJob::Find;
+      request.fd1 = Open("f" + std::to_string(fds.size()), other);
+      request.matcher = FindNeedle;
+      request.context = &needle;
+    } else {
+      request = Compare(text, other);
+    }
+    request.countText = true;
+    request.from1 = request.from2 = from;
+    request.length = static_cast<int64_t>(text.size()) - from;
+    request.column = before.column;
+    request.keepRows = 1 + static_cast<int64_t>(random() % 400);
+    const ScanResult result = RunScan(request);
+    const std::string where = "round " + std::to_string(round);
+    ASSERT_EQ(result.hit, static_cast<int64_t>(at) - from) << where;
+    EXPECT_LE(result.clean, result.hit) << where;
+    EXPECT_GT(result.clean, result.hit - ScanBlockBytes) << where;
+    const TextTally model = ModelTally(lines, from + result.clean);
+    EXPECT_EQ(result.tally.rows, model.rows - before.rows) << where;
+    EXPECT_EQ(result.tally.lines, model.lines - before.lines) << where;
+    EXPECT_EQ(result.tally.column, model.column) << where;
+    EXPECT_TRUE(IsRowStart(lines, from + result.restartOffset, before.rows + result.restartRows,
+                           before.lines + result.restartLines))
+        << where;
+    EXPECT_LE(result.restartOffset, result.clean) << where;
+    // Far enough back, unless the stretch's start is the only row start far enough back.
+    if (result.restartOffset > 0) {
+      const int64_t within = result.tally.column > 0 ? (result.tally.column - 1) / LineWidth : 0;
+      EXPECT_GE(result.tally.rows + within - result.restartRows, request.keepRows) << where;
+    }
+  }
+}
+
+TEST_F(BlockScanTest, FindsTheFirstHitAcrossBlockEdges) {
+  ScanBlockBytes = 256;
+  const std::string needle = "needle";
+  struct Case {
+    std::vector<int64_t> at;
+    int64_t first;
+  };
+  const Case cases[] = {
+      {{}, -1},
+      {{253}, 253},            // runs over a block edge
+      {{256}, 256},            // begins a block
+      {{2000, 600}, 600},      // the earlier of two in different blocks
+      {{4000 - 6}, 4000 - 6},  // ends with the file
+  };
+  for (const Case& c : cases) {
+    std::string data(4000, '.');
+    for (int64_t at : c.at) data.replace(static_cast<size_t>(at), needle.size(), needle);
+    ScanRequest request;
+    request.job = ScanJob::Find;
+    request.fd1 = Open("f" + std::to_string(fds.size()), data);
+    request.length = static_cast<int64_t>(data.size());
+    request.matcher = FindNeedle;
+    request.context = &needle;
+    request.overlap = static_cast<int64_t>(needle.size()) - 1;
+    const ScanResult result = RunScan(request);
+    EXPECT_EQ(result.hit, c.first);
+  }
+}
+
+TEST_F(BlockScanTest, StopsSoonAfterItIsAskedTo) {
+  ScanBlockBytes = 4096;
+  const std::string data(8 << 20, 'k');
+  for (int calls : {0, 3}) {
+    ScanRequest request = Compare(data, data, true);
+    StopCalls = 0;
+    StopAfterCalls = calls;
+    request.stopWanted = StopAfterSome;
+    const auto begin = std::chrono::steady_clock::now();
+    const ScanResult result = RunScan(request);
+    const auto spent = std::chrono::steady_clock::now() - begin;
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_EQ(StopCalls, calls + 1);
+    EXPECT_LT(result.clean, request.length);
+    EXPECT_EQ(result.clean % ScanBlockBytes, 0);
+    EXPECT_EQ(result.tally.column, result.clean);
+    // Generous for a loaded machine; without stopping, the scan takes far longer.
+    EXPECT_LT(spent, std::chrono::milliseconds(500));
+  }
+}
+
+TEST_F(BlockScanTest, AFileThatEndsEarlyEndsTheScan) {
+  ScanBlockBytes = 256;
+  const std::string a(4000, 'a');
+  ScanRequest request = Compare(a, a.substr(0, 1000));
+  request.length = 4000;  // as if file 2 had shrunk since it was opened
+  const ScanResult result = RunScan(request);
+  EXPECT_TRUE(result.cut);
+  EXPECT_EQ(result.hit, -1);
+  EXPECT_EQ(result.clean, 768);
+  EXPECT_EQ(result.compared, 768);
+}
+
+}  // namespace

@@ -1,0 +1,444 @@
+// The string search against a plain step-by-step model of its rules, on many generated files
+// and patterns. The model works on a window of its own, filled by the real FillWindow, one row or
+// one byte at a time; the real search must stop where the model stops and leave every window
+// field, the found flag, the marker and the closing message as the model leaves them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "commands/find_command.h"
+#include "commands/loop_state.h"
+#include "commands/search_file.h"
+#include "config/settings.h"
+#include "display/screen_layout.h"
+#include "platform/headless.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "windows/block_scan.h"
+#include "windows/file_window.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The model.
+
+WindowStorage ModelStorage;
+FileWindow Model;
+
+uint8_t Fold(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
+}
+
+std::string ModelPattern(const std::string& raw, bool ignoreCase) {
+  std::string out;
+  for (char ch : raw) {
+    const uint8_t c = ignoreCase ? Fold(static_cast<uint8_t>(ch)) : static_cast<uint8_t>(ch);
+    if (IgnoreChars && (c == 9 || c == 32)) continue;
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+void ModelShiftThreshold(FileWindow& w) {
+  if (!w.atEnd && w.currentRow >= w.lastRow - ShiftRows / 2) FillWindow(w, ShiftRows);
+}
+
+// Step 5 of the text search: the column of the first candidate from which the pattern matches.
+int ModelPlaceHit(const std::string& text, const std::string& pattern) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<uint8_t>(text[k]);
+    if (text[k] != pattern[0] || (IgnoreChars && InIgnoreSet(c))) continue;
+    size_t i = k, j = 0;
+    for (; j < pattern.size(); ++j) {
+      if (i >= text.size() || text[i] != pattern[j]) break;
+      ++i;
+      while (IgnoreChars && i < text.size() && InIgnoreSet(static_cast<uint8_t>(text[i]))) ++i;
+    }
+    if (j == pattern.size()) return static_cast<int>(k) + 1;
+  }
+  return 0;
+}
+
+// stopAtRow >= 0: the walk is stopped by a key once it has advanced to that row.
+void ModelTextSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool& found,
+                     int64_t stopAtRow = -1) {
+  const std::string pattern = ModelPattern(raw, ignoreCase);
+  MarkOffset = 0;
+  int k = 0;
+  for (;;) {
+    if (found) {
+      ++w.currentRow;
+      found = false;
+    }
+    if (w.currentRow >= w.lastRow && w.atEnd) {
+      w.currentRow = std::max<int64_t>(w.lastRow, 0);
+      break;
+    }
+    ModelShiftThreshold(w);
+    const uint8_t* row = RowData(w, w.currentRow);
+    std::string text(reinterpret_cast<const char*>(row + 1), row[0]);
+    if (ignoreCase)
+      for (char& c : text) c = static_cast<char>(Fold(static_cast<uint8_t>(c)));
+    std::string stripped;
+    for (char c : text)
+      if (!IgnoreChars || (c != 9 && c != 32)) stripped += c;
+    if (pattern.empty() || stripped.find(pattern) == std::string::npos) {
+      ++w.currentRow;
+      if (w.currentRow == stopAtRow) break;
+      continue;
+    }
+    k = ModelPlaceHit(text, pattern);
+    if (k > 0) {
+      found = true;
+      break;
+    }
+    ++w.currentRow;
+    if (w.currentRow == stopAtRow) break;
+  }
+  if (found) {
+    w.cursorColumn = static_cast<uint8_t>(k - 1);
+    MarkOffset = 1;
+  }
+  w.currentRow = std::min(w.currentRow, w.lastRow);
+}
+
+// stopAt non-null: the walk is stopped by a key at the first byte step that leaves it in the
+// state of *stopAt (the row reached, the window held, the cursor column).
+void ModelHexSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool& found,
+                    const FileWindow* stopAt = nullptr) {
+  const std::string pattern = ModelPattern(raw, ignoreCase);
+  const int64_t width = HexWidth;
+  found = false;
+  int64_t p = width * (w.currentRow - w.firstRow) + w.cursorColumn;
+  if (p != 0) ++p;
+  for (;;) {
+    for (bool again = true; again;) {
+      again = false;
+      const int64_t held = (w.lastRow - w.firstRow + 1) * width;
+      if (IgnoreChars)
+        while (p < held && InIgnoreSet(w.rowBuffer[p])) ++p;
+      const bool ranOut = IgnoreChars && p >= held;
+      w.currentRow = w.firstRow + p / width;
+      if (w.currentRow >= w.lastRow - ShiftRows / 2 && !w.atEnd) {
+        w.cursorColumn = static_cast<uint8_t>(p % width);
+        FillWindow(w, ShiftRows);
+        p = (w.currentRow - w.firstRow) * width + w.cursorColumn;
+        again = ranOut;
+      }
+    }
+    const uint8_t b = w.rowBuffer[p];
+    const auto first = static_cast<uint8_t>(pattern.empty() ? 0 : pattern[0]);
+    if (!pattern.empty() && (b == first || (ignoreCase && Fold(b) == first))) {
+      const int64_t m = static_cast<int64_t>(pattern.size());
+      bool all = w.firstRow * width + p + m <= w.fileSize;
+      for (int64_t i = 0; all && i < m; ++i) {
+        const uint8_t c = ignoreCase ? Fold(w.rowBuffer[p + i]) : w.rowBuffer[p + i];
+        all = c == static_cast<uint8_t>(pattern[i]);
+      }
+      if (all) {
+        found = true;
+        break;
+      }
+    }
+    ++p;
+    if (w.atEnd && w.currentRow >= w.lastRow) break;
+    if (stopAt != nullptr && std::min(w.firstRow + p / width, w.lastRow) == stopAt->currentRow &&
+        w.firstRow == stopAt->firstRow && w.cursorColumn == stopAt->cursorColumn)
+      break;
+  }
+  w.currentRow = std::min(w.firstRow + p / width, w.lastRow);
+  MarkOffset = 1;
+  if (found) w.cursorColumn = static_cast<uint8_t>(p % width);
+}
+
+std::string ModelMessage(const FileWindow& w, bool found) {
+  return w.atEnd && !found ? "Not found.  Reached end of the file, search stopped..." : "";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generated files and patterns.
+
+using Random = std::mt19937_64;
+
+size_t Pick(Random& random, size_t n) {
+  return static_cast<size_t>(random() % n);
+}
+bool Chance(Random& random, int percent) {
+  return static_cast<int>(random() % 100) < percent;
+}
+
+std::string TextData(Random& random, size_t size) {
+  static const char* const ends[] = {"\n", "\r\n", "\r"};
+  const int style = static_cast<int>(Pick(random, 4));
+  const int longLines = static_cast<int>(Pick(random, 3)) * 15;
+  const int hugeLines = Chance(random, 15) ? 3 : 0;
+  const char* alphabet = Chance(random, 50) ? "abcAB xy\t" : "abcdefghijklmnopqrstuvwxyz ABCXYZ,.";
+  const size_t letters = std::strlen(alphabet);
+  std::string data;
+  while (data.size() < size) {
+    size_t length = Pick(random, 40);
+    const int kind = static_cast<int>(Pick(random, 100));
+    if (kind < 8)
+      length = 0;
+    else if (kind < 8 + longLines)
+      length = 70 + Pick(random, 200);
+    else if (kind < 8 + longLines + hugeLines)
+      length = 1000 + Pick(random, 30000);
+    else if (kind >= 92)
+      length = 80 * (1 + Pick(random, 3)) + Pick(random, 3) - 1;  // about a whole number of rows
+    for (size_t i = 0; i < length; ++i) data += alphabet[Pick(random, letters)];
+    data += ends[style < 3 ? style : Pick(random, 3)];
+  }
+  data.resize(size);
+  return data;
+}
+
+std::string BinaryData(Random& random, size_t size) {
+  std::string data(size, '\0');
+  const int style = static_cast<int>(Pick(random, 3));
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned r = static_cast<unsigned>(random() & 255);
+    if (style == 0)
+      data[i] = static_cast<char>(r);
+    else if (style == 1)
+      data[i] = r < 100 ? '\0' : r < 150 ? ' ' : "aAbB"[r % 4];
+    else
+      data[i] = "ab \t\r\nA\0"[r % 8];
+  }
+  return data;
+}
+
+// Offsets where a planted pattern tests a boundary: a row's end in text (column 78..82 of a
+// line), a refill threshold or a window's end in hex (rows 230, 380, 1044 ... of 24 or 80 bytes).
+size_t BoundaryOffset(Random& random, const std::string& data) {
+  if (data.empty()) return 0;
+  if (AsciiMode) {
+    const size_t line = data.find('\n', Pick(random, data.size()));
+    const size_t at = (line == std::string::npos ? 0 : line + 1) + 76 + Pick(random, 8);
+    return std::min(at, data.size() - 1);
+  }
+  static const int rows[] = {0, 1, 230, 234, 447, 448, 755, 756, 1044, 1045, 1567, 1568};
+  const size_t row = static_cast<size_t>(rows[Pick(random, std::size(rows))]);
+  const size_t at = row * static_cast<size_t>(HexWidth) + Pick(random, 3) * (HexWidth - 1) / 2;
+  return std::min(at + Pick(random, 3), data.size() - 1);
+}
+
+// A pattern: a piece of the file (perhaps with its case changed or blanks put in), or letters.
+std::string MakePattern(Random& random, const std::string& data) {
+  const size_t length = 1 + (Chance(random, 60) ? Pick(random, 6) : Pick(random, 30));
+  std::string pattern;
+  if (data.size() > length && Chance(random, 80)) {
+    pattern = data.substr(Pick(random, data.size() - length), length);
+  } else {
+    for (size_t i = 0; i < length; ++i) pattern += "abcxyAB \t"[Pick(random, 9)];
+  }
+  if (Chance(random, 30))
+    for (char& c : pattern)
+      if (Chance(random, 30) && std::isalpha(static_cast<unsigned char>(c))) c ^= 32;
+  if (Chance(random, 15)) pattern.insert(Pick(random, pattern.size() + 1), " ");
+  return pattern;
+}
+
+void RandomIgnoreSet(Random& random) {
+  IgnoreChars = Chance(random, 40);
+  IgnoreSet.reset();
+  const uint8_t defaults[] = {9, 10, 13, 32};
+  if (Chance(random, 70))
+    for (uint8_t c : defaults) SetIgnoreMember(c, Chance(random, 80));
+  const size_t extra = Pick(random, 4);
+  for (size_t k = 0; k < extra; ++k)
+    SetIgnoreMember(
+        static_cast<uint8_t>(Chance(random, 60) ? "axA\0z>"[Pick(random, 6)] : random()), true);
+}
+
+// Moves the window forward by some rows as the scrolling does (and the model with it).
+void MoveAlone(Random& random, FileWindow& w, FileWindow& model) {
+  const size_t rows = Chance(random, 70) ? Pick(random, 5) : Pick(random, 700);
+  for (size_t k = 0; k < rows && !(w.atEnd && w.currentRow >= w.lastRow); ++k) {
+    ++w.currentRow;
+    ShiftThreshold(w);
+    ++model.currentRow;
+    ShiftThreshold(model);
+  }
+  if (!AsciiMode && Chance(random, 50)) {
+    int column = static_cast<int>(Pick(random, HexWidth));
+    if (w.atEnd && w.currentRow == w.lastRow - 1) column = std::min(column, w.lastByteIndex);
+    w.cursorColumn = model.cursorColumn = static_cast<uint8_t>(column);
+  }
+}
+
+template <typename T>
+[[gnu::noinline]] int64_t FirstDifferent(const T* a, const T* b, int64_t n) {
+  return std::mismatch(a, a + n, b).first - a;
+}
+
+// Every field of the two windows agrees, buffers included.
+::testing::AssertionResult SameWindow(const FileWindow& real, const FileWindow& model) {
+  const auto fail = [](const char* what, int64_t a, int64_t b) {
+    return ::testing::AssertionFailure() << what << ": search " << a << ", model " << b;
+  };
+  if (real.currentRow != model.currentRow)
+    return fail("currentRow", real.currentRow, model.currentRow);
+  if (real.cursorColumn != model.cursorColumn)
+    return fail("cursorColumn", real.cursorColumn, model.cursorColumn);
+  if (real.firstRow != model.firstRow) return fail("firstRow", real.firstRow, model.firstRow);
+  if (real.lastRow != model.lastRow) return fail("lastRow", real.lastRow, model.lastRow);
+  if (real.atEnd != model.atEnd) return fail("atEnd", real.atEnd, model.atEnd);
+  if (real.lastByteIndex != model.lastByteIndex)
+    return fail("lastByteIndex", real.lastByteIndex, model.lastByteIndex);
+  if (real.nextLineNumber != model.nextLineNumber)
+    return fail("nextLineNumber", real.nextLineNumber, model.nextLineNumber);
+  if (real.readOffset != model.readOffset)
+    return fail("readOffset", real.readOffset, model.readOffset);
+  if (std::memcmp(real.rowLine, model.rowLine, sizeof real.rowLine) != 0)
+    return fail("rowLine differs at", FirstDifferent(real.rowLine, model.rowLine, RowLineSlots), 0);
+  if (AsciiMode && std::memcmp(real.rowOffset, model.rowOffset, sizeof real.rowOffset) != 0)
+    return fail("rowOffset differs at",
+                FirstDifferent(real.rowOffset, model.rowOffset, RowLineSlots), 0);
+  if (std::memcmp(real.rowBuffer, model.rowBuffer, WindowBytes) != 0)
+    return fail("rowBuffer differs at",
+                FirstDifferent(real.rowBuffer, model.rowBuffer, WindowBytes), 0);
+  return ::testing::AssertionSuccess();
+}
+
+class FindOracleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Headless = true;
+    HeadlessScript.clear();
+    AttachStorage(Model, ModelStorage);
+    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    pattern += "/mp-find-oracle-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern + "/";
+    ScreenRows = 25;
+    SetTextMode(25);
+    SetGeometry(80, 25);
+    Zoomed = false;
+    SingleFile = false;
+    LastFileChoice = '1';
+    savedSet = IgnoreSet;
+  }
+  void TearDown() override {
+    CloseWindow(WindowOne);
+    CloseWindow(Model);
+    FindChunkBytes = FindChunkLimit;
+    ScanBlockBytes = ScanBlockDefault;
+    ScanWorkers = 0;
+    IgnoreChars = false;
+    IgnoreSet = savedSet;
+    AsciiMode = true;
+    HexWidth = 24;
+    ShiftRows = ShiftRowsForMode();
+    Found1 = false;
+    LastFileChoice = 0;
+    const std::string command = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  // One generated file, searched several times; false after the first disagreement.
+  bool RunCase(uint64_t seed) {
+    Random random(seed);
+    const int view = static_cast<int>(Pick(random, 3));
+    AsciiMode = view == 0;
+    HexWidth = view == 2 ? 80 : 24;
+    ShiftRows = ShiftRowsForMode();
+    RandomIgnoreSet(random);
+    FindChunkBytes =
+        Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : FindChunkLimit;
+    // Most cases go through the worker threads in small blocks, so that candidates, line ends
+    // and the landing's rows fall on and near block edges (drawn apart, so that the cases stay
+    // the same whatever is drawn here).
+    Random blocks(seed * 31 + 7);
+    ScanBlockBytes = Chance(blocks, 80)
+                         ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
+                         : ScanBlockDefault;
+    ScanWorkers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
+    size_t size = Chance(random, 50) ? Pick(random, 3000) : Pick(random, 60000);
+    if (Chance(random, 10)) size = 60000 + Pick(random, 400000);
+    std::string data = Chance(random, 70) ? TextData(random, size) : BinaryData(random, size);
+    std::string pattern = MakePattern(random, data);
+    // Plant the pattern where a boundary is tested, once or a few times.
+    const size_t plants = Pick(random, 4);
+    for (size_t k = 0; k < plants && !data.empty(); ++k) {
+      const size_t at = BoundaryOffset(random, data);
+      data.replace(at, std::min(pattern.size(), data.size() - at), pattern);
+    }
+    std::ofstream(dir + "file", std::ios::binary) << data;
+
+    WindowOne.cursorColumn = Model.cursorColumn = 0;
+    OpenWindow(WindowOne, dir + "file", 1);
+    OpenWindow(Model, dir + "file", 1);
+    bool modelFound = false;
+    Found1 = false;
+    MarkOffset = AsciiMode ? 0 : 1;
+
+    for (int search = 0; search < 8; ++search) {
+      if (Chance(random, 15)) MoveAlone(random, WindowOne, Model);
+      if (Chance(random, 10)) Found1 = modelFound = false;
+      const bool ignoreCase = Chance(random, 50);
+      // A key may stop the search: the model must pass through the state the search stopped in.
+      const bool key = Chance(random, 15);
+      HeadlessScript.clear();
+      if (key) {
+        ScriptStep step;
+        step.key = KeyEvent{'x', 0};
+        step.typeahead = true;
+        step.pollsBefore = static_cast<long>(Pick(random, 40));
+        HeadlessScript.push_back(step);
+      }
+      const int markBefore = MarkOffset;
+      SearchFile(pattern, ignoreCase, WindowOne, 1, Found1);
+      HeadlessScript.clear();
+      const std::string message = SearchEndMessage();
+      const int mark = MarkOffset;
+      MarkOffset = markBefore;
+      const bool stopped =
+          key && !Found1 && !(WindowOne.atEnd && WindowOne.currentRow == WindowOne.lastRow);
+      if (AsciiMode)
+        ModelTextSearch(pattern, ignoreCase, Model, modelFound,
+                        stopped ? WindowOne.currentRow : -1);
+      else
+        ModelHexSearch(pattern, ignoreCase, Model, modelFound, stopped ? &WindowOne : nullptr);
+      const std::string where =
+          "seed " + std::to_string(seed) + ", search " + std::to_string(search) + ", view " +
+          std::to_string(view) + ", ignore " + std::to_string(IgnoreChars) + ", case " +
+          std::to_string(ignoreCase) + ", size " + std::to_string(data.size()) + ", key " +
+          std::to_string(key) + ", pattern [" + pattern + "]";
+      EXPECT_EQ(Found1, modelFound) << where;
+      EXPECT_EQ(mark, MarkOffset) << where;
+      EXPECT_EQ(message, ModelMessage(Model, modelFound)) << where;
+      EXPECT_FALSE(stopped && modelFound) << where;
+      EXPECT_TRUE(SameWindow(WindowOne, Model)) << where;
+      if (::testing::Test::HasFailure()) return false;
+      if (Model.atEnd && Model.currentRow == Model.lastRow && Chance(random, 60)) break;
+      if (Chance(random, 20)) pattern = MakePattern(random, data);
+    }
+    return true;
+  }
+
+  std::string dir;
+  CharSet savedSet;
+};
+
+uint64_t EnvNumber(const char* name, uint64_t fallback) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? fallback : std::strtoull(value, nullptr, 10);
+}
+
+TEST_F(FindOracleTest, SearchStopsWhereTheStepByStepRulesStop) {
+  // MP_ORACLE_SEED and MP_ORACLE_CASES let a longer run try other cases.
+  const uint64_t base = EnvNumber("MP_ORACLE_SEED", 20261222);
+  const uint64_t cases = EnvNumber("MP_ORACLE_CASES", 10000);
+  for (uint64_t i = 0; i < cases; ++i)
+    if (!RunCase(base + i)) break;
+}
+
+}  // namespace
