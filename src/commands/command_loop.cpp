@@ -220,6 +220,9 @@ void ToggleScrollLayout() {
   RedrawScreen(Name1, Name2, true);
 }
 
+void ConfigKey() {
+  ConfigCommand(Name1, Name2);
+}
 void ZoomKey() {
   ZoomCommand(Name1, Name2);
 }
@@ -303,6 +306,7 @@ constexpr Command Commands[] = {
     {'D', ToggleSpecialChars},
     {'O', ToggleWordStar},
     {'S', ToggleScrollLayout},
+    {'C', ConfigKey},
     {'X', ToggleViewCommand},
     {KeyAltX, HexWidthCommand},
     {'T', TopCommand},

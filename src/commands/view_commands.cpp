@@ -1,12 +1,14 @@
 #include "commands/view_commands.h"
 
 #include "commands/loop_state.h"
+#include "config/config_screen.h"
 #include "config/settings.h"
 #include "config/support_paths.h"
 #include "display/screen_layout.h"
 #include "display/video_mode.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
+#include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
 #include "ui/screen.h"
@@ -80,15 +82,36 @@ void ShellCommand(const std::string& name1, const std::string& name2) {
 
 void ToggleViewCommand() {
   AsciiMode = !AsciiMode;
+  ReloadInView(true);
+}
+
+void ReloadInView(bool announce) {
   if (!AsciiMode) {
-    MessageBox("Changing to Hex Mode...", false, false);
+    if (announce) MessageBox("Changing to Hex Mode...", false, false);
     MarkOffset = 1;
     ResetCursors();
   } else {
-    MessageBox("Changing to ASCII Mode...", false, false);
+    if (announce) MessageBox("Changing to ASCII Mode...", false, false);
     MarkOffset = 0;
   }
   RequestReload();
+}
+
+void ConfigCommand(const std::string& name1, const std::string& name2) {
+  ConfigActive = true;
+  SetWindow(1, 1, ScreenCols, ScreenRows);
+  const bool wasAscii = AsciiMode;
+  const int hexWidthBefore = HexWidth;
+  UseMainColours();
+  ClrScr();
+  ConfigScreen();
+  if (AsciiMode != wasAscii)
+    ReloadInView(true);
+  else if (!AsciiMode && HexWidth != hexWidthBefore)
+    ReloadInView(false);
+  else
+    RedrawScreen(name1, name2, true);
+  ConfigActive = false;
 }
 
 void HexWidthCommand() {

@@ -1,4 +1,5 @@
-// The commands that change what is shown: zoom, shell, text/hex, hex width, top, align, rows.
+// The commands that change what is shown: zoom, shell, text/hex, hex width, top, align, rows,
+// and the configuration screen.
 #pragma once
 #include <string>
 
@@ -7,6 +8,10 @@
 void ZoomCommand(const std::string& name1, const std::string& name2);
 void ShellCommand(const std::string& name1, const std::string& name2);
 void ToggleViewCommand();
+// Reopens both files from their start in the view now set, with its note when `announce`.
+void ReloadInView(bool announce);
+// The configuration screen; afterwards a reload when the view or the hex row width changed.
+void ConfigCommand(const std::string& name1, const std::string& name2);
 void HexWidthCommand();
 void TopCommand();
 // Moves mover's current row forward to leader's; moverNumber names the mover in the message.
