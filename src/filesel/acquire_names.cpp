@@ -106,24 +106,12 @@ void PutBackScreen(const HeldScreen& held) {
   RestoreScreen();
 }
 
-// A name as the screen shows it: UTF-8 characters as their code page 437 glyphs (else "?"),
-// other bytes as their own glyphs; the bytes the text writer would act on become "?".
+// A name as the screen shows it, for the text writer: its glyphs, with "?" for the bytes the
+// writer would act on (bell, backspace, line feed, carriage return).
 std::string ShownName(const std::string& name) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
-  std::string shown;
-  size_t i = 0;
-  while (i < name.size()) {
-    const Utf8Char c = DecodeUtf8Char(bytes + i, name.size() - i);
-    if (c.result == Utf8Char::Complete && c.codePoint >= 0x80) {
-      const int glyph = UnicodeToCp437(c.codePoint);
-      shown += glyph < 0 ? '?' : static_cast<char>(glyph);
-      i += c.length;
-      continue;
-    }
-    const uint8_t b = bytes[i++];
-    const bool acted = b == 7 || b == 8 || b == 10 || b == 13;
-    shown += acted ? '?' : static_cast<char>(b);
-  }
+  std::string shown = NameGlyphs(name);
+  for (char& c : shown)
+    if (c == '\a' || c == '\b' || c == '\n' || c == '\r') c = '?';
   return shown;
 }
 
