@@ -1,6 +1,6 @@
 """Asking for the file names in a real terminal: both names typed and compared, Esc at either
-prompt ending the program with the terminal given back, and a file 2 given as a directory or as
-name.* completed from file 1."""
+prompt or in the pick list ending the program with the terminal given back, and a file 2 given as a
+directory or as name.* completed from file 1."""
 
 import os
 import re
@@ -82,6 +82,23 @@ class FileNames(ProgramCase):
                 self.assertEqual(result["screen"], PRIMARY_SCREEN)
                 lines = result["shell"].pane.capture()
                 self.assertTrue(any("Thank you for using Mirrorpane . . ." in l for l in lines))
+
+    def test_esc_in_the_pick_list_ends_with_the_terminal_restored(self):
+        command = "MP=/nonexistent %s" % shlex.quote(e2e_common.ARGS.program)
+        def pick_then_escape(shell, pid):
+            shell.pane.send_keys("F1")
+            self.wait_list(shell.pane, "ParentDir <Dir>")
+            shell.pane.send_keys("Escape")
+        result = check_way_out(self.tmux, command, QUESTION, pick_then_escape)
+        self.assertEqual(result["status"], 0)
+        self.assertEqual(result["after"], result["before"])
+        self.assertEqual(result["screen"], PRIMARY_SCREEN)
+
+    def wait_list(self, pane, *texts):
+        """Waits until the pick list is read and shows all of `texts`."""
+        return pane.wait_until(
+            lambda lines: "[ Drive\\Directory:  " in lines[23] and "<wait>" not in lines[21]
+            and all(any(t in line for line in lines) for t in texts), what="a listing with %s" % (texts,))
 
 
 if __name__ == "__main__":

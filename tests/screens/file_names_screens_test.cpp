@@ -1,5 +1,6 @@
 // Asking for the file names: both prompts, the accepted-name box, every error box, single-file
-// mode chosen at the File Two prompt, and the configuration screen visited from a prompt.
+// mode chosen at the File Two prompt, the configuration screen and the pick list visited from a
+// prompt.
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -154,6 +155,32 @@ TEST_F(FileNameScreens, ConfigurationScreenThenBackToTheSamePrompt) {
   EXPECT_TRUE(Shows(r.snapshots[1], "[W]rite Configuration file"));
   EXPECT_TRUE(r.snapshots[2].cells == r.snapshots[0].cells);
   EXPECT_TRUE(r.programEnded);
+}
+
+TEST_F(FileNameScreens, PickListFromTheKeyOrFromTheNameField) {
+  // F1 at the question and F1 in the name field ("DIR:GET") both open the list in its frame.
+  for (const auto& opening :
+       {std::vector<ScriptStep>{Key(KeyF1)}, std::vector<ScriptStep>{Key('x'), Key(KeyF1)}}) {
+    const auto r = Play(Run({}, Script({opening, {Snap(), Key(KeyEsc)}})));
+    ASSERT_EQ(r.snapshots.size(), 1u);
+    // The free-space line changes from run to run: the frame's rows are compared.
+    const ScreenSnapshot& shot = r.snapshots[0];
+    EXPECT_EQ(RowText(shot, 1),
+              "╒[ Arrow Keys=>Move Cursor ]═[ ◄─┘=> Select file ]═[<Space>=>Enter directly ]══╕");
+    EXPECT_EQ(RowText(shot, 20),
+              "╞══[ File Number One ]════[ [V] to View File ]════[ PgUp/PgDn: change Pages ]══╡");
+    EXPECT_EQ(Cells(shot, 22, 23, 32), "<Press [Esc] to Exit Mirrorpane>");
+    EXPECT_EQ(Cells(shot, 3, 5, 5), "b.txt");
+    EXPECT_TRUE(r.programEnded);
+  }
+}
+
+TEST_F(FileNameScreens, PickedFileTwoSameAsFileOneShowsThePromptAgain) {
+  // The list: ParentDir, a.txt, b.txt. a.txt picked for file 2 is file 1 itself.
+  const auto r =
+      Play(Run({"a.txt"}, {Key(KeyF1), Key(KeyDown), Key(KeyEnter), Snap(), Key(KeyEsc)}));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  EXPECT_PICTURE(r.snapshots[0], "picked_file_two_same_as_file_one");
 }
 
 }  // namespace
