@@ -24,6 +24,7 @@
 // in the text view count the rows before it) block by block.
 
 int64_t FindChunkBytes = FindChunkLimit;
+int64_t SearchLookedTo = -1;
 
 namespace {
 
@@ -214,7 +215,9 @@ struct RowPlace {
 };
 
 // Row starts met while counting ahead, the newest PlaceSlots of them, so that a window can be
-// rebuilt from any row shortly before where the count stopped.
+// rebuilt from any row shortly before where the count stopped. Places lie at least half a
+// spacing apart, so that the ring reaches back over far more than the rows a landing asks about
+// (about 480 rows of at most 82 bytes each), however short the reads ahead are.
 constexpr int PlaceSlots = 64;
 constexpr int64_t PlaceSpacing = 8192;  // bytes counted between two recorded places
 struct PlaceRing {
@@ -232,7 +235,10 @@ void AddPlace(const RowPlace& place) {
 void AddPlaceOf(const RowCount& count, int64_t end) {
   if (count.afterCR) return;  // an LF may still follow: the next row's start is not known yet
   const int64_t k = end > count.lineStart ? (end - 1 - count.lineStart) / LineWidth : 0;
-  AddPlace(RowPlace{count.lineStart + k * LineWidth, count.rowsBefore + k, count.line});
+  const RowPlace place{count.lineStart + k * LineWidth, count.rowsBefore + k, count.line};
+  const RowPlace& newest = Places.places[(Places.count + PlaceSlots - 1) % PlaceSlots];
+  if (Places.count > 0 && place.offset - newest.offset < PlaceSpacing / 2) return;
+  AddPlace(place);
 }
 
 // Counts rows over Chunk[from - base, to - base), recording a place every PlaceSpacing bytes.
@@ -291,7 +297,7 @@ RowPlace PlaceOfRow(const FileWindow& w, int64_t row) {
     const int64_t i = row - w.firstRow;
     return RowPlace{w.rowOffset[i], row, w.rowLine[i]};
   }
-  RowPlace best{0, -1, 0};
+  RowPlace best{0, 0, 1};  // the file's first row, should the places not reach back far enough
   for (int64_t k = 0; k < std::min<int64_t>(Places.count, PlaceSlots); ++k)
     if (Places.places[k].row <= row && Places.places[k].row > best.row) best = Places.places[k];
   return WalkToRow(w, best, row);
@@ -417,6 +423,7 @@ Skip SkipTextRows(FileWindow& w, const ScanPlan& plan, int positionRow) {
       const int64_t row = pos - 1 < w.readOffset || w.atEnd ? HeldRowOf(w, w.currentRow, pos - 1)
                                                             : countedRowOf(pos - 1);
       LandTextVisited(w, row - 1);
+      SearchLookedTo = pos;
       return Skip::Key;
     }
     if (ProgressDue())
@@ -460,7 +467,11 @@ void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int 
       break;
     }
     ++w.currentRow;
-    if (KeyWaiting()) break;
+    if (KeyWaiting()) {
+      SearchLookedTo =
+          RowLineOf(w, w.currentRow) != 0 ? w.rowOffset[w.currentRow - w.firstRow] : w.fileSize;
+      break;
+    }
     if (schedule.rowsLeft-- <= 0) {
       const int64_t before = w.currentRow;
       if (SkipTextRows(w, plan, positionRow) == Skip::Key) break;
@@ -517,6 +528,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
         pos += result.clean;
         if (result.interrupted && examined >= 0) {
           FastForwardHex(w, start, examined, examined + 1);
+          SearchLookedTo = examined + 1;
           w.currentRow = std::min((examined + 1) / width, w.lastRow);
           return;
         }
@@ -551,6 +563,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
     // The walk notices a key after looking at a byte; before the first one it cannot stop.
     if (examined >= 0 && KeyWaiting()) {
       FastForwardHex(w, start, examined, examined + 1);
+      SearchLookedTo = examined + 1;
       w.currentRow = std::min((examined + 1) / width, w.lastRow);
       return;
     }
@@ -564,6 +577,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
 void SearchFile(const std::string& pattern, bool ignoreCase, FileWindow& w, int positionRow,
                 bool& found) {
   const std::string prepared = PreparedPattern(pattern, ignoreCase);
+  SearchLookedTo = -1;
   RefreshFileSize(w);
   if (AsciiMode)
     TextSearch(prepared, ignoreCase, w, positionRow, found);

@@ -2,6 +2,7 @@
 // how many text rows a run of bytes makes. Each routine works on one byte range and a small
 // state record, so that separate ranges can be scanned independently.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -22,9 +23,10 @@ struct ScanPlan {
   int distance = 0;            // 0: a single probe
 };
 
-// The bytes a candidate spans: the pattern when verified, else one.
+// The bytes a candidate spans: the pattern when verified, else one (and never less than the one
+// byte it stands on, also for the empty pattern, which has no candidate).
 inline int64_t PlanSpan(const ScanPlan& plan) {
-  return plan.verify ? static_cast<int64_t>(plan.pattern.size()) : 1;
+  return plan.verify ? std::max<int64_t>(static_cast<int64_t>(plan.pattern.size()), 1) : 1;
 }
 
 // A plan that finds every occurrence of `pattern` (already folded when `fold`) as a run of bytes.

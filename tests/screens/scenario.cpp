@@ -45,7 +45,8 @@ std::string PictureMask;  // the scratch root masked in pictures, "" for none
     routine();
     HeadlessEnd(0);
   }
-  const int status = ProgramMain(static_cast<int>(args.size()), argv.data());
+  const auto entry = scenario.entry != nullptr ? scenario.entry : ProgramMain;
+  const int status = entry(static_cast<int>(args.size()), argv.data());
   HeadlessEnd(status);
 }
 

@@ -109,10 +109,9 @@ void ModelTextSearch(const std::string& raw, bool ignoreCase, FileWindow& w, boo
   w.currentRow = std::min(w.currentRow, w.lastRow);
 }
 
-// stopAt non-null: the walk is stopped by a key at the first byte step that leaves it in the
-// state of *stopAt (the row reached, the window held, the cursor column).
+// stopAt >= 0: the walk is stopped by a key once it is to look at file offset stopAt next.
 void ModelHexSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool& found,
-                    const FileWindow* stopAt = nullptr) {
+                    int64_t stopAt = -1) {
   const std::string pattern = ModelPattern(raw, ignoreCase);
   const int64_t width = HexWidth;
   found = false;
@@ -149,9 +148,7 @@ void ModelHexSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool
     }
     ++p;
     if (w.atEnd && w.currentRow >= w.lastRow) break;
-    if (stopAt != nullptr && std::min(w.firstRow + p / width, w.lastRow) == stopAt->currentRow &&
-        w.firstRow == stopAt->firstRow && w.cursorColumn == stopAt->cursorColumn)
-      break;
+    if (w.firstRow * width + p == stopAt) break;
   }
   w.currentRow = std::min(w.firstRow + p / width, w.lastRow);
   MarkOffset = 1;
@@ -384,7 +381,9 @@ class FindOracleTest : public ::testing::Test {
       if (Chance(random, 15)) MoveAlone(random, WindowOne, Model);
       if (Chance(random, 10)) Found1 = modelFound = false;
       const bool ignoreCase = Chance(random, 50);
-      // A key may stop the search: the model must pass through the state the search stopped in.
+      // A key may stop the search. The model is stopped where the search had looked up to: in
+      // the hex view on the byte it was to look at next, in the text view on the row it stopped
+      // on, and every row it passed over must lie before that place.
       const bool key = Chance(random, 15);
       HeadlessScript.clear();
       if (key) {
@@ -406,7 +405,7 @@ class FindOracleTest : public ::testing::Test {
         ModelTextSearch(pattern, ignoreCase, Model, modelFound,
                         stopped ? WindowOne.currentRow : -1);
       else
-        ModelHexSearch(pattern, ignoreCase, Model, modelFound, stopped ? &WindowOne : nullptr);
+        ModelHexSearch(pattern, ignoreCase, Model, modelFound, stopped ? SearchLookedTo : -1);
       const std::string where =
           "seed " + std::to_string(seed) + ", search " + std::to_string(search) + ", view " +
           std::to_string(view) + ", ignore " + std::to_string(IgnoreChars) + ", case " +
@@ -416,6 +415,13 @@ class FindOracleTest : public ::testing::Test {
       EXPECT_EQ(mark, MarkOffset) << where;
       EXPECT_EQ(message, ModelMessage(Model, modelFound)) << where;
       EXPECT_FALSE(stopped && modelFound) << where;
+      EXPECT_FALSE(stopped && SearchLookedTo < 0) << where;
+      if (stopped && AsciiMode && Model.currentRow > Model.firstRow) {
+        // The row before the one it stopped on was passed over: its text lies before that place.
+        const int64_t before = Model.currentRow - 1 - Model.firstRow;
+        EXPECT_LE(Model.rowOffset[before] + Model.rowBuffer[before * AsciiStride], SearchLookedTo)
+            << where;
+      }
       EXPECT_TRUE(SameWindow(WindowOne, Model)) << where;
       if (::testing::Test::HasFailure()) return false;
       if (Model.atEnd && Model.currentRow == Model.lastRow && Chance(random, 60)) break;
@@ -431,6 +437,52 @@ class FindOracleTest : public ::testing::Test {
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
   const char* value = std::getenv(name);
   return value == nullptr ? fallback : std::strtoull(value, nullptr, 10);
+}
+
+// Files whose search once left the window elsewhere than the model, searched from a given row.
+struct DirectedCase {
+  const char* what;
+  std::string data;
+  int64_t chunkBytes;  // reads ahead of the walk
+  int workers;         // 0: no worker threads
+  int64_t fromRow;
+  const char* pattern;
+};
+
+TEST_F(FindOracleTest, DirectedCasesStopWhereTheModelStops) {
+  // One line without a line end, longer than a window holds: the landing rebuilds the window
+  // from a row some 460 rows back, which short reads ahead once had no recorded place for.
+  const std::string oneLine(84730, 'a');
+  const DirectedCase cases[] = {
+      {"one long line, short reads", oneLine, 256, 0, 140, "zz"},
+      {"one long line, short reads, workers", oneLine, 256, 2, 140, "zz"},
+      {"one long line, long reads", oneLine, FindChunkLimit, 0, 140, "zz"},
+  };
+  AsciiMode = true;
+  ShiftRows = ShiftRowsForMode();
+  ScanBlockBytes = ScanBlockMinimum;
+  for (const DirectedCase& c : cases) {
+    FindChunkBytes = c.chunkBytes;
+    ScanWorkers = c.workers;
+    std::ofstream(dir + "file", std::ios::binary) << c.data;
+    OpenWindow(WindowOne, dir + "file", 1);
+    OpenWindow(Model, dir + "file", 1);
+    for (int64_t row = 0; row < c.fromRow; ++row) {
+      ++WindowOne.currentRow;
+      ShiftThreshold(WindowOne);
+      ++Model.currentRow;
+      ShiftThreshold(Model);
+    }
+    Found1 = false;
+    bool modelFound = false;
+    SearchFile(c.pattern, false, WindowOne, 1, Found1);
+    ModelTextSearch(c.pattern, false, Model, modelFound);
+    EXPECT_EQ(Found1, modelFound) << c.what;
+    EXPECT_TRUE(SameWindow(WindowOne, Model)) << c.what;
+  }
+  // Generated cases that found faults: the long line above, and a hex search for blanks only
+  // (nothing left to look for once IgnoreChars strips them) stopped by a key.
+  for (uint64_t seed : {27762, 401062}) EXPECT_TRUE(RunCase(seed)) << seed;
 }
 
 TEST_F(FindOracleTest, SearchStopsWhereTheStepByStepRulesStop) {
