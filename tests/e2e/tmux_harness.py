@@ -26,6 +26,7 @@ import time
 DEFAULT_TIMEOUT = 10.0  # seconds any wait may take before the test fails
 POLL_INTERVAL = 0.005  # seconds between two looks at the screen
 SETTLE_POLLS = 3  # identical captures in a row that count as a settled screen
+_HOLD_SECONDS = 2**31 - 1  # how long a pane's shell holds its terminal after the command
 
 _live_servers = []
 
@@ -149,9 +150,10 @@ def parse_capture_with_attributes(text, width):
 class Pane:
     """One pane of the server, running one command."""
 
-    def __init__(self, server, target, width, height):
+    def __init__(self, server, target, width, height, reports_status):
         self.server, self.target = server, target
         self.width, self.height = width, height
+        self.reports_status = reports_status
 
     # Input.
     def send_keys(self, *names):
@@ -192,15 +194,17 @@ class Pane:
         return int(self.info("#{pane_pid}"))
 
     def dead_status(self):
-        """The exit status once the pane's command has ended, else None. tmux 3.3 can mark a
-        pane dead before it has reaped the process and then never learn the status, so the
-        pane's command reports it itself (see TmuxServer.new_pane)."""
+        """The exit status once the pane's command has ended, else None. A pane that reports
+        its status (see TmuxServer.new_pane) has ended once its "E2E-EXIT" line is on the
+        screen; everything the command wrote before is on it then too."""
+        if self.reports_status:
+            for line in reversed(self.capture(history=True)):
+                m = _EXIT_LINE.match(line)
+                if m:
+                    return int(m.group(1))
+            return None
         if self.info("#{pane_dead}") != "1":
             return None
-        for line in reversed(self.capture(history=True)):
-            m = _EXIT_LINE.match(line)
-            if m:
-                return int(m.group(1))
         status = self.info("#{pane_dead_status}")
         return int(status) if status else None
 
@@ -294,13 +298,20 @@ class TmuxServer:
         """Starts `command` (a list of arguments, or a shell command line) in a new session of
         width x height, from /bin/sh, which writes "E2E-EXIT <status>" when it ends (unless
         report_status is False: then the command is the pane's process itself). The pane stays
-        after that so that its last screen and exit status can be read."""
+        after that so that its last screen and exit status can be read.
+
+        tmux 3.3 closes a pane as soon as it learns that the pane's process has ended, and
+        throws away what the process wrote last if it has not read it from the terminal yet
+        (the last lines, or all of them, under load); it can also close the pane before it
+        learns the status and then never learn it. So the shell reports the status itself and
+        then waits, holding the terminal, until the server is killed: once the "E2E-EXIT" line
+        is on the screen, all the output before it is there too."""
         self.sessions += 1
         session = "s%d" % self.sessions
         if not isinstance(command, str):
             command = " ".join(shlex.quote(part) for part in command)
         if report_status:
-            command = "%s; echo \"E2E-EXIT $?\"" % command
+            command = "%s; echo \"E2E-EXIT $?\"; exec sleep %d" % (command, _HOLD_SECONDS)
         else:
             command = "exec " + command
         args = ["set-option", "-g", "default-terminal", self.default_terminal, ";",
@@ -314,7 +325,7 @@ class TmuxServer:
         if cwd:
             args += ["-c", cwd]
         target = self.tmux(*args, command).strip().splitlines()[-1]
-        return Pane(self, target, width, height)
+        return Pane(self, target, width, height, report_status)
 
     def kill(self):
         """Kills the server and everything running in it; safe to call twice."""
