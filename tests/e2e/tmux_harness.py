@@ -73,7 +73,7 @@ class Cell:
             ", reverse" if self.reverse else "")
 
 
-_EXIT_LINE = re.compile(r"^E2E-EXIT (\d+)$")
+_EXIT_LINE = re.compile(r"E2E-EXIT (\d+)$")  # after what a program left on its line
 _SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 _OTHER_ESCAPE = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b[()][0-9A-Za-z]|\x1b[=>]")
 
@@ -311,7 +311,9 @@ class TmuxServer:
         if not isinstance(command, str):
             command = " ".join(shlex.quote(part) for part in command)
         if report_status:
-            command = "%s; echo \"E2E-EXIT $?\"; exec sleep %d" % (command, _HOLD_SECONDS)
+            # The line is cleared after the status: a program may leave older text there.
+            command = "%s; printf 'E2E-EXIT %%d\\033[K\\n' $?; exec sleep %d" % (
+                command, _HOLD_SECONDS)
         else:
             command = "exec " + command
         args = ["set-option", "-g", "default-terminal", self.default_terminal, ";",
