@@ -91,8 +91,13 @@ class ProbeScreen(unittest.TestCase):
         self.received(1)
         self.tmux.tmux("resize-window", "-t", self.pane.target, "-x", "60", "-y", "20")
         self.pane.height = 20
-        lines = self.pane.wait_for_text(re.compile(r"^#1 key 315 shift 0$"))
+        # tmux shows the shrunken old screen at once and the repaint comes after it (slowly
+        # under load): the rows are looked at once the repaint has drawn them and settled.
+        self.pane.wait_until(lambda rows: rows[0].startswith(" Key probe  pid")
+                             and rows[1] == "#1 key 315 shift 0", what="the repainted rows")
+        lines = self.pane.wait_settled()
         self.assertTrue(lines[0].startswith(" Key probe  pid"), lines)
+        self.assertEqual(lines[1], "#1 key 315 shift 0")
         self.assertTrue(all(len(line) <= 60 for line in lines), lines)
         # Nothing wrapped onto the next row: the rows below the key list stay as drawn.
         self.assertEqual(lines[4:19], [""] * 15)
