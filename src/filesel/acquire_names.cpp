@@ -434,6 +434,8 @@ void AcquireFileNames(std::string& fileOne, std::string& fileTwo, bool& cancelle
       fileOne = FullFileOne(fileOne);
       one = NameParts(fileOne);
       oneAccepted = FileExists(fileOne);
+      // A file 2 taken before file 1 was known is not compared with itself.
+      if (oneAccepted && twoAccepted && !SingleFile && fileTwo == fileOne) twoAccepted = false;
       if (oneAccepted && !twoAccepted && !SingleFile) {
         PutBackScreen(PassScreen);
         ShowAcceptedFile("One", fileOne);
