@@ -146,9 +146,10 @@ void ClearRowFrom(int x, int y) {
 }
 
 // A wildcard name becomes the path of its first match when that is a file, so that the name
-// handed on can be opened; any other name stays as it is.
+// handed on can be opened; any other name, and a file whose own name holds "*" or "?", stays as
+// it is.
 std::string FirstMatchOf(const std::string& name) {
-  if (name.find_first_of("*?") == std::string::npos) return name;
+  if (name.find_first_of("*?") == std::string::npos || PathExists(name)) return name;
   FindState state;
   DirEntry entry;
   if (FindFirst(name, AttrAll, state, entry) != FileOk || (entry.attributes & AttrDirectory))
