@@ -1,6 +1,11 @@
 // The directory pick list: a page of four columns of names to choose a file from.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/keys.h"
 
 extern std::string CurrentDir;    // the list directory without its final "/" (the root is "/")
 extern std::string ListDir;       // the list directory with one trailing "/"
@@ -15,3 +20,31 @@ void MakeListSpec();
 void PickFile(std::string& listSpec, std::string& name, bool& cancelled);
 // Whether a typed name is plausible as a path: every character in PathChars.
 bool IsValidPathName(const std::string& name);
+
+// What an entry of the listing stands for.
+enum EntryKind : uint8_t {
+  FileEntry = 0,       // a file that can be chosen
+  DirectoryEntry = 1,  // a directory, the parent entry or the overflow entry
+};
+
+// One entry of the listing.
+struct ListEntry {
+  std::string name;  // as the system gives it; a directory's ends in "/"
+  EntryKind kind = FileEntry;
+  uint64_t size = 0;  // bytes, for a file
+};
+
+constexpr size_t ListCapacity = 10000;   // directory entries listed before "■ and more"
+extern const char* const ParentDirName;  // "  ParentDir", the entry of ".."
+extern const char* const MoreName;       // "■ and more", the last entry of a listing cut short
+
+// The listing of the directory of `listSpec`: ParentDir, then every entry that is neither
+// hidden nor special, in byte order of the name, then "■ and more" when more than `capacity`
+// entries were found. A directory that cannot be read gives ParentDir alone.
+std::vector<ListEntry> BuildListing(const std::string& listSpec, size_t capacity = ListCapacity);
+// A size as the list shows it: the thousands of bytes rounded down, plus 1, right-aligned in
+// `digits` columns with the unit "K"; millions with "M", and so on, when the number does not fit.
+std::string SizeText(uint64_t bytes, int digits);
+// The highlight's index after a cursor key (Home, End, Up, Down, Left, Right) on `page`
+// (from 1) of a listing of `count` entries; other keys leave it where it is.
+int MoveCursor(KeyCode key, int cursor, int page, int count);

@@ -50,7 +50,7 @@ class Viewer(ProgramCase):
                 self.assertTrue(lines[top - 1].startswith("╒[ Welcome ]"), lines[top - 1])
                 self.assertTrue(lines[bottom - 1].startswith("╘═"), lines[bottom - 1])
                 self.assertIn("Mirrorpane Version 1.2", lines[rows - 1])
-                pane.send_keys("Enter")
+                pane.send_keys("Escape")
                 pane.wait_dead()
 
     def test_tall_terminal_rows(self):

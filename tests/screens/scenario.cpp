@@ -41,7 +41,8 @@ std::string PictureMask;  // the scratch root masked in pictures, "" for none
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  const int status = ProgramMain(static_cast<int>(args.size()), argv.data());
+  const auto entry = scenario.entry != nullptr ? scenario.entry : ProgramMain;
+  const int status = entry(static_cast<int>(args.size()), argv.data());
   HeadlessEnd(status);
 }
 

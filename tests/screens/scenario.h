@@ -14,6 +14,8 @@ struct Scenario {
   std::string cwd;                                       // working directory ("" keeps the test's)
   int rows = 25;                                         // terminal rows (80 columns)
   std::vector<ScriptStep> script;
+  // What the child runs: the program's main routine unless a scenario drives one part alone.
+  int (*entry)(int argc, char** argv) = nullptr;
 };
 
 struct ScenarioResult {

@@ -19,8 +19,8 @@ class ViewerScreens : public ScreenTest {
   }
 };
 
-TEST_F(ViewerScreens, WelcomeThenGoodbyeWithoutNames) {
-  const auto r = Play(Run({}, {Snap(), Key('q')}));
+TEST_F(ViewerScreens, WelcomeAndFileOnePromptThenGoodbye) {
+  const auto r = Play(Run({}, {Snap(), Key(KeyEsc)}));
   ASSERT_EQ(r.snapshots.size(), 1u);
   EXPECT_PICTURE(r.snapshots[0], "welcome_too_few_names");
   EXPECT_TRUE(r.programEnded);
@@ -98,8 +98,8 @@ TEST_F(ViewerScreens, PrintScreenCellToggles) {
   EXPECT_EQ(AttrAt(r.snapshots[2], 71, 24), 0x07);
 }
 
-TEST_F(ViewerScreens, MissingFileEndsThroughShutdown) {
-  const auto r = Play(Run({"-x", "a.txt", "nothere.txt"}, {Snap(), Key(KeyEnter)}));
+TEST_F(ViewerScreens, MissingFileTwoIsAskedForAndEscEnds) {
+  const auto r = Play(Run({"-x", "a.txt", "nothere.txt"}, {Snap(), Key(KeyEsc)}));
   ASSERT_EQ(r.snapshots.size(), 1u);
   EXPECT_PICTURE(r.snapshots[0], "file_two_missing");
   EXPECT_TRUE(r.programEnded);
