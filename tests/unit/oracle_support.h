@@ -1,0 +1,45 @@
+// What the search oracles share: the random draws of their generated cases, the comparison of a
+// window with its model twin, and the fixture both start from. Each oracle keeps its own model.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "config/char_set.h"
+#include "windows/file_window.h"
+
+using Random = std::mt19937_64;
+
+// A number in [0, n).
+size_t Pick(Random& random, size_t n);
+// True `percent` times in a hundred.
+bool Chance(Random& random, int percent);
+
+// Moves a window forward by some rows the way the scrolling does (and its model twin with it).
+void MoveRowsAlone(Random& random, FileWindow& w, FileWindow& model);
+// Puts a hex window's cursor (and its model twin's) on a random column of the current row.
+void MoveColumnAlone(Random& random, FileWindow& w, FileWindow& model);
+
+// Every field of the two windows agrees, buffers included.
+::testing::AssertionResult SameWindow(const FileWindow& real, const FileWindow& model);
+
+// A number from the environment, `fallback` when it is not set.
+uint64_t EnvNumber(const char* name, uint64_t fallback);
+
+// A headless 80 x 25 screen with both panes, a scratch directory `dir` (memory-backed when the
+// system has it: an oracle writes some hundred megabytes of files), and the settings the oracles
+// vary put back afterwards.
+class OracleTest : public ::testing::Test {
+ protected:
+  explicit OracleTest(const char* scratchName) : scratchName_(scratchName) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string dir;
+  CharSet savedSet;
+
+ private:
+  const char* scratchName_;
+};
