@@ -273,21 +273,10 @@ class FindOracleTest : public OracleTest {
   // One generated file, searched several times; false after the first disagreement.
   bool RunCase(uint64_t seed) {
     Random random(seed);
-    const int view = static_cast<int>(Pick(random, 3));
-    AsciiMode = view == 0;
-    HexWidth = view == 2 ? 80 : 24;
-    ShiftRows = ShiftRowsForMode();
+    const int view = RandomView(random);
     RandomIgnoreSet(random);
-    FindChunkBytes =
-        Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : FindChunkLimit;
-    // Most cases go through the worker threads in small blocks, so that candidates, line ends
-    // and the landing's rows fall on and near block edges (drawn apart, so that the cases stay
-    // the same whatever is drawn here).
-    Random blocks(seed * 31 + 7);
-    ScanBlockBytes = Chance(blocks, 80)
-                         ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
-                         : ScanBlockDefault;
-    ScanWorkers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
+    FindChunkBytes = RandomChunkBytes(random, FindChunkLimit);
+    RandomScanBlocks(seed);
     size_t size = Chance(random, 50) ? Pick(random, 3000) : Pick(random, 60000);
     if (Chance(random, 10)) size = 60000 + Pick(random, 400000);
     std::string data = Chance(random, 70) ? TextData(random, size) : BinaryData(random, size);

@@ -375,24 +375,23 @@ class MismatchOracleTest : public OracleTest {
     OracleTest::TearDown();
   }
 
+  // Opens files "one" and "two" in the windows and their models, not compared yet.
+  void OpenPair() {
+    OpenWindow(WindowOne, dir + "one", 1);
+    OpenWindow(WindowTwo, dir + "two", 2);
+    OpenWindow(ModelOne, dir + "one", 1);
+    OpenWindow(ModelTwo, dir + "two", 2);
+    CompareStarted = ModelCompareStarted = false;
+    HexDifferenceFound = ModelHexDifferenceFound = false;
+  }
+
   // One generated pair, searched several times; false after the first disagreement.
   bool RunPair(uint64_t seed) {
     Random random(seed);
-    const int view = static_cast<int>(Pick(random, 3));
-    AsciiMode = view == 0;
-    HexWidth = view == 2 ? 80 : 24;
-    ShiftRows = ShiftRowsForMode();
+    const int view = RandomView(random);
     RandomIgnoreSet(random);
-    SearchChunkBytes =
-        Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : SearchChunkLimit;
-    // Most pairs go through the worker threads in small blocks, so that differences, line ends
-    // and the landing's rows fall on and near block edges (drawn apart, so that the pairs stay
-    // the same whatever is drawn here).
-    Random blocks(seed * 31 + 7);
-    ScanBlockBytes = Chance(blocks, 80)
-                         ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
-                         : ScanBlockDefault;
-    ScanWorkers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
+    SearchChunkBytes = RandomChunkBytes(random, SearchChunkLimit);
+    RandomScanBlocks(seed);
     size_t size = Chance(random, 60) ? Pick(random, 3000) : BoundarySize(random);
     if (Chance(random, 10)) size = 20000 + Pick(random, 120000);
     std::string a = Chance(random, 75) ? TextData(random, size) : BinaryData(random, size);
@@ -404,12 +403,7 @@ class MismatchOracleTest : public OracleTest {
 
     WindowOne.cursorColumn = WindowTwo.cursorColumn = 0;
     ModelOne.cursorColumn = ModelTwo.cursorColumn = 0;
-    OpenWindow(WindowOne, dir + "one", 1);
-    OpenWindow(WindowTwo, dir + "two", 2);
-    OpenWindow(ModelOne, dir + "one", 1);
-    OpenWindow(ModelTwo, dir + "two", 2);
-    CompareStarted = ModelCompareStarted = false;
-    HexDifferenceFound = ModelHexDifferenceFound = false;
+    OpenPair();
     MarkOffset = AsciiMode ? 0 : 1;
 
     for (int search = 0; search < 8; ++search) {
@@ -455,12 +449,7 @@ TEST_F(MismatchOracleTest, AShorterFileStopsOnItsEndMarkerWhateverItsLastRowHold
       std::ofstream(dir + "one", std::ios::binary) << a;
       std::ofstream(dir + "two", std::ios::binary) << a + std::string(500, 'z');
       for (FileWindow* w : {&WindowOne, &WindowTwo, &ModelOne, &ModelTwo}) w->cursorColumn = 0;
-      OpenWindow(WindowOne, dir + "one", 1);
-      OpenWindow(WindowTwo, dir + "two", 2);
-      OpenWindow(ModelOne, dir + "one", 1);
-      OpenWindow(ModelTwo, dir + "two", 2);
-      CompareStarted = ModelCompareStarted = false;
-      HexDifferenceFound = ModelHexDifferenceFound = false;
+      OpenPair();
       MarkOffset = 1;
       HeadlessBoxes.clear();
       NextMismatch("one", "two");

@@ -30,6 +30,25 @@ bool Chance(Random& random, int percent) {
   return static_cast<int>(random() % 100) < percent;
 }
 
+int RandomView(Random& random) {
+  const int view = static_cast<int>(Pick(random, 3));
+  AsciiMode = view == 0;
+  HexWidth = view == 2 ? 80 : 24;
+  ShiftRows = ShiftRowsForMode();
+  return view;
+}
+
+int64_t RandomChunkBytes(Random& random, int64_t limit) {
+  return Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : limit;
+}
+
+void RandomScanBlocks(uint64_t seed) {
+  Random blocks(seed * 31 + 7);
+  ScanBlockBytes = Chance(blocks, 80) ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
+                                      : ScanBlockDefault;
+  ScanWorkers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
+}
+
 void MoveRowsAlone(Random& random, FileWindow& w, FileWindow& model) {
   const size_t rows = Chance(random, 70) ? Pick(random, 5) : Pick(random, 700);
   for (size_t k = 0; k < rows && !(w.atEnd && w.currentRow >= w.lastRow); ++k) {
