@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -22,6 +23,21 @@ int64_t ScanBlockBytes = ScanBlockDefault;
 int ScanWorkers = 0;
 
 namespace {
+
+// Holds back, while it lives, every signal but those a fault raises: threads started meanwhile
+// keep that mask, so Ctrl-Z, a continue or a resize is handled on the thread that draws and
+// never while it is halfway through writing a frame to the terminal.
+struct WorkerSignalMask {
+  sigset_t previous;
+  WorkerSignalMask() {
+    sigset_t block;
+    sigfillset(&block);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
+      sigdelset(&block, signal);
+    pthread_sigmask(SIG_BLOCK, &block, &previous);
+  }
+  ~WorkerSignalMask() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+};
 
 // A worker reads its block in pieces of this size, so that all buffers together stay small.
 constexpr int64_t PieceBytes = 128 * 1024;
@@ -334,10 +350,13 @@ ScanResult RunScan(const ScanRequest& request) {
   result.tally.column = request.column;
   std::deque<RowStart> starts{LastRowStart(0, result.tally)};
   std::vector<std::thread> threads;
-  try {
-    for (int i = 0; i < workers; ++i) threads.emplace_back(Worker, std::ref(scan));
-  } catch (const std::system_error&) {
-    // Fewer threads than wanted: the ones that started do the work.
+  {
+    WorkerSignalMask mask;  // the workers start with it
+    try {
+      for (int i = 0; i < workers; ++i) threads.emplace_back(Worker, std::ref(scan));
+    } catch (const std::system_error&) {
+      // Fewer threads than wanted: the ones that started do the work.
+    }
   }
   if (threads.empty()) {
     result.ran = false;  // the caller goes on on its own
