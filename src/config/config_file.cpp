@@ -17,10 +17,9 @@ constexpr const char* WritingNote = "Writing MirrPane.Cnf ...";
 constexpr const char* WriteError = "Error writing MirrPane.cnf . . .";
 constexpr const char* LineEnd = "\r\n";
 
-constexpr size_t MaxIgnoreLine = 255;  // characters of the ignore-list line taken, the rest skipped
-constexpr size_t MaxNumberText = 16;   // a longer run of characters is no number of ours
-constexpr int NoLetter = -1;           // an empty line or the end of the file: in no line's letters
-constexpr uint8_t FlashingBit = 16;    // a highlight foreground with it set flashes
+constexpr size_t MaxNumberText = 16;  // a longer run of characters is no number of ours
+constexpr int NoLetter = -1;          // an empty line or the end of the file: in no line's letters
+constexpr uint8_t FlashingBit = 16;   // a highlight foreground with it set flashes
 constexpr const char* Blanks = " \t";
 
 // The configuration file's lines and the next one to read; past the last, the file has ended.
@@ -79,10 +78,12 @@ int ReadLetterLine(ConfigLines& in) {
   return line.empty() ? NoLetter : static_cast<uint8_t>(line[0]);
 }
 
-// The ignore-list line: its first 255 characters.
-std::string ReadWholeLine(ConfigLines& in) {
-  if (in.Ended()) return "";
-  return in.lines[in.next++].substr(0, MaxIgnoreLine);
+// The ignore-list line, whole: the text of a large set is longer than 255 characters. False at
+// the end of the file.
+bool ReadWholeLine(ConfigLines& in, std::string& line) {
+  if (in.Ended()) return false;
+  line = in.lines[in.next++];
+  return true;
 }
 
 // Reads the line of `row` and applies its value; false when it holds no valid value.
@@ -95,10 +96,13 @@ bool TakeLine(ConfigLines& in, const SettingRow& row) {
       return true;
     }
     case SettingKind::IgnoreList: {
-      std::string text = ReadWholeLine(in);
+      std::string text;
+      if (!ReadWholeLine(in, text)) return false;
+      // An empty line is the empty set, as the writer writes it; text that gives no code is not.
+      const bool empty = text.empty();
       CharSet set;
       ParseIgnoreText(text, set);
-      if (set.none()) return false;
+      if (set.none() && !empty) return false;
       IgnoreSet = set;
       return true;
     }
