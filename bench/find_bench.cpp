@@ -8,26 +8,16 @@
 // hex view for the binary one) and grep on the same file and pattern (-a for the binary one).
 // Each run is a child process of its own, so the peak resident memory reported is that run's
 // own. --quick uses 64 MB files; --check makes the exit status 1 when a goal is missed.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "commands/search_file.h"
+#include "bench_common.h"
 #include "config/settings.h"
-#include "display/screen_layout.h"
-#include "platform/terminal.h"
-#include "platform/video.h"
-#include "windows/file_window.h"
 
 namespace {
 
@@ -46,174 +36,24 @@ constexpr Sizes QuickSizes{int64_t{64} << 20, 1600000};
 constexpr char TextPattern[] = "Mirrorpane";
 constexpr char BinaryPattern[] = "Mirrorpane find!";
 
-uint64_t NextRandom(uint64_t& state) {
-  state ^= state << 13;
-  state ^= state >> 7;
-  state ^= state << 17;
-  return state;
+// Children run with LC_ALL=C and the PATH alone.
+std::vector<std::string> ChildEnvironment() {
+  return {"LC_ALL=C", "PATH=" + std::string(std::getenv("PATH") ?: "")};
 }
 
-int64_t SizeOf(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
-}
-
-bool WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    const ssize_t w = write(fd, data, n);
-    if (w <= 0) return false;
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-void MakeBinary(const std::string& path, int64_t size) {
-  std::vector<char> block(4 << 20);
-  uint64_t state = 0x9E3779B97F4A7C15ull;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  for (int64_t at = 0; at < size; at += static_cast<int64_t>(block.size())) {
-    const size_t n =
-        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), size - at));
-    for (size_t i = 0; i < n; i += 8) {
-      const uint64_t r = NextRandom(state);
-      std::memcpy(block.data() + i, &r, std::min<size_t>(8, n - i));
-    }
-    WriteAll(fd, block.data(), n);
-  }
-  close(fd);
-}
-
-// `lines` lines of lower-case words, 40 bytes a line on average.
-void MakeText(const std::string& path, int64_t lines) {
-  static const char* const words[] = {"alpha", "beta", "gamma", "delta", "file",   "window",
-                                      "row",   "line", "pane",  "byte",  "search", "mirror"};
-  std::string text;
-  uint64_t state = 0x2545F4914F6CDD1Dull;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  for (int64_t i = 0; i < lines; ++i) {
-    const size_t target = 10 + NextRandom(state) % 59;
-    const size_t start = text.size();
-    while (text.size() - start < target) {
-      text += words[NextRandom(state) % std::size(words)];
-      text += ' ';
-    }
-    text.resize(start + target);
-    text += '\n';
-    if (text.size() >= (4u << 20) || i + 1 == lines) {
-      WriteAll(fd, text.data(), text.size());
-      text.clear();
-    }
-  }
-  close(fd);
-}
-
-void Warm(const std::string& path) {
-  std::vector<char> block(1 << 20);
-  const int fd = open(path.c_str(), O_RDONLY);
-  while (read(fd, block.data(), block.size()) > 0) {
-  }
-  close(fd);
-}
-
-struct RunResult {
-  double seconds = 0;
-  double peakMiB = 0;
-  std::string output;
-  int status = -1;
-};
-
-// The high-water mark of a process's resident memory in MiB (VmHWM), 0 when it cannot be read.
-double PeakMiBOf(pid_t pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/status";
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (f == nullptr) return 0;
-  char line[256];
-  double kib = 0;
-  while (std::fgets(line, sizeof line, f) != nullptr)
-    if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atof(line + 6);
-  std::fclose(f);
-  return kib / 1024.0;
-}
-
-// Runs argv as a child (with LC_ALL=C) and returns its wall time, peak memory and output.
-RunResult RunChild(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<std::string> envText{"LC_ALL=C", "PATH=" + std::string(std::getenv("PATH") ?: "")};
-  std::vector<char*> env;
-  for (std::string& e : envText) env.push_back(e.data());
-  env.push_back(nullptr);
-  RunResult result;
-  const auto begin = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (failed != 0) {
-    close(out[0]);
-    return result;
-  }
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    result.peakMiB = std::max(result.peakMiB, PeakMiBOf(pid));
-    usleep(1000);
-  }
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, n);
-  close(out[0]);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const size_t mark = result.output.rfind("peak ");
-  if (mark != std::string::npos) result.peakMiB = std::atof(result.output.c_str() + mark + 5);
-  return result;
-}
-
+// The best of three runs in that environment.
 RunResult BestOfThree(const std::vector<std::string>& argv) {
-  RunResult best;
-  double peak = 0;
-  for (int i = 0; i < 3; ++i) {
-    RunResult r = RunChild(argv);
-    peak = std::max(peak, r.peakMiB);
-    if (i == 0 || r.seconds < best.seconds) best = r;
-  }
-  best.peakMiB = peak;
-  return best;
+  const std::vector<std::string> environment = ChildEnvironment();
+  return BestOf(3, argv, &environment);
 }
 
 // Child: one search from the top of the file to its end; prints its time and where it stopped.
 int SearchChild(bool ascii, bool ignoreCase, const std::string& path, const std::string& pattern) {
-  Headless = true;
   // "ignore" runs with IgnoreChars on and the default set (tab, line feed, carriage return, blank).
   if (IgnoreChars) {
     for (uint8_t c : {uint8_t{9}, uint8_t{10}, uint8_t{13}, uint8_t{32}}) SetIgnoreMember(c, true);
   }
-  ScreenRows = 25;
-  SetTextMode(25);
-  SetGeometry(80, 25);
-  AsciiMode = ascii;
-  HexWidth = 24;
-  ShiftRows = ShiftRowsForMode();
-  OpenWindow(WindowOne, path, 1);
-  bool found = false;
-  const auto begin = std::chrono::steady_clock::now();
-  SearchFile(pattern, ignoreCase, WindowOne, 1, found);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  std::printf("%.4f row %lld found %d peak %.2f\n", seconds,
-              static_cast<long long>(WindowOne.currentRow), found ? 1 : 0, PeakMiBOf(getpid()));
-  return 0;
+  return FindChild(ascii, ignoreCase, path, pattern);
 }
 
 struct Line {
@@ -254,17 +94,9 @@ int main(int argc, char** argv) {
     return SearchChild(std::strcmp(argv[2], "text") == 0, std::strcmp(argv[3], "fold") == 0,
                        argv[4], argv[5]);
   }
-  bool quick = false;
-  bool check = false;
-  std::string dir = "/tmp/mirrorpane-bench";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0)
-      quick = true;
-    else if (std::strcmp(argv[i], "--check") == 0)
-      check = true;
-    else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
-      dir = argv[++i];
-  }
+  const BenchOptions options = ParseBenchOptions(argc, argv);
+  const bool quick = options.quick;
+  const std::string& dir = options.dir;
   const Sizes sizes = quick ? QuickSizes : FullSizes;
   mkdir(dir.c_str(), 0755);
   const std::string tag = quick ? "quick" : "full";
@@ -272,11 +104,11 @@ int main(int argc, char** argv) {
   const std::string text = dir + "/find-" + tag + ".txt";
   if (SizeOf(binary) != sizes.binaryBytes) {
     std::printf("writing %s\n", binary.c_str());
-    MakeBinary(binary, sizes.binaryBytes);
+    MakeRandomFiles({binary}, sizes.binaryBytes, -1);
   }
   if (SizeOf(text) <= 0) {
     std::printf("writing %s\n", text.c_str());
-    MakeText(text, sizes.textLines);
+    MakeTextFiles({text}, sizes.textLines);
   }
   Warm(binary);
   Warm(text);
@@ -284,8 +116,8 @@ int main(int argc, char** argv) {
               static_cast<long long>(SizeOf(text)), static_cast<long long>(sizes.textLines),
               static_cast<long long>(sizes.binaryBytes));
 
-  char self[4096] = {};
-  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
+  const std::string self = SelfPath();
+  if (self.empty()) return 1;
   std::vector<Line> lines;
   lines.push_back({"text view, case as typed",
                    BestOfThree({self, "--child", "text", "exact", text, TextPattern}),
@@ -303,5 +135,5 @@ int main(int argc, char** argv) {
                    BestOfThree({self, "--child", "hex", "fold", binary, BinaryPattern}),
                    BestOfThree({"grep", "-F", "-a", "-i", "-c", BinaryPattern, binary})});
   const bool met = Report(lines);
-  return check && !met ? 1 : 0;
+  return options.check && !met ? 1 : 0;
 }

@@ -351,6 +351,9 @@ void LoadCycle() {
   OpenWindow(WindowOne, Name1, 1);
   if (!SingleFile) OpenWindow(WindowTwo, Name2, 2);
   CompareStarted = false;
+  // A hit from before the reload is no longer the current row: the next search looks at row 0.
+  Found1 = false;
+  Found2 = false;
   // Both files start again at their first byte, so no earlier hex stop may skip one.
   HexDifferenceFound = false;
   RedrawScreen(Name1, Name2, true);

@@ -44,18 +44,11 @@ bool ProgressDue() {
 // Reading ahead of the walk.
 
 constexpr int ScanPadding = 64;  // the scanners read whole 16- and 64-byte blocks
-constexpr int64_t FirstChunkBytes = 4096;
 alignas(64) uint8_t Chunk[FindChunkLimit + ScanPadding];
 
-// The size of reads: small at first (a hit is often near), then growing to the limit.
-int64_t ChunkCap() {
-  return std::clamp<int64_t>(FindChunkBytes, 256, FindChunkLimit);
-}
-int64_t FirstChunk() {
-  return std::min(FirstChunkBytes, ChunkCap());
-}
-int64_t NextChunk(int64_t chunk) {
-  return std::min(chunk * 4, ChunkCap());
+// The largest read, as the setting asks for it.
+int64_t FindChunkCap() {
+  return ChunkCap(FindChunkBytes, FindChunkLimit);
 }
 
 // Reads up to `count` bytes of the window's file at `offset` into `buffer` (which has room for
@@ -73,12 +66,6 @@ int64_t ReadAhead(const FileWindow& w, int64_t offset, uint8_t* buffer, int64_t 
 // Text rows counted again one by one before where the workers stopped, so that the places the
 // landing asks for are recorded (it asks for rows up to about 480 before the row it lands on).
 constexpr int64_t RowsWalkedAgain = 640;
-
-// Whether reading ahead that has gone on for `done` bytes with `left` still ahead goes to the
-// workers: once it has lasted a block (a hit is often near) and enough is left for several.
-bool WorkersWanted(int64_t done, int64_t left) {
-  return done >= std::max(ScanBlockBytes, ScanBlockMinimum) && ScanWorthwhile(left);
-}
 
 // The first candidate of a plan in bytes[0, limit) whose whole span lies in bytes[0, n) and,
 // with IgnoreChars on, whose first byte is not ignored (the hex view's walk passes those over).
@@ -371,7 +358,7 @@ Skip SkipTextRows(FileWindow& w, const ScanPlan& plan, int positionRow) {
     return count.rowsBefore + (offset - count.lineStart) / LineWidth;
   };
   int64_t pos = start;
-  int64_t chunk = FirstChunk();
+  int64_t chunk = FirstChunk(FindChunkCap());
   bool workersTried = false;
   int64_t mustReach = 0;  // the count goes on at least to here, whatever keys wait
   for (;;) {
@@ -387,7 +374,7 @@ Skip SkipTextRows(FileWindow& w, const ScanPlan& plan, int positionRow) {
                          count.line + result.restartLines, false};
         pos = counted = count.lineStart;
         AddPlace(RowPlace{count.lineStart, count.rowsBefore, count.line});
-        chunk = ChunkCap();
+        chunk = FindChunkCap();
         continue;
       }
     }
@@ -429,7 +416,7 @@ Skip SkipTextRows(FileWindow& w, const ScanPlan& plan, int positionRow) {
     if (ProgressDue())
       ShowPosition(PositionColumn, positionRow,
                    pos < w.readOffset ? RowLineOf(w, w.currentRow) : count.line, w.cursorColumn);
-    chunk = NextChunk(chunk);
+    chunk = NextChunk(chunk, FindChunkCap());
   }
 }
 
@@ -508,7 +495,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
   const int64_t span = PlanSpan(plan);
   int64_t examined = -1;  // the last byte looked at, once the scan has passed one
   int64_t pos = start;
-  int64_t chunk = FirstChunk();
+  int64_t chunk = FirstChunk(FindChunkCap());
   MarkOffset = 1;
   bool workersTried = false;
   for (;;) {
@@ -568,7 +555,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
       return;
     }
     if (ProgressDue()) ShowPosition(PositionColumn, positionRow, pos / width + 1, w.cursorColumn);
-    chunk = NextChunk(chunk);
+    chunk = NextChunk(chunk, FindChunkCap());
   }
 }
 

@@ -1,10 +1,6 @@
 #include "display/mismatch_search.h"
 
 #include <algorithm>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "config/geometry.h"
 #include "config/settings.h"
@@ -28,7 +24,6 @@
 
 bool CompareStarted = false;
 bool HexDifferenceFound = false;
-void (*SearchMessageHook)(const std::string& text) = nullptr;
 int64_t SearchChunkBytes = SearchChunkLimit;
 
 namespace {
@@ -48,12 +43,9 @@ const char* ClosingMessage(bool end1, bool end2, bool fromStart) {
   return end1 ? EndOfFile1Text : EndOfFile2Text;
 }
 
-// The closing message goes to a box that waits for a key (or to the hook, while one is set).
+// The closing message goes to a box that waits for a key.
 void ShowClosingMessage(const char* text) {
-  if (SearchMessageHook != nullptr)
-    SearchMessageHook(text);
-  else
-    MessageBox(text, true, true);
+  MessageBox(text, true, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -81,20 +73,13 @@ void ShowProgress(const FileWindow& w, int64_t r, int j) {
 // ---------------------------------------------------------------------------------------------
 // Reading both files side by side.
 
-constexpr int64_t FirstChunkBytes = 4096;
 constexpr int ChunkPadding = 64;  // the row walk reads whole 64-byte blocks
 alignas(64) uint8_t ChunkOne[SearchChunkLimit + ChunkPadding];
 alignas(64) uint8_t ChunkTwo[SearchChunkLimit + ChunkPadding];
 
-// The size of reads: small at first (a run is often short), then growing to the limit.
-int64_t ChunkCap() {
-  return std::clamp<int64_t>(SearchChunkBytes, 256, SearchChunkLimit);
-}
-int64_t FirstChunk() {
-  return std::min(FirstChunkBytes, ChunkCap());
-}
-int64_t NextChunk(int64_t chunk) {
-  return std::min(chunk * 4, ChunkCap());
+// The largest read, as the setting asks for it.
+int64_t SearchChunkCap() {
+  return ChunkCap(SearchChunkBytes, SearchChunkLimit);
 }
 
 // Reads `count` bytes of each file at its offset into the chunk buffers; returns how many both
@@ -106,22 +91,6 @@ int64_t ReadPair(const FileWindow& w1, int64_t at1, const FileWindow& w2, int64_
   const int64_t n2 = ReadFileAt(w2.fd, at2, ChunkTwo, count);
   if (n2 < 0) EndOnReadError(w2);
   return std::min(n1, n2);
-}
-
-// The length of the common beginning of a and b (n bytes each).
-int64_t CommonPrefix(const uint8_t* a, const uint8_t* b, int64_t n) {
-  if (std::memcmp(a, b, static_cast<size_t>(n)) == 0) return n;
-  constexpr int64_t Block = 1024;
-  int64_t i = 0;
-  while (i + Block <= n && std::memcmp(a + i, b + i, Block) == 0) i += Block;
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
-}
-
-// Whether a run that has gone on for `done` bytes with `left` still ahead goes to the workers:
-// once it has lasted a block (most runs end sooner) and enough is left for several.
-bool WorkersWanted(int64_t done, int64_t left) {
-  return done >= std::max(ScanBlockBytes, ScanBlockMinimum) && ScanWorthwhile(left);
 }
 
 // Where the position fields of a scan on the workers count from: file offsets of its start
@@ -196,25 +165,6 @@ RowWalk Walk;
 // AsciiDataRowLimit rows of its first, and a refill starts at most 233 rows before the landing).
 constexpr int64_t RowsHeldBack = 240;
 
-// The CR and LF bits of the 64 bytes at p, one bit per byte.
-uint64_t LineEndMask(const uint8_t* p) {
-  uint64_t mask = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(13);
-  const __m128i lf = _mm_set1_epi8(10);
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const auto bits = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-    mask |= static_cast<uint64_t>(bits) << (16 * k);
-  }
-#else
-  for (int k = 0; k < 64; ++k)
-    if (p[k] == 13 || p[k] == 10) mask |= uint64_t{1} << k;
-#endif
-  return mask;
-}
-
 // Records the next walked row, beginning at file offset `offset`.
 void RecordRow(RowWalk& walk, int64_t offset, bool endsLine) {
   walk.ring[walk.count % RingRows] = RowMark{offset, walk.line, endsLine};
@@ -229,7 +179,7 @@ void WalkRows(RowWalk& walk, const uint8_t* bytes, int64_t base, int64_t n) {
   int64_t s = walk.offset - base;  // where the next row begins
   const auto finish = [&] { walk.offset = base + s; };
   for (int64_t block = s & ~int64_t{63}; block < n; block += 64) {
-    uint64_t mask = LineEndMask(bytes + block);
+    uint64_t mask = LineEndBits(bytes + block);
     while (mask != 0) {
       const int64_t t = block + __builtin_ctzll(mask);
       mask &= mask - 1;
@@ -313,7 +263,7 @@ bool TextRun() {
   walk.offset = offset1;
   walk.line = w1.rowLine[start1 - w1.firstRow];
   walk.count = 0;
-  int64_t chunk = FirstChunk();
+  int64_t chunk = FirstChunk(SearchChunkCap());
   bool workersTried = false;
   int64_t mustReach = 0;  // the walk goes on at least to here, whatever keys wait
   for (;;) {
@@ -323,7 +273,7 @@ bool TextRun() {
       workersTried = true;
       mustReach = TextRunOnWorkers(walk, left, offsetDelta, lineDelta);
       if (mustReach >= 0) {
-        chunk = ChunkCap();
+        chunk = SearchChunkCap();
         continue;
       }
     }
@@ -337,7 +287,7 @@ bool TextRun() {
       ShowProgress(w1, walk.line, w1.cursorColumn);
       ShowProgress(w2, walk.line + lineDelta, w2.cursorColumn);
     }
-    chunk = NextChunk(chunk);
+    chunk = NextChunk(chunk, SearchChunkCap());
   }
   const int64_t advance = walk.count - RowsHeldBack;
   if (advance <= 0) return false;
@@ -523,7 +473,7 @@ bool HexRun(int64_t& p1, int64_t& p2) {
   if (available <= 0) return false;
   int64_t done = 0;
   int64_t compared = 0;  // bytes up to and including the last one compared (not ignored)
-  int64_t chunk = FirstChunk();
+  int64_t chunk = FirstChunk(SearchChunkCap());
   bool workersTried = false;
   while (done < available) {
     if (!workersTried && WorkersWanted(done, available - done)) {
@@ -549,7 +499,7 @@ bool HexRun(int64_t& p1, int64_t& p2) {
       ShowProgress(w1, (start1 + done) / HexWidth + 1, w1.cursorColumn);
       ShowProgress(w2, (start2 + done) / HexWidth + 1, w2.cursorColumn);
     }
-    chunk = NextChunk(chunk);
+    chunk = NextChunk(chunk, SearchChunkCap());
   }
   if (compared <= 0) return false;
   p1 = FastForwardHex(w1, start1, start1 + compared - 1, start1 + compared);

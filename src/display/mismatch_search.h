@@ -6,11 +6,6 @@
 extern bool CompareStarted;      // the pair on row 0 has been compared since the last load
 extern bool HexDifferenceFound;  // the last hex search stopped on a differing byte
 
-// When set, receives the search's closing message instead of it being shown in a message box.
-// Tests read the boxes shown from HeadlessBoxes instead; the hook stays for tests that still
-// set it.
-extern void (*SearchMessageHook)(const std::string& text);
-
 // Largest read the search makes at once from each file while it runs over equal stretches
 // (at most SearchChunkLimit; smaller values only make it read more often).
 constexpr int64_t SearchChunkLimit = 256 * 1024;

@@ -146,9 +146,10 @@ void ClearRowFrom(int x, int y) {
 }
 
 // A wildcard name becomes the path of its first match when that is a file, so that the name
-// handed on can be opened; any other name stays as it is.
+// handed on can be opened; any other name, and a file whose own name holds "*" or "?", stays as
+// it is.
 std::string FirstMatchOf(const std::string& name) {
-  if (name.find_first_of("*?") == std::string::npos) return name;
+  if (name.find_first_of("*?") == std::string::npos || PathExists(name)) return name;
   FindState state;
   DirEntry entry;
   if (FindFirst(name, AttrAll, state, entry) != FileOk || (entry.attributes & AttrDirectory))
@@ -434,6 +435,8 @@ void AcquireFileNames(std::string& fileOne, std::string& fileTwo, bool& cancelle
       fileOne = FullFileOne(fileOne);
       one = NameParts(fileOne);
       oneAccepted = FileExists(fileOne);
+      // A file 2 taken before file 1 was known is not compared with itself.
+      if (oneAccepted && twoAccepted && !SingleFile && fileTwo == fileOne) twoAccepted = false;
       if (oneAccepted && !twoAccepted && !SingleFile) {
         PutBackScreen(PassScreen);
         ShowAcceptedFile("One", fileOne);

@@ -182,9 +182,10 @@ void ClearEntryArea() {
   for (int y = EntryTop; y <= EntryAreaBottom; ++y) BlankAt(InteriorLeft, InteriorRight, y);
 }
 
-// The directory as the directory line shows it: the list directory without its final "/".
+// The directory as the directory line shows it: the list directory without its final "/"
+// (a directory's own name may hold a "*").
 std::string ShownDirectory(const std::string& listSpec) {
-  std::string dir = listSpec.substr(0, listSpec.find('*'));
+  std::string dir = listSpec.substr(0, listSpec.rfind('/') + 1);
   if (dir.size() > 1) dir.pop_back();
   return dir;
 }

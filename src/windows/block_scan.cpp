@@ -66,25 +66,6 @@ struct BlockOutcome {
   BlockTally tally;
 };
 
-// The CR and LF bits of the 64 bytes at p, one bit per byte.
-uint64_t LineEndBits(const uint8_t* p) {
-  uint64_t mask = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(Cr);
-  const __m128i lf = _mm_set1_epi8(Lf);
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const auto bits = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-    mask |= static_cast<uint64_t>(bits) << (16 * k);
-  }
-#else
-  for (int k = 0; k < 64; ++k)
-    if (p[k] == Cr || p[k] == Lf) mask |= uint64_t{1} << k;
-#endif
-  return mask;
-}
-
 // Counts the line ends of bytes[0, n), which begin at index `base` of their block. bytes[-1] is
 // the byte before them and bytes[n] the one after (each when `before` / `after` say it exists).
 // `lineStart` is where the current line began, as a block index.
@@ -107,16 +88,6 @@ void TallyBytes(const uint8_t* bytes, int64_t n, int64_t base, bool before, bool
       lineStart = at + (crLf ? 2 : 1);
     }
   }
-}
-
-// The length of the common beginning of a and b (n bytes each).
-int64_t CommonPrefix(const uint8_t* a, const uint8_t* b, int64_t n) {
-  if (std::memcmp(a, b, static_cast<size_t>(n)) == 0) return n;
-  constexpr int64_t Stride = 1024;
-  int64_t i = 0;
-  while (i + Stride <= n && std::memcmp(a + i, b + i, Stride) == 0) i += Stride;
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
 }
 
 // What the workers and the calling thread share during one scan.
@@ -294,6 +265,49 @@ bool TakeOutcome(const Scan& scan, const BlockOutcome& outcome, ScanResult& resu
 }
 
 }  // namespace
+
+uint64_t LineEndBits(const uint8_t* p) {
+  uint64_t mask = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(Cr);
+  const __m128i lf = _mm_set1_epi8(Lf);
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto bits = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    mask |= static_cast<uint64_t>(bits) << (16 * k);
+  }
+#else
+  for (int k = 0; k < 64; ++k)
+    if (p[k] == Cr || p[k] == Lf) mask |= uint64_t{1} << k;
+#endif
+  return mask;
+}
+
+int64_t CommonPrefix(const uint8_t* a, const uint8_t* b, int64_t n) {
+  if (std::memcmp(a, b, static_cast<size_t>(n)) == 0) return n;
+  constexpr int64_t Stride = 1024;
+  int64_t i = 0;
+  while (i + Stride <= n && std::memcmp(a + i, b + i, Stride) == 0) i += Stride;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+int64_t ChunkCap(int64_t bytes, int64_t limit) {
+  return std::clamp(bytes, ChunkMinimum, limit);
+}
+
+int64_t FirstChunk(int64_t cap) {
+  return std::min(FirstChunkBytes, cap);
+}
+
+int64_t NextChunk(int64_t chunk, int64_t cap) {
+  return std::min(chunk * 4, cap);
+}
+
+bool WorkersWanted(int64_t done, int64_t left) {
+  return done >= BlockBytes() && ScanWorthwhile(left);
+}
 
 int64_t RowsOfLine(int64_t length) {
   return length <= LineWidth ? 1 : (length + LineWidth - 1) / LineWidth;

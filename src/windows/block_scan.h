@@ -88,3 +88,22 @@ ScanResult RunScan(const ScanRequest& request);
 
 // Rows a line of `length` characters makes.
 int64_t RowsOfLine(int64_t length);
+
+// The CR and LF bits of the 64 bytes at p, one bit per byte.
+uint64_t LineEndBits(const uint8_t* p);
+
+// The length of the common beginning of a and b (n bytes each).
+int64_t CommonPrefix(const uint8_t* a, const uint8_t* b, int64_t n);
+
+// The reads a search makes on the calling thread before a run goes to the workers: small at first
+// (a run is often short), then four times larger each time up to the cap, the settable largest
+// read `bytes` kept between ChunkMinimum and the buffers' size `limit`.
+constexpr int64_t ChunkMinimum = 256;
+constexpr int64_t FirstChunkBytes = 4096;
+int64_t ChunkCap(int64_t bytes, int64_t limit);
+int64_t FirstChunk(int64_t cap);
+int64_t NextChunk(int64_t chunk, int64_t cap);
+
+// Whether a run read for `done` bytes with `left` still ahead goes to the workers: once it has
+// lasted a block (most runs end sooner) and enough is left for several.
+bool WorkersWanted(int64_t done, int64_t left);

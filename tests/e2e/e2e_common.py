@@ -53,6 +53,22 @@ def write_repeated_lines(directory, names, size, line):
     return paths
 
 
+def write_sparse_files(directory, names, size):
+    """Writes sparse files of `size` zero bytes; returns their paths."""
+    paths = [os.path.join(directory, name) for name in names]
+    for path in paths:
+        with open(path, "wb") as f:
+            f.truncate(size)
+    return paths
+
+
+def write_at(path, offset, data):
+    """Overwrites the bytes of a file at `offset` with `data`."""
+    with open(path, "r+b") as f:
+        f.seek(offset)
+        f.write(data)
+
+
 def enter_text_view(pane, status):
     """Switches to the text view when the settings started the hex view."""
     lines = pane.wait_until(lambda lines: position(lines[0]) is not None,
@@ -83,3 +99,16 @@ class ProgramCase(unittest.TestCase):
     def setUp(self):
         self.tmux = TmuxServer()
         self.addCleanup(self.tmux.kill)
+
+    def start_program(self, files, status):
+        """Starts the program on `files` in an 80 x 25 pane, with no settings file, and waits for
+        the status line `status`; returns the pane."""
+        pane = self.tmux.new_pane([ARGS.program] + files, 80, 25, cwd=self.dir,
+                                  env={"MP": "/nonexistent"})
+        pane.wait_for_text(status)
+        return pane
+
+    def quit_program(self, pane):
+        """Quits with "q" and Enter and checks that the program ended well."""
+        pane.send_keys("q", "Enter")
+        self.assertEqual(pane.wait_dead(), 0)

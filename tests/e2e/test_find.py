@@ -2,8 +2,6 @@
 and marked (in the hex and the text view), and a key that stops a long search and closes its
 message box."""
 
-import os
-
 import e2e_common
 from e2e_common import ProgramCase, position
 
@@ -15,14 +13,31 @@ STATUS = "[Q] to Quit"
 
 def write_pair(directory):
     """Two sparse 1 GiB files of zero bytes, the second with the string near its end."""
-    paths = [os.path.join(directory, name) for name in ("one.bin", "two.bin")]
-    for path in paths:
-        with open(path, "wb") as f:
-            f.truncate(SIZE)
-    with open(paths[1], "r+b") as f:
-        f.seek(NEEDLE_AT)
-        f.write(NEEDLE)
+    paths = e2e_common.write_sparse_files(directory, ("one.bin", "two.bin"), SIZE)
+    e2e_common.write_at(paths[1], NEEDLE_AT, NEEDLE)
     return paths
+
+
+def ask(pane, which, prompt, entry):
+    """"F" with the file, case as typed, and the entry at the string prompt."""
+    pane.send_keys("F")
+    pane.wait_for_text("Which File?")
+    pane.send_keys(which)
+    pane.wait_for_text("Ignore Case?")
+    pane.send_keys("N")
+    pane.wait_for_text(prompt)
+    pane.send_text(entry)
+    pane.send_keys("Enter")
+
+
+def stop_long_search(pane):
+    """Waits for the search box, sends a key and waits until the box has closed; returns the
+    screen lines."""
+    pane.wait_for_text("[ Searching File 1 ]")
+    pane.send_keys("x")
+    return pane.wait_until(
+        lambda lines: "Searching" not in "".join(lines) and STATUS in lines[24],
+        timeout=30, what="the search stopped and its box closed")
 
 
 class Find(ProgramCase):
@@ -32,20 +47,11 @@ class Find(ProgramCase):
 
     def setUp(self):
         super().setUp()
-        self.pane = self.tmux.new_pane([e2e_common.ARGS.program] + self.files, 80, 25, cwd=self.dir,
-                                       env={"MP": "/nonexistent"})
-        self.pane.wait_for_text(STATUS)
+        self.pane = self.start_program(self.files, STATUS)
 
     def ask(self, which, entry):
         """"F" with the file, case as typed, and the hex entry."""
-        self.pane.send_keys("F")
-        self.pane.wait_for_text("Which File?")
-        self.pane.send_keys(which)
-        self.pane.wait_for_text("Ignore Case?")
-        self.pane.send_keys("N")
-        self.pane.wait_for_text("Enter Hex String?")
-        self.pane.send_text(entry)
-        self.pane.send_keys("Enter")
+        ask(self.pane, which, "Enter Hex String?", entry)
 
     def test_finds_the_string_near_the_end_of_file_two(self):
         self.ask("B", '"needle"')
@@ -61,22 +67,16 @@ class Find(ProgramCase):
             what="file 2 on the string, file 1 at its end")
         cells = self.pane.capture_cells()
         self.assertTrue(cells[12][column - 1].blink)
-        self.pane.send_keys("q", "Enter")
-        self.assertEqual(self.pane.wait_dead(), 0)
+        self.quit_program(self.pane)
 
     def test_a_key_stops_a_long_search_and_closes_the_box(self):
         # Every zero byte starts a possible hit that only its second byte refutes: a long search.
         self.ask("1", "00 01 00")
-        self.pane.wait_for_text("[ Searching File 1 ]")
-        self.pane.send_keys("x")
-        lines = self.pane.wait_until(
-            lambda lines: "Searching" not in "".join(lines) and STATUS in lines[24],
-            timeout=30, what="the search stopped and its box closed")
+        lines = stop_long_search(self.pane)
         self.assertNotIn("Key pressed", "".join(lines))
         self.assertNotIn("Not found", "".join(lines))
         self.assertNotIn(position(lines[0]), ("0", "FilEnd"))
-        self.pane.send_keys("q", "Enter")
-        self.assertEqual(self.pane.wait_dead(), 0)
+        self.quit_program(self.pane)
 
 
 LINE = b"a" * 39 + b"\n"
@@ -88,27 +88,16 @@ class TextFind(ProgramCase):
     @classmethod
     def make_files(cls, directory):
         cls.files = e2e_common.write_repeated_lines(directory, ("one.txt", "two.txt"), SIZE, LINE)
-        with open(cls.files[1], "r+b") as f:
-            f.seek(TEXT_NEEDLE_AT)
-            f.write(NEEDLE)
+        e2e_common.write_at(cls.files[1], TEXT_NEEDLE_AT, NEEDLE)
 
     def setUp(self):
         super().setUp()
-        self.pane = self.tmux.new_pane([e2e_common.ARGS.program] + self.files, 80, 25, cwd=self.dir,
-                                       env={"MP": "/nonexistent"})
-        self.pane.wait_for_text(STATUS)
+        self.pane = self.start_program(self.files, STATUS)
         e2e_common.enter_text_view(self.pane, STATUS)
 
     def ask(self, which, entry):
         """"F" with the file, case as typed, and the string."""
-        self.pane.send_keys("F")
-        self.pane.wait_for_text("Which File?")
-        self.pane.send_keys(which)
-        self.pane.wait_for_text("Ignore Case?")
-        self.pane.send_keys("N")
-        self.pane.wait_for_text("What String?")
-        self.pane.send_text(entry)
-        self.pane.send_keys("Enter")
+        ask(self.pane, which, "What String?", entry)
 
     def test_finds_the_string_near_the_end_of_file_two(self):
         self.ask("2", "needle")
@@ -116,21 +105,15 @@ class TextFind(ProgramCase):
             lambda lines: position(lines[22]) == str(TEXT_NEEDLE_LINE) and "needle" in lines[12]
             and "Searching" not in "".join(lines),
             timeout=60, what="file 2 on the line with the string")
-        self.pane.send_keys("q", "Enter")
-        self.assertEqual(self.pane.wait_dead(), 0)
+        self.quit_program(self.pane)
 
     def test_a_key_stops_a_long_search_and_closes_the_box(self):
         # Nearly every byte begins a possible hit that only its second byte refutes.
         self.ask("1", "aXa")
-        self.pane.wait_for_text("[ Searching File 1 ]")
-        self.pane.send_keys("x")
-        lines = self.pane.wait_until(
-            lambda lines: "Searching" not in "".join(lines) and STATUS in lines[24],
-            timeout=30, what="the search stopped and its box closed")
+        lines = stop_long_search(self.pane)
         self.assertNotIn("Not found", "".join(lines))
         self.assertNotIn(position(lines[0]), ("1", "FilEnd"))
-        self.pane.send_keys("q", "Enter")
-        self.assertEqual(self.pane.wait_dead(), 0)
+        self.quit_program(self.pane)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,8 @@ picked after ParentDir and a subdirectory, the list remembering its directory fo
 viewing a text file to its end, and Esc in the list ending the program with the terminal restored."""
 
 import os
+import shutil
+import tempfile
 import unittest
 
 import e2e_common
@@ -82,6 +84,18 @@ class PickList(ProgramCase):
         self.assertIn("first file line 1", screen)
         self.assertIn("second file line 1", screen)
         pane.send_keys("q", "Enter")
+        self.assertEqual(pane.wait_dead(), 0)
+
+    def test_directory_line_of_a_directory_named_with_a_star(self):
+        starred = tempfile.mkdtemp(prefix="mp*", dir="/tmp")
+        self.addCleanup(shutil.rmtree, starred)
+        e2e_common.write_text_files(starred, ["in.txt"], 2)
+        pane = self.tmux.new_pane([e2e_common.ARGS.program], 80, 25, cwd=starred,
+                                  env={"MP": "/nonexistent"})
+        pane.wait_for_text(PROMPT)
+        lines = self.open_list(pane, "in.txt")
+        self.assertIn("[ Drive\\Directory:  %s ]" % starred, lines[23])
+        pane.send_keys("Escape")
         self.assertEqual(pane.wait_dead(), 0)
 
     def test_v_views_a_text_file(self):

@@ -1,7 +1,6 @@
 """The next-mismatch search in a real terminal: two 1 GiB files that differ in one byte near their
 end (in hex rows of 24 and 80 bytes, and as text), and a key that stops the search at once."""
 
-import os
 import unittest
 
 import e2e_common
@@ -14,13 +13,8 @@ STATUS = "[Q] to Quit"
 
 def write_pair(directory):
     """Two sparse 1 GiB files of zero bytes, the second with one byte set near its end."""
-    paths = [os.path.join(directory, name) for name in ("one.bin", "two.bin")]
-    for path in paths:
-        with open(path, "wb") as f:
-            f.truncate(SIZE)
-    with open(paths[1], "r+b") as f:
-        f.seek(DIFFERENCE)
-        f.write(b"\x5a")
+    paths = e2e_common.write_sparse_files(directory, ("one.bin", "two.bin"), SIZE)
+    e2e_common.write_at(paths[1], DIFFERENCE, b"\x5a")
     return paths
 
 
@@ -32,9 +26,7 @@ TEXT_LINE = TEXT_DIFFERENCE // len(LINE) + 1
 def write_text_pair(directory):
     """Two 1 GiB text files of the same line, the second with one character changed near its end."""
     paths = e2e_common.write_repeated_lines(directory, ("one.txt", "two.txt"), SIZE, LINE)
-    with open(paths[1], "r+b") as f:
-        f.seek(TEXT_DIFFERENCE)
-        f.write(b"#")
+    e2e_common.write_at(paths[1], TEXT_DIFFERENCE, b"#")
     return paths
 
 
@@ -45,9 +37,7 @@ class Search(ProgramCase):
 
     def setUp(self):
         super().setUp()
-        self.pane = self.tmux.new_pane([e2e_common.ARGS.program] + self.files, 80, 25, cwd=self.dir,
-                                       env={"MP": "/nonexistent"})
-        self.pane.wait_for_text(STATUS)
+        self.pane = self.start_program(self.files, STATUS)
 
     def test_stops_on_the_byte_that_differs(self):
         self.pane.send_keys("*")
@@ -63,8 +53,7 @@ class Search(ProgramCase):
         cells = self.pane.capture_cells()
         self.assertTrue(cells[12][column - 1].blink)
         self.assertTrue(cells[10][column - 1].blink)
-        self.pane.send_keys("q", "Enter")
-        self.assertEqual(self.pane.wait_dead(), 0)
+        self.quit_program(self.pane)
 
     def test_stops_on_the_byte_that_differs_in_rows_of_80(self):
         self.pane.send_keys("M-x")
@@ -75,8 +64,7 @@ class Search(ProgramCase):
         self.pane.wait_until(
             lambda lines: position(lines[0]) == expected and position(lines[22]) == expected,
             timeout=60, what="both positions at the differing byte")
-        self.pane.send_keys("q", "Enter")
-        self.assertEqual(self.pane.wait_dead(), 0)
+        self.quit_program(self.pane)
 
     def test_a_key_stops_the_search(self):
         # The search runs over the whole gigabyte unless the key stops it; "Q" then asks to quit.
@@ -96,9 +84,7 @@ class TextSearch(ProgramCase):
 
     def setUp(self):
         super().setUp()
-        self.pane = self.tmux.new_pane([e2e_common.ARGS.program] + self.files, 80, 25, cwd=self.dir,
-                                       env={"MP": "/nonexistent"})
-        self.pane.wait_for_text(STATUS)
+        self.pane = self.start_program(self.files, STATUS)
         e2e_common.enter_text_view(self.pane, STATUS)
 
     def test_stops_on_the_line_that_differs(self):
@@ -108,8 +94,7 @@ class TextSearch(ProgramCase):
             lambda lines: position(lines[0]) == expected and position(lines[22]) == expected
             and "#" in lines[12],
             timeout=60, what="both positions at the differing line, file 2's row shown")
-        self.pane.send_keys("q", "Enter")
-        self.assertEqual(self.pane.wait_dead(), 0)
+        self.quit_program(self.pane)
 
     def test_a_key_stops_the_search(self):
         self.pane.send_keys("*", "Q")

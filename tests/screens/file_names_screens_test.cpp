@@ -65,6 +65,17 @@ TEST_F(FileNameScreens, CommandLineErrorBoxes) {
   }
 }
 
+TEST_F(FileNameScreens, FileTwoFromTheCommandLineThatTurnsOutToBeFileOne) {
+  // File 2 passed while file 1 was unknown; the typed file 1 is the same name.
+  const auto r =
+      Play(Run({"nothere.txt", dir + "/a.txt"}, Script({Typed("a.txt"), {Snap(), Key(KeyEsc)}})));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  EXPECT_TRUE(Shows(r.snapshots[0], "[ Duplicate Filename entered ]"));
+  EXPECT_TRUE(Shows(r.snapshots[0], "a.txt is same as File 1 . . ."));
+  EXPECT_TRUE(Shows(r.snapshots[0], "[ File Two ]"));
+  EXPECT_TRUE(r.programEnded);
+}
+
 TEST_F(FileNameScreens, TypedNamesThatDoNotPass) {
   const auto one =
       Play(Run({}, Script({Keys("nothere.txt"), {Snap(), Key(KeyEnter), Snap(), Key(KeyEsc)}})));

@@ -177,12 +177,19 @@ TEST_F(FindScreens, RepeatedSearches) {
   // The return to the top clears the found flag as well.
   std::vector<ScriptStep> top = first;
   Append(top, {Key('T'), Key(KeyAltF)});
+  // So does every other reload: the view changed and changed back, by X or on the
+  // configuration screen, starts both files on their first row again.
+  std::vector<ScriptStep> viewSwitched = first;
+  Append(viewSwitched, {Key('X'), Key('X'), Key(KeyAltF)});
+  std::vector<ScriptStep> viewConfigured = first;
+  Append(viewConfigured,
+         {Key('C'), Key('x'), Key(KeyEsc), Key('C'), Key('x'), Key(KeyEsc), Key(KeyAltF)});
   // Case as typed: "ab" does not find "AB".
   std::vector<ScriptStep> exact = Find('1', 'N', "ab");
   Append(exact, {Key(KeyAltF), Key(KeyAltF), Key(' ')});
-  const Case cases[] = {{first, "     1"},     {next, "     3"},    {third, "     4"},
-                        {cancelled, "     3"}, {pagedUp, "     1"}, {top, "     1"},
-                        {exact, "FilEnd"}};
+  const Case cases[] = {{first, "     1"},        {next, "     3"},           {third, "     4"},
+                        {cancelled, "     3"},    {pagedUp, "     1"},        {top, "     1"},
+                        {viewSwitched, "     1"}, {viewConfigured, "     1"}, {exact, "FilEnd"}};
   for (const Case& c : cases) {
     std::vector<ScriptStep> script = c.script;
     script.push_back(Snap());

@@ -74,8 +74,9 @@ class CompleteFileTwoTest : public ::testing::Test {
     root = mkdtemp(pattern);
     fs::create_directories(root + "/work/old");
     fs::create_directories(root + "/work/sub.d");
-    for (const char* name : {"work/a.txt", "work/a.bak", "work/b.txt", "work/old/a.txt",
-                             "work/old/a.bak", "work/zz1.log", "work/zz2.log"})
+    for (const char* name :
+         {"work/a.txt", "work/a.bak", "work/b.txt", "work/old/a.txt", "work/old/a.bak",
+          "work/zz1.log", "work/zz2.log", "work/q!.c", "work/q*.c"})
       std::ofstream(root + "/" + name) << "x";
     saved = fs::current_path();
     fs::current_path(root + "/work");
@@ -114,6 +115,8 @@ TEST_F(CompleteFileTwoTest, AcceptsOnlyAnExistingFileOtherThanFileOne) {
       {"zz?.log", "zz1.log", true},
       {root + "/work/*.txt", root + "/work/a.txt", false},
       {"q*.log", "q*.log", false},
+      // A file whose name holds a "*" is that file, not the first name the pattern matches.
+      {"q*.c", "q*.c", true},
   };
   for (const Case& c : cases) {
     std::string entry = c.entry;

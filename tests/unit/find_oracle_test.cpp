@@ -3,13 +3,11 @@
 // one byte at a time; the real search must stop where the model stops and leave every window
 // field, the found flag, the marker and the closing message as the model leaves them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "commands/search_file.h"
 #include "config/settings.h"
 #include "display/screen_layout.h"
+#include "oracle_support.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -162,15 +161,6 @@ std::string ModelMessage(const FileWindow& w, bool found) {
 // ---------------------------------------------------------------------------------------------
 // Generated files and patterns.
 
-using Random = std::mt19937_64;
-
-size_t Pick(Random& random, size_t n) {
-  return static_cast<size_t>(random() % n);
-}
-bool Chance(Random& random, int percent) {
-  return static_cast<int>(random() % 100) < percent;
-}
-
 std::string TextData(Random& random, size_t size) {
   static const char* const ends[] = {"\n", "\r\n", "\r"};
   const int style = static_cast<int>(Pick(random, 4));
@@ -255,109 +245,38 @@ void RandomIgnoreSet(Random& random) {
         static_cast<uint8_t>(Chance(random, 60) ? "axA\0z>"[Pick(random, 6)] : random()), true);
 }
 
-// Moves the window forward by some rows as the scrolling does (and the model with it).
+// Moves the window forward by some rows as the scrolling does (and the model with it), in the
+// hex view now and then to another column.
 void MoveAlone(Random& random, FileWindow& w, FileWindow& model) {
-  const size_t rows = Chance(random, 70) ? Pick(random, 5) : Pick(random, 700);
-  for (size_t k = 0; k < rows && !(w.atEnd && w.currentRow >= w.lastRow); ++k) {
-    ++w.currentRow;
-    ShiftThreshold(w);
-    ++model.currentRow;
-    ShiftThreshold(model);
-  }
-  if (!AsciiMode && Chance(random, 50)) {
-    int column = static_cast<int>(Pick(random, HexWidth));
-    if (w.atEnd && w.currentRow == w.lastRow - 1) column = std::min(column, w.lastByteIndex);
-    w.cursorColumn = model.cursorColumn = static_cast<uint8_t>(column);
-  }
+  MoveRowsAlone(random, w, model);
+  if (!AsciiMode && Chance(random, 50)) MoveColumnAlone(random, w, model);
 }
 
-template <typename T>
-[[gnu::noinline]] int64_t FirstDifferent(const T* a, const T* b, int64_t n) {
-  return std::mismatch(a, a + n, b).first - a;
-}
-
-// Every field of the two windows agrees, buffers included.
-::testing::AssertionResult SameWindow(const FileWindow& real, const FileWindow& model) {
-  const auto fail = [](const char* what, int64_t a, int64_t b) {
-    return ::testing::AssertionFailure() << what << ": search " << a << ", model " << b;
-  };
-  if (real.currentRow != model.currentRow)
-    return fail("currentRow", real.currentRow, model.currentRow);
-  if (real.cursorColumn != model.cursorColumn)
-    return fail("cursorColumn", real.cursorColumn, model.cursorColumn);
-  if (real.firstRow != model.firstRow) return fail("firstRow", real.firstRow, model.firstRow);
-  if (real.lastRow != model.lastRow) return fail("lastRow", real.lastRow, model.lastRow);
-  if (real.atEnd != model.atEnd) return fail("atEnd", real.atEnd, model.atEnd);
-  if (real.lastByteIndex != model.lastByteIndex)
-    return fail("lastByteIndex", real.lastByteIndex, model.lastByteIndex);
-  if (real.nextLineNumber != model.nextLineNumber)
-    return fail("nextLineNumber", real.nextLineNumber, model.nextLineNumber);
-  if (real.readOffset != model.readOffset)
-    return fail("readOffset", real.readOffset, model.readOffset);
-  if (std::memcmp(real.rowLine, model.rowLine, sizeof real.rowLine) != 0)
-    return fail("rowLine differs at", FirstDifferent(real.rowLine, model.rowLine, RowLineSlots), 0);
-  if (AsciiMode && std::memcmp(real.rowOffset, model.rowOffset, sizeof real.rowOffset) != 0)
-    return fail("rowOffset differs at",
-                FirstDifferent(real.rowOffset, model.rowOffset, RowLineSlots), 0);
-  if (std::memcmp(real.rowBuffer, model.rowBuffer, WindowBytes) != 0)
-    return fail("rowBuffer differs at",
-                FirstDifferent(real.rowBuffer, model.rowBuffer, WindowBytes), 0);
-  return ::testing::AssertionSuccess();
-}
-
-class FindOracleTest : public ::testing::Test {
+class FindOracleTest : public OracleTest {
  protected:
+  FindOracleTest() : OracleTest("mp-find-oracle") {}
   void SetUp() override {
-    Headless = true;
+    OracleTest::SetUp();
     HeadlessScript.clear();
     AttachStorage(Model, ModelStorage);
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    pattern += "/mp-find-oracle-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern + "/";
-    ScreenRows = 25;
-    SetTextMode(25);
-    SetGeometry(80, 25);
-    Zoomed = false;
-    SingleFile = false;
     LastFileChoice = '1';
-    savedSet = IgnoreSet;
   }
   void TearDown() override {
     CloseWindow(WindowOne);
     CloseWindow(Model);
     FindChunkBytes = FindChunkLimit;
-    ScanBlockBytes = ScanBlockDefault;
-    ScanWorkers = 0;
-    IgnoreChars = false;
-    IgnoreSet = savedSet;
-    AsciiMode = true;
-    HexWidth = 24;
-    ShiftRows = ShiftRowsForMode();
     Found1 = false;
     LastFileChoice = 0;
-    const std::string command = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    OracleTest::TearDown();
   }
 
   // One generated file, searched several times; false after the first disagreement.
   bool RunCase(uint64_t seed) {
     Random random(seed);
-    const int view = static_cast<int>(Pick(random, 3));
-    AsciiMode = view == 0;
-    HexWidth = view == 2 ? 80 : 24;
-    ShiftRows = ShiftRowsForMode();
+    const int view = RandomView(random);
     RandomIgnoreSet(random);
-    FindChunkBytes =
-        Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : FindChunkLimit;
-    // Most cases go through the worker threads in small blocks, so that candidates, line ends
-    // and the landing's rows fall on and near block edges (drawn apart, so that the cases stay
-    // the same whatever is drawn here).
-    Random blocks(seed * 31 + 7);
-    ScanBlockBytes = Chance(blocks, 80)
-                         ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
-                         : ScanBlockDefault;
-    ScanWorkers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
+    FindChunkBytes = RandomChunkBytes(random, FindChunkLimit);
+    RandomScanBlocks(seed);
     size_t size = Chance(random, 50) ? Pick(random, 3000) : Pick(random, 60000);
     if (Chance(random, 10)) size = 60000 + Pick(random, 400000);
     std::string data = Chance(random, 70) ? TextData(random, size) : BinaryData(random, size);
@@ -429,15 +348,7 @@ class FindOracleTest : public ::testing::Test {
     }
     return true;
   }
-
-  std::string dir;
-  CharSet savedSet;
 };
-
-uint64_t EnvNumber(const char* name, uint64_t fallback) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? fallback : std::strtoull(value, nullptr, 10);
-}
 
 // Files whose search once left the window elsewhere than the model, searched from a given row.
 struct DirectedCase {

@@ -3,19 +3,18 @@
 // one byte at a time; the real search must stop where the model stops and leave every window
 // field as the model leaves it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "config/settings.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
+#include "oracle_support.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -241,15 +240,6 @@ std::string ModelHexSearch() {
 // ---------------------------------------------------------------------------------------------
 // Generated pairs.
 
-using Random = std::mt19937_64;
-
-size_t Pick(Random& random, size_t n) {
-  return static_cast<size_t>(random() % n);
-}
-bool Chance(Random& random, int percent) {
-  return static_cast<int>(random() % 100) < percent;
-}
-
 // Lengths near the places where windows fill, shift and end.
 size_t BoundarySize(Random& random) {
   static const size_t around[] = {0,     1,     24,    25,    80,    81,     1000,
@@ -364,107 +354,44 @@ void RandomIgnoreSet(Random& random) {
                     true);
 }
 
-// Moves a window forward by some rows the way the scrolling does (and its model twin with it).
+// Moves a window forward by some rows the way the scrolling does (and its model twin with it),
+// in the hex view to another column.
 void MoveAlone(Random& random, FileWindow& w, FileWindow& model) {
-  const size_t rows = Chance(random, 70) ? Pick(random, 5) : Pick(random, 700);
-  for (size_t k = 0; k < rows && !(w.atEnd && w.currentRow >= w.lastRow); ++k) {
-    ++w.currentRow;
-    ShiftThreshold(w);
-    ++model.currentRow;
-    ShiftThreshold(model);
-  }
-  if (!AsciiMode) {
-    int column = static_cast<int>(Pick(random, HexWidth));
-    if (w.atEnd && w.currentRow == w.lastRow - 1) column = std::min(column, w.lastByteIndex);
-    w.cursorColumn = model.cursorColumn = static_cast<uint8_t>(column);
-  }
+  MoveRowsAlone(random, w, model);
+  if (!AsciiMode) MoveColumnAlone(random, w, model);
 }
 
-// The first index where two arrays differ (only asked once they are known to differ).
-template <typename T>
-[[gnu::noinline]] int64_t FirstDifferent(const T* a, const T* b, int64_t n) {
-  return std::mismatch(a, a + n, b).first - a;
-}
-
-// Every field of the two windows agrees, buffers included.
-::testing::AssertionResult SameWindow(const FileWindow& real, const FileWindow& model) {
-  const auto fail = [](const char* what, int64_t a, int64_t b) {
-    return ::testing::AssertionFailure() << what << ": search " << a << ", model " << b;
-  };
-  if (real.currentRow != model.currentRow)
-    return fail("currentRow", real.currentRow, model.currentRow);
-  if (real.cursorColumn != model.cursorColumn)
-    return fail("cursorColumn", real.cursorColumn, model.cursorColumn);
-  if (real.firstRow != model.firstRow) return fail("firstRow", real.firstRow, model.firstRow);
-  if (real.lastRow != model.lastRow) return fail("lastRow", real.lastRow, model.lastRow);
-  if (real.atEnd != model.atEnd) return fail("atEnd", real.atEnd, model.atEnd);
-  if (real.lastByteIndex != model.lastByteIndex)
-    return fail("lastByteIndex", real.lastByteIndex, model.lastByteIndex);
-  if (real.nextLineNumber != model.nextLineNumber)
-    return fail("nextLineNumber", real.nextLineNumber, model.nextLineNumber);
-  if (real.readOffset != model.readOffset)
-    return fail("readOffset", real.readOffset, model.readOffset);
-  if (std::memcmp(real.rowLine, model.rowLine, sizeof real.rowLine) != 0)
-    return fail("rowLine differs at", FirstDifferent(real.rowLine, model.rowLine, RowLineSlots), 0);
-  if (AsciiMode && std::memcmp(real.rowOffset, model.rowOffset, sizeof real.rowOffset) != 0)
-    return fail("rowOffset differs at",
-                FirstDifferent(real.rowOffset, model.rowOffset, RowLineSlots), 0);
-  if (std::memcmp(real.rowBuffer, model.rowBuffer, WindowBytes) != 0)
-    return fail("rowBuffer differs at",
-                FirstDifferent(real.rowBuffer, model.rowBuffer, WindowBytes), 0);
-  return ::testing::AssertionSuccess();
-}
-
-class MismatchOracleTest : public ::testing::Test {
+class MismatchOracleTest : public OracleTest {
  protected:
+  MismatchOracleTest() : OracleTest("mp-oracle") {}
   void SetUp() override {
-    Headless = true;
+    OracleTest::SetUp();
     AttachStorage(ModelOne, ModelStorageOne);
     AttachStorage(ModelTwo, ModelStorageTwo);
-    // Memory-backed when the system has it: the test writes some hundred megabytes of pairs.
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    pattern += "/mp-oracle-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern + "/";
-    ScreenRows = 25;
-    SetTextMode(25);
-    SetGeometry(80, 25);
-    Zoomed = false;
-    SingleFile = false;
-    savedSet = IgnoreSet;
   }
   void TearDown() override {
     for (FileWindow* w : {&WindowOne, &WindowTwo, &ModelOne, &ModelTwo}) CloseWindow(*w);
     SearchChunkBytes = SearchChunkLimit;
-    ScanBlockBytes = ScanBlockDefault;
-    ScanWorkers = 0;
-    IgnoreChars = false;
-    IgnoreSet = savedSet;
-    AsciiMode = true;
-    HexWidth = 24;
-    ShiftRows = ShiftRowsForMode();
-    const std::string command = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    OracleTest::TearDown();
+  }
+
+  // Opens files "one" and "two" in the windows and their models, not compared yet.
+  void OpenPair() {
+    OpenWindow(WindowOne, dir + "one", 1);
+    OpenWindow(WindowTwo, dir + "two", 2);
+    OpenWindow(ModelOne, dir + "one", 1);
+    OpenWindow(ModelTwo, dir + "two", 2);
+    CompareStarted = ModelCompareStarted = false;
+    HexDifferenceFound = ModelHexDifferenceFound = false;
   }
 
   // One generated pair, searched several times; false after the first disagreement.
   bool RunPair(uint64_t seed) {
     Random random(seed);
-    const int view = static_cast<int>(Pick(random, 3));
-    AsciiMode = view == 0;
-    HexWidth = view == 2 ? 80 : 24;
-    ShiftRows = ShiftRowsForMode();
+    const int view = RandomView(random);
     RandomIgnoreSet(random);
-    SearchChunkBytes =
-        Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : SearchChunkLimit;
-    // Most pairs go through the worker threads in small blocks, so that differences, line ends
-    // and the landing's rows fall on and near block edges (drawn apart, so that the pairs stay
-    // the same whatever is drawn here).
-    Random blocks(seed * 31 + 7);
-    ScanBlockBytes = Chance(blocks, 80)
-                         ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
-                         : ScanBlockDefault;
-    ScanWorkers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
+    SearchChunkBytes = RandomChunkBytes(random, SearchChunkLimit);
+    RandomScanBlocks(seed);
     size_t size = Chance(random, 60) ? Pick(random, 3000) : BoundarySize(random);
     if (Chance(random, 10)) size = 20000 + Pick(random, 120000);
     std::string a = Chance(random, 75) ? TextData(random, size) : BinaryData(random, size);
@@ -476,12 +403,7 @@ class MismatchOracleTest : public ::testing::Test {
 
     WindowOne.cursorColumn = WindowTwo.cursorColumn = 0;
     ModelOne.cursorColumn = ModelTwo.cursorColumn = 0;
-    OpenWindow(WindowOne, dir + "one", 1);
-    OpenWindow(WindowTwo, dir + "two", 2);
-    OpenWindow(ModelOne, dir + "one", 1);
-    OpenWindow(ModelTwo, dir + "two", 2);
-    CompareStarted = ModelCompareStarted = false;
-    HexDifferenceFound = ModelHexDifferenceFound = false;
+    OpenPair();
     MarkOffset = AsciiMode ? 0 : 1;
 
     for (int search = 0; search < 8; ++search) {
@@ -512,15 +434,7 @@ class MismatchOracleTest : public ::testing::Test {
     }
     return true;
   }
-
-  std::string dir;
-  CharSet savedSet;
 };
-
-uint64_t EnvNumber(const char* name, uint64_t fallback) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? fallback : std::strtoull(value, nullptr, 10);
-}
 
 TEST_F(MismatchOracleTest, AShorterFileStopsOnItsEndMarkerWhateverItsLastRowHolds) {
   for (int width : {24, 80}) {
@@ -535,12 +449,7 @@ TEST_F(MismatchOracleTest, AShorterFileStopsOnItsEndMarkerWhateverItsLastRowHold
       std::ofstream(dir + "one", std::ios::binary) << a;
       std::ofstream(dir + "two", std::ios::binary) << a + std::string(500, 'z');
       for (FileWindow* w : {&WindowOne, &WindowTwo, &ModelOne, &ModelTwo}) w->cursorColumn = 0;
-      OpenWindow(WindowOne, dir + "one", 1);
-      OpenWindow(WindowTwo, dir + "two", 2);
-      OpenWindow(ModelOne, dir + "one", 1);
-      OpenWindow(ModelTwo, dir + "two", 2);
-      CompareStarted = ModelCompareStarted = false;
-      HexDifferenceFound = ModelHexDifferenceFound = false;
+      OpenPair();
       MarkOffset = 1;
       HeadlessBoxes.clear();
       NextMismatch("one", "two");

@@ -1,0 +1,125 @@
+#include "oracle_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/settings.h"
+#include "display/screen_layout.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "windows/block_scan.h"
+
+namespace {
+
+// The first index where two arrays differ (only asked once they are known to differ).
+template <typename T>
+[[gnu::noinline]] int64_t FirstDifferent(const T* a, const T* b, int64_t n) {
+  return std::mismatch(a, a + n, b).first - a;
+}
+
+}  // namespace
+
+size_t Pick(Random& random, size_t n) {
+  return static_cast<size_t>(random() % n);
+}
+
+bool Chance(Random& random, int percent) {
+  return static_cast<int>(random() % 100) < percent;
+}
+
+int RandomView(Random& random) {
+  const int view = static_cast<int>(Pick(random, 3));
+  AsciiMode = view == 0;
+  HexWidth = view == 2 ? 80 : 24;
+  ShiftRows = ShiftRowsForMode();
+  return view;
+}
+
+int64_t RandomChunkBytes(Random& random, int64_t limit) {
+  return Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : limit;
+}
+
+void RandomScanBlocks(uint64_t seed) {
+  Random blocks(seed * 31 + 7);
+  ScanBlockBytes = Chance(blocks, 80) ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
+                                      : ScanBlockDefault;
+  ScanWorkers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
+}
+
+void MoveRowsAlone(Random& random, FileWindow& w, FileWindow& model) {
+  const size_t rows = Chance(random, 70) ? Pick(random, 5) : Pick(random, 700);
+  for (size_t k = 0; k < rows && !(w.atEnd && w.currentRow >= w.lastRow); ++k) {
+    ++w.currentRow;
+    ShiftThreshold(w);
+    ++model.currentRow;
+    ShiftThreshold(model);
+  }
+}
+
+void MoveColumnAlone(Random& random, FileWindow& w, FileWindow& model) {
+  int column = static_cast<int>(Pick(random, HexWidth));
+  if (w.atEnd && w.currentRow == w.lastRow - 1) column = std::min(column, w.lastByteIndex);
+  w.cursorColumn = model.cursorColumn = static_cast<uint8_t>(column);
+}
+
+::testing::AssertionResult SameWindow(const FileWindow& real, const FileWindow& model) {
+  const auto fail = [](const char* what, int64_t a, int64_t b) {
+    return ::testing::AssertionFailure() << what << ": search " << a << ", model " << b;
+  };
+  if (real.currentRow != model.currentRow)
+    return fail("currentRow", real.currentRow, model.currentRow);
+  if (real.cursorColumn != model.cursorColumn)
+    return fail("cursorColumn", real.cursorColumn, model.cursorColumn);
+  if (real.firstRow != model.firstRow) return fail("firstRow", real.firstRow, model.firstRow);
+  if (real.lastRow != model.lastRow) return fail("lastRow", real.lastRow, model.lastRow);
+  if (real.atEnd != model.atEnd) return fail("atEnd", real.atEnd, model.atEnd);
+  if (real.lastByteIndex != model.lastByteIndex)
+    return fail("lastByteIndex", real.lastByteIndex, model.lastByteIndex);
+  if (real.nextLineNumber != model.nextLineNumber)
+    return fail("nextLineNumber", real.nextLineNumber, model.nextLineNumber);
+  if (real.readOffset != model.readOffset)
+    return fail("readOffset", real.readOffset, model.readOffset);
+  if (std::memcmp(real.rowLine, model.rowLine, sizeof real.rowLine) != 0)
+    return fail("rowLine differs at", FirstDifferent(real.rowLine, model.rowLine, RowLineSlots), 0);
+  if (AsciiMode && std::memcmp(real.rowOffset, model.rowOffset, sizeof real.rowOffset) != 0)
+    return fail("rowOffset differs at",
+                FirstDifferent(real.rowOffset, model.rowOffset, RowLineSlots), 0);
+  if (std::memcmp(real.rowBuffer, model.rowBuffer, WindowBytes) != 0)
+    return fail("rowBuffer differs at",
+                FirstDifferent(real.rowBuffer, model.rowBuffer, WindowBytes), 0);
+  return ::testing::AssertionSuccess();
+}
+
+uint64_t EnvNumber(const char* name, uint64_t fallback) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? fallback : std::strtoull(value, nullptr, 10);
+}
+
+void OracleTest::SetUp() {
+  Headless = true;
+  std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  pattern += "/" + std::string(scratchName_) + "-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  dir = pattern + "/";
+  ScreenRows = 25;
+  SetTextMode(25);
+  SetGeometry(80, 25);
+  Zoomed = false;
+  SingleFile = false;
+  savedSet = IgnoreSet;
+}
+
+void OracleTest::TearDown() {
+  ScanBlockBytes = ScanBlockDefault;
+  ScanWorkers = 0;
+  IgnoreChars = false;
+  IgnoreSet = savedSet;
+  AsciiMode = true;
+  HexWidth = 24;
+  ShiftRows = ShiftRowsForMode();
+  const std::string command = "rm -rf '" + dir + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
