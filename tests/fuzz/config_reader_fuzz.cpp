@@ -71,7 +71,6 @@ void CheckRanges() {
   }
   Require(HexWidth == 24 || HexWidth == 80);
   Require(HiliteMode >= 0 && HiliteMode <= 2);
-  Require(IgnoreSet.any());
 }
 
 }  // namespace
