@@ -7,6 +7,7 @@
 #include "config/support_paths.h"
 #include "platform/files.h"
 #include "platform/video.h"
+#include "ui/keyboard.h"
 #include "ui/message.h"
 
 namespace {
@@ -156,11 +157,14 @@ int ReadConfigFile(const std::string& path, std::vector<int>& badLines) {
 
 int LoadConfig(const std::string& path) {
   MessageBox(LoadingNote, false, false);
-  // The reports are listed in the box, which scrolls; there is no pause for them.
+  // The reports are listed in the box, which scrolls. The screen only reaches the terminal when
+  // the program waits, and the logo covers the box next, so a file with reports holds the box
+  // until a key: a setting left as it was must not go unnoticed.
   std::vector<int> badLines;
   const int result = ReadConfigFile(path, badLines);
   if (result != FileOk) WriteLine(OpenError);
   for (const int line : badLines) WriteLine(SettingsTable[line - 1].message);
+  if (result != FileOk || !badLines.empty()) GetKey();
   return result;
 }
 
