@@ -7,6 +7,7 @@
 #include "config/support_paths.h"
 #include "platform/files.h"
 #include "platform/video.h"
+#include "ui/keyboard.h"
 #include "ui/message.h"
 
 namespace {
@@ -17,10 +18,9 @@ constexpr const char* WritingNote = "Writing MirrPane.Cnf ...";
 constexpr const char* WriteError = "Error writing MirrPane.cnf . . .";
 constexpr const char* LineEnd = "\r\n";
 
-constexpr size_t MaxIgnoreLine = 255;  // characters of the ignore-list line taken, the rest skipped
-constexpr size_t MaxNumberText = 16;   // a longer run of characters is no number of ours
-constexpr int NoLetter = -1;           // an empty line or the end of the file: in no line's letters
-constexpr uint8_t FlashingBit = 16;    // a highlight foreground with it set flashes
+constexpr size_t MaxNumberText = 16;  // a longer run of characters is no number of ours
+constexpr int NoLetter = -1;          // an empty line or the end of the file: in no line's letters
+constexpr uint8_t FlashingBit = 16;   // a highlight foreground with it set flashes
 constexpr const char* Blanks = " \t";
 
 // The configuration file's lines and the next one to read; past the last, the file has ended.
@@ -79,10 +79,12 @@ int ReadLetterLine(ConfigLines& in) {
   return line.empty() ? NoLetter : static_cast<uint8_t>(line[0]);
 }
 
-// The ignore-list line: its first 255 characters.
-std::string ReadWholeLine(ConfigLines& in) {
-  if (in.Ended()) return "";
-  return in.lines[in.next++].substr(0, MaxIgnoreLine);
+// The ignore-list line, whole: the text of a large set is longer than 255 characters. False at
+// the end of the file.
+bool ReadWholeLine(ConfigLines& in, std::string& line) {
+  if (in.Ended()) return false;
+  line = in.lines[in.next++];
+  return true;
 }
 
 // Reads the line of `row` and applies its value; false when it holds no valid value.
@@ -95,10 +97,13 @@ bool TakeLine(ConfigLines& in, const SettingRow& row) {
       return true;
     }
     case SettingKind::IgnoreList: {
-      std::string text = ReadWholeLine(in);
+      std::string text;
+      if (!ReadWholeLine(in, text)) return false;
+      // An empty line is the empty set, as the writer writes it; text that gives no code is not.
+      const bool empty = text.empty();
       CharSet set;
       ParseIgnoreText(text, set);
-      if (set.none()) return false;
+      if (set.none() && !empty) return false;
       IgnoreSet = set;
       return true;
     }
@@ -152,11 +157,14 @@ int ReadConfigFile(const std::string& path, std::vector<int>& badLines) {
 
 int LoadConfig(const std::string& path) {
   MessageBox(LoadingNote, false, false);
-  // The reports are listed in the box, which scrolls; there is no pause for them.
+  // The reports are listed in the box, which scrolls. The screen only reaches the terminal when
+  // the program waits, and the logo covers the box next, so a file with reports holds the box
+  // until a key: a setting left as it was must not go unnoticed.
   std::vector<int> badLines;
   const int result = ReadConfigFile(path, badLines);
   if (result != FileOk) WriteLine(OpenError);
   for (const int line : badLines) WriteLine(SettingsTable[line - 1].message);
+  if (result != FileOk || !badLines.empty()) GetKey();
   return result;
 }
 

@@ -78,10 +78,9 @@ constexpr int HiliteModeX = 43, HiliteModeY = 5;
 constexpr int HexWidthX = 43, HexWidthY = 9;
 constexpr const char* HexWidthUnit = " Characters";
 
-// HiliteMode values, the order in which H steps through them, and their names on the screen.
+// HiliteMode values (0 flashing, 1 reversed, 2 normal), the order in which H steps through them,
+// and their names on the screen.
 constexpr int FlashingMode = 0;
-constexpr int ReversedMode = 1;
-constexpr int NormalMode = 2;
 constexpr int HiliteModeCount = 3;
 constexpr const char* HiliteModeNames[HiliteModeCount] = {"Flashing", "Reversed", " Normal "};
 

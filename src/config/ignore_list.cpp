@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr size_t MaxText = 255;  // the text form is a length-prefixed string
 constexpr const char* RangeMark = "..";
 
 // The chart title over the whole width but two columns: the chart's box is drawn by its pages.
@@ -130,7 +129,7 @@ std::string FormatIgnoreSet(const CharSet& set) {
       runStart = -1;
     }
   }
-  if (text.size() > MaxText) text.resize(MaxText);
+  // Whole, however long: a cut text would stand for fewer codes than the set holds.
   return text;
 }
 

@@ -9,7 +9,7 @@
 uint8_t HexDigitValue(uint8_t ch, bool& valid);
 // Builds `set` from `text`, then rewrites `text` in the canonical form of that set.
 void ParseIgnoreText(std::string& text, CharSet& set);
-// The canonical text of `set`: ascending runs, "XX " items, "XX..YY " ranges; cut at 255.
+// The canonical text of `set`: ascending runs, "XX " items, "XX..YY " ranges; never cut.
 std::string FormatIgnoreSet(const CharSet& set);
 // The editing screen under the chart; the set and the text are replaced on Enter and on Esc.
 void EditIgnoreList(CharSet& set, std::string& text);

@@ -292,8 +292,9 @@ bool TextRun() {
   const int64_t advance = walk.count - RowsHeldBack;
   if (advance <= 0) return false;
   // The walk went over file 1's rows; file 2's begin offsetDelta bytes and lineDelta lines on.
-  const auto walkedRow = [&walk](int64_t start, int64_t byOffset, int64_t byLines) {
-    return [&walk, start, byOffset, byLines](int64_t row) {
+  // (walk names the one walk of the program, so the rows need not capture it.)
+  const auto walkedRow = [](int64_t start, int64_t byOffset, int64_t byLines) {
+    return [start, byOffset, byLines](int64_t row) {
       RowMark mark = walk.ring[(row - start) % RingRows];
       mark.offset += byOffset;
       mark.line += byLines;

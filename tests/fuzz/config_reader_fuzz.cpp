@@ -71,7 +71,6 @@ void CheckRanges() {
   }
   Require(HexWidth == 24 || HexWidth == 80);
   Require(HiliteMode >= 0 && HiliteMode <= 2);
-  Require(IgnoreSet.any());
 }
 
 }  // namespace
@@ -93,11 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bad.clear();
   Require(ReadConfigFile(ScratchPath(), bad) == FileOk);
   Require(bad.empty());
-  // An ignore-list text cut at 255 characters holds fewer codes than the set it came from.
-  if (FormatIgnoreSet(set).size() < 255)
-    Require(IgnoreSet == set);
-  else
-    IgnoreSet = set;
+  Require(IgnoreSet == set);
   Require(ConfigFileText() == text);
   return 0;
 }

@@ -22,9 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   set.set(200);  // replaced, never added to
   ParseIgnoreText(text, set);
   Require(text == FormatIgnoreSet(set));
-  Require(text.size() <= 255);
-  // Canonical text is a fixed point, unless it was cut in the middle of an item.
-  if (text.size() >= 255) return 0;
+  // Canonical text is a fixed point.
   std::string again = text;
   CharSet reparsed;
   ParseIgnoreText(again, reparsed);

@@ -54,13 +54,16 @@ TEST_F(ConfigFileScreens, TheLoadingBoxListsTwoBadLines) {
   Write("MirrPane.cnf",
         "14\r\n1\r\n0\r\n7\r\n40\r\n7\r\nFalse\r\nASCII\r\n24\r\nTrue\r\n09 20\r\nFalse\r\n"
         "Turbo\r\nR\r\nP\r\nTrue\r\n");
-  const auto r = PlayRoutine(Run({}, {}), [] {
+  // The box with its reports stays until a key, so that the reports reach the terminal: the
+  // key is read (the snapshot after it is taken at the end of the run).
+  const auto r = PlayRoutine(Run({}, {Snap(), Key(KeyEnter), Snap()}), [] {
     StartScreen();
     LoadConfig("MirrPane.cnf");
   });
-  EXPECT_NE(RowText(r.final, 11).find("Error reading Video Speed, nothing changed..."),
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_NE(RowText(r.snapshots[0], 11).find("Error reading Video Speed, nothing changed..."),
             std::string::npos);
-  EXPECT_PICTURE(r.final, "config_loading_two_bad_lines");
+  EXPECT_PICTURE(r.snapshots[0], "config_loading_two_bad_lines");
 }
 
 TEST_F(ConfigFileScreens, TheWriteErrorBoxWaitsForAKeyAndTheOldScreenComesBack) {

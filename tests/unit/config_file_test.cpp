@@ -179,13 +179,13 @@ TEST_F(ConfigFileTest, EachLineTakesItsValidAndOddValuesAndReportsTheRest) {
       {16, "t", false, "T+"},
       {16, "False", false, "F-"},
       {16, "", true, "T-"},
-      // The ignore list: it must give a set that is not empty.
+      // The ignore list: text that gives no code is refused; an empty line is the empty set.
       {11, "0..1f 7f", false, "00..1F 7F "},
-      {11, "", true, "09 0A 0D 20 "},
+      {11, "", false, ""},
       {11, "ZZ 123", true, "09 0A 0D 20 "},
       {11, "0D..0A", true, "09 0A 0D 20 "},
-      // Only the first 255 characters count: "4" of "41", and " 42" is skipped.
-      {11, longIgnoreLine.c_str(), false, "04 "},
+      // The whole line counts, also past 255 characters.
+      {11, longIgnoreLine.c_str(), false, "41 42 "},
   };
   const CharSet defaultSet = IgnoreSet;
   for (const Case& c : cases) {
@@ -399,8 +399,8 @@ TEST_F(ConfigFileTest, AWriteThroughALinkReplacesTheFileItNamesOrNothing) {
 }
 
 // For random settings, what the writer writes the reader reads back as the same settings with
-// no report. A flashing highlight always has its flashing bit (every way into that mode sets it),
-// and the ignore set is one whose text fits the line.
+// no report. A flashing highlight always has its flashing bit (every way into that mode sets it).
+// The first rounds take the empty ignore set and one whose text is longer than 255 characters.
 TEST_F(ConfigFileTest, WhatIsWrittenReadsBackTheSame) {
   std::mt19937 random(20261222);
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -417,11 +417,10 @@ TEST_F(ConfigFileTest, WhatIsWrittenReadsBackTheSame) {
     HiliteMode = pick(3);
     if (HiliteMode == 0) SetColourEntry(HiliteForeEntry, HiliteFore() | 16);
     CharSet set;
-    do {
-      set.reset();
-      const int members = 1 + pick(pick(2) ? 8 : 256);
-      for (int i = 0; i < members; ++i) set.set(static_cast<size_t>(pick(256)));
-    } while (FormatIgnoreSet(set).size() >= 255);
+    const int members = round < 2 ? 0 : 1 + pick(pick(2) ? 8 : 256);
+    for (int i = 0; i < members; ++i) set.set(static_cast<size_t>(pick(256)));
+    if (round == 1)
+      for (int c = 1; c < 256; c += 2) set.set(static_cast<size_t>(c));
     IgnoreSet = set;
 
     WriteConfig();

@@ -105,14 +105,17 @@ TEST(FormatIgnoreSet, RunsInAscendingOrder) {
   for (const Case& c : cases) EXPECT_EQ(FormatIgnoreSet(c.set), c.text);
 }
 
-TEST(FormatIgnoreSet, IsCutAt255Characters) {
+TEST(FormatIgnoreSet, KeepsEveryCodeOfALongText) {
   CharSet everySecond;
   for (int c = 0; c < 256; c += 2) everySecond.set(static_cast<size_t>(c));
-  const std::string text = FormatIgnoreSet(everySecond);
-  ASSERT_EQ(text.size(), 255u);
+  std::string text = FormatIgnoreSet(everySecond);
+  // 128 items of three characters: longer than 255, and none of them dropped.
+  ASSERT_EQ(text.size(), 384u);
   EXPECT_EQ(text.substr(0, 9), "00 02 04 ");
-  // 85 whole items of three characters fit.
-  EXPECT_EQ(text.substr(252), "A8 ");
+  EXPECT_EQ(text.substr(381), "FE ");
+  CharSet parsed;
+  ParseIgnoreText(text, parsed);
+  EXPECT_EQ(parsed, everySecond);
 }
 
 // Runs the editor on `text` with the keys typed; the set and text it leaves.
