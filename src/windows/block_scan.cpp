@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -18,26 +17,12 @@
 
 #include "config/settings.h"
 #include "platform/files.h"
+#include "platform/worker_signals.h"
 
 int64_t ScanBlockBytes = ScanBlockDefault;
 int ScanWorkers = 0;
 
 namespace {
-
-// Holds back, while it lives, every signal but those a fault raises: threads started meanwhile
-// keep that mask, so Ctrl-Z, a continue or a resize is handled on the thread that draws and
-// never while it is halfway through writing a frame to the terminal.
-struct WorkerSignalMask {
-  sigset_t previous;
-  WorkerSignalMask() {
-    sigset_t block;
-    sigfillset(&block);
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
-      sigdelset(&block, signal);
-    pthread_sigmask(SIG_BLOCK, &block, &previous);
-  }
-  ~WorkerSignalMask() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
-};
 
 // A worker reads its block in pieces of this size, so that all buffers together stay small.
 constexpr int64_t PieceBytes = 128 * 1024;
