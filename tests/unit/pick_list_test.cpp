@@ -116,7 +116,7 @@ TEST_F(ListingTest, BoundedListingsAndUnreadableDirectories) {
   for (const char* name : {"e", "d", "c", "b", "a"}) Write(name, 0);
   struct Case {
     const char* what;
-    std::string spec;
+    std::string pattern;
     size_t capacity;
     std::vector<std::string> names;
   };
@@ -130,7 +130,7 @@ TEST_F(ListingTest, BoundedListingsAndUnreadableDirectories) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> names;
-    for (const ListEntry& e : BuildListing(c.spec, c.capacity)) names.push_back(e.name);
+    for (const ListEntry& e : BuildListing(c.pattern, c.capacity)) names.push_back(e.name);
     EXPECT_EQ(names, c.names);
   }
   EXPECT_EQ(BuildListing(dir + "*.*", 3).back().kind, DirectoryEntry);
