@@ -20,7 +20,6 @@ constexpr const char* LineEnd = "\r\n";
 
 constexpr size_t MaxNumberText = 16;  // a longer run of characters is no number of ours
 constexpr int NoLetter = -1;          // an empty line or the end of the file: in no line's letters
-constexpr uint8_t FlashingBit = 16;   // a highlight foreground with it set flashes
 constexpr const char* Blanks = " \t";
 
 // The configuration file's lines and the next one to read; past the last, the file has ended.
@@ -113,8 +112,7 @@ bool TakeLine(ConfigLines& in, const SettingRow& row) {
       if (choice < 0) return false;
       ApplyChoice(row, choice);
       // A flashing highlight is made by the foreground's flashing bit.
-      if (row.entry == HiliteModeEntry && choice == 0)
-        SetColourEntry(HiliteForeEntry, HiliteFore() | FlashingBit);
+      if (row.entry == HiliteModeEntry && choice == 0) MakeHiliteFlashing();
       return true;
     }
   }

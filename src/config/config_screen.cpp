@@ -210,10 +210,6 @@ Next StepHiliteBackground() {
   return Next::Stay;
 }
 
-void MakeHiliteFlashing() {
-  SetColourEntry(HiliteForeEntry, HiliteFore() | FlashingBit);
-}
-
 // The highlight colours swap; a foreground that was bright or blinking gives a bright one.
 void MakeHiliteReversed() {
   const int oldFore = HiliteFore();

@@ -14,6 +14,8 @@ bool SlowVideo = false;
 bool ParallelScroll = false;
 int HiliteMode = 0;
 
+constexpr int HiliteFlashingBit = 16;  // a highlight foreground with it set flashes
+
 // clang-format off
 constexpr SettingRow SettingsTable[ConfigLineCount] = {
     {MainForeEntry, SettingKind::Colour, "ForeColor 1->", {7, 0}, 15, "", nullptr, nullptr,
@@ -137,6 +139,10 @@ static_assert(sizeof(SettingsBlock) == 256, "the stored table is 256 bytes");
 void SetColourEntry(SettingsIndex entry, int value) {
   SettingsBlock[entry].value[0] = static_cast<uint8_t>(value);
   SettingsBlock[entry].value[1] = 0;
+}
+
+void MakeHiliteFlashing() {
+  SetColourEntry(HiliteForeEntry, HiliteFore() | HiliteFlashingBit);
 }
 
 void SetIgnoreMember(uint8_t c, bool member) {

@@ -63,6 +63,8 @@ inline int HiliteBack() {
 }
 // Stores a colour value into a colour entry (high byte 0).
 void SetColourEntry(SettingsIndex entry, int value);
+// Sets the flashing bit of the highlight foreground, which makes the highlight blink.
+void MakeHiliteFlashing();
 
 // Working layer.
 extern bool AsciiMode;          // files are read and shown as text lines (else hex rows)
