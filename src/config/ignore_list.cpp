@@ -110,7 +110,7 @@ uint8_t HexDigitValue(uint8_t ch, bool& valid) {
 
 void ParseIgnoreText(std::string& text, CharSet& set) {
   CharSet result;
-  if (text.empty() || text.back() != ' ') text += ' ';
+  EndWithBlank(text);
   TakeRanges(text, result);
   TakeSingleCodes(text, result);
   set = result;
