@@ -4,16 +4,23 @@
 
 #include "platform/terminal_output.h"
 
-long long MonotonicMs() {
+namespace {
+
+// Milliseconds of the clock `id`.
+long long MsOf(clockid_t id) {
   struct timespec now {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(id, &now);
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+}  // namespace
+
+long long MonotonicMs() {
+  return MsOf(CLOCK_MONOTONIC);
+}
+
 long long CoarseMonotonicMs() {
-  struct timespec now {};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return MsOf(CLOCK_MONOTONIC_COARSE);
 }
 
 bool IntervalDue(long long& next, int intervalMs) {

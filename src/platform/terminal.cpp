@@ -68,11 +68,6 @@ constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS
 // A stack for the crash handler: a stack overflow leaves none to run it on.
 alignas(16) char AlternateStack[64 * 1024];
 
-// write(2) until all is out; async-signal-safe.
-void WriteAll(const char* data, size_t length) {
-  WriteToTerminal({data, length});
-}
-
 // The session's terminal settings, derived from the normal ones.
 struct termios MakeRawModes(const struct termios& normal) {
   struct termios raw = normal;
@@ -99,14 +94,14 @@ struct termios MakeRawModes(const struct termios& normal) {
 
 // Gives the terminal back from inside a signal handler; async-signal-safe.
 void GiveBackFromSignal() {
-  WriteAll(SignalLeaveSequence, sizeof SignalLeaveSequence - 1);
+  WriteToTerminal({SignalLeaveSequence, sizeof SignalLeaveSequence - 1});
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
 }
 
 // Takes the terminal again from inside a signal handler; async-signal-safe.
 void TakeBackFromSignal() {
   tcsetattr(STDIN_FILENO, TCSANOW, &RawModes);
-  WriteAll(EnterSequence, sizeof EnterSequence - 1);
+  WriteToTerminal({EnterSequence, sizeof EnterSequence - 1});
 }
 
 constexpr long ChildGraceMs = 500;  // how long an ending program waits for its child to end
@@ -349,7 +344,7 @@ bool LocaleIsUtf8() {
 void TakeTerminal() {
   SignalBlock block;
   tcsetattr(STDIN_FILENO, TCSANOW, &RawModes);
-  WriteAll(EnterSequence, sizeof EnterSequence - 1);
+  WriteToTerminal({EnterSequence, sizeof EnterSequence - 1});
   TerminalSession = SessionRaw;
   InvalidateFrame();
   ResizePending = 1;  // the terminal may have changed size while it was not ours
@@ -359,7 +354,7 @@ void TakeTerminal() {
 void GiveTerminal(SessionState next) {
   SignalBlock block;
   if (TerminalSession == SessionRaw || TerminalSession == SessionStopped) {
-    WriteAll(LeaveSequence, sizeof LeaveSequence - 1);
+    WriteToTerminal({LeaveSequence, sizeof LeaveSequence - 1});
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
   }
   TerminalSession = next;
@@ -510,7 +505,7 @@ void PrintRowsAsLines(int firstRow, int lastRow, int cursorRow) {
   if (cursorRow >= firstRow && cursorRow < lastRow) lastRow = cursorRow;
   std::string out;
   for (int y = std::max(firstRow, 1); y <= std::min(lastRow, VideoRows); ++y) out += RowAsLine(y);
-  WriteAll(out.data(), out.size());
+  WriteToTerminal(out);
 }
 
 void Delay(int ms) {
