@@ -1,17 +1,20 @@
 #include "commands/hex_entry.h"
 
+#include "config/char_set.h"
+#include "config/ignore_list.h"
+
 namespace {
 
 // The value of a hexadecimal digit, or -1.
 int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  bool valid = false;
+  const uint8_t value = HexDigitValue(static_cast<uint8_t>(c), valid);
+  return valid ? value : -1;
 }
 
+// A hex digit as the tidied entry shows it.
 char UpperDigit(char c) {
-  return (c >= 'a' && c <= 'f') ? static_cast<char>(c - 32) : c;
+  return static_cast<char>(UpcaseChar(static_cast<unsigned char>(c)));
 }
 
 bool IsQuote(char c) {
