@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/char_set.h"
 #include "config/settings.h"
 #include "filesel/file_viewer.h"
 #include "platform/cp437.h"
@@ -309,7 +310,7 @@ bool IsProgramExtension(const std::string& ext) {
   for (const char* program : ProgramExtensions) {
     const std::string p = program;
     if (ext.size() == p.size() && std::equal(ext.begin(), ext.end(), p.begin(), [](char a, char b) {
-          return (a >= 'a' && a <= 'z' ? a - 32 : a) == b;
+          return UpcaseChar(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
         }))
       return true;
   }

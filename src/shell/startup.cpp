@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int MaxParameters = 6;
-// Where W writes a new configuration file when none was found: the name the search looks for.
+// The configuration file the search looks for, and where W writes a new one when none was found.
 constexpr const char* DefaultConfigName = "MirrPane.cnf";
 constexpr const char* UsageText =
     "Usage: mirrorpane [-w] [-x] [-1] [-4] [--] FILE1 [FILE2]\n"
@@ -72,7 +72,7 @@ bool AnswerInformationSwitch(int argc, char** argv, int& status) {
 void FindSupportFiles(const std::string& listDir) {
   HelpPath = LocateSupportFile("MirrPane.Hlp");
   if (HelpPath.empty()) MessageBox("Cannot find my Helpfile:  MirrPane.Hlp . . .", true, true);
-  ConfigPath = LocateSupportFile("MirrPane.cnf");
+  ConfigPath = LocateSupportFile(DefaultConfigName);
   ChartPath = LocateSupportFile("MirrPane.ASC");
   if (ConfigPath.empty())
     ConfigPath = listDir + DefaultConfigName;
