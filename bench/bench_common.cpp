@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/settings.h"
 #include "commands/search_file.h"
-#include "config/settings.h"
 #include "display/screen_layout.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

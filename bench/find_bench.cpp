@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "bench_common.h"
-#include "config/settings.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "bench_common.h"
-#include "config/settings.h"
 #include "display/mismatch_search.h"
 #include "display/scrolling.h"
 #include "platform/headless.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "base/geometry.h"
+#include "base/settings.h"
 #include "commands/find_command.h"
 #include "commands/view_commands.h"
-#include "config/geometry.h"
-#include "config/settings.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
 #include "display/scrolling.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/geometry.h"
+#include "base/settings.h"
 #include "commands/hex_entry.h"
 #include "commands/loop_state.h"
 #include "commands/search_file.h"
-#include "config/geometry.h"
-#include "config/settings.h"
 #include "display/screen_layout.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"

@@ -1,6 +1,6 @@
 #include "commands/hex_entry.h"
 
-#include "config/char_set.h"
+#include "base/char_set.h"
 #include "config/ignore_list.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 
+#include "base/geometry.h"
+#include "base/settings.h"
 #include "commands/search_scan.h"
-#include "config/geometry.h"
-#include "config/settings.h"
 #include "display/screen_layout.h"
 #include "platform/clock.h"
 #include "platform/files.h"

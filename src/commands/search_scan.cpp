@@ -5,7 +5,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "config/settings.h"
+#include "base/settings.h"
 
 namespace {
 

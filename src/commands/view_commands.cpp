@@ -1,9 +1,9 @@
 #include "commands/view_commands.h"
 
+#include "base/settings.h"
+#include "base/support_paths.h"
 #include "commands/loop_state.h"
 #include "config/config_screen.h"
-#include "config/settings.h"
-#include "config/support_paths.h"
 #include "display/screen_layout.h"
 #include "display/video_mode.h"
 #include "platform/terminal.h"

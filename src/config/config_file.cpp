@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "base/settings.h"
+#include "base/support_paths.h"
 #include "config/ignore_list.h"
-#include "config/settings.h"
-#include "config/support_paths.h"
 #include "platform/files.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/settings.h"
 #include "config/config_file.h"
 #include "config/ignore_list.h"
-#include "config/settings.h"
 #include "platform/keys.h"
 #include "platform/video.h"
 #include "ui/help.h"

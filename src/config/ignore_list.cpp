@@ -1,7 +1,7 @@
 #include "config/ignore_list.h"
 
-#include "config/settings.h"
-#include "config/support_paths.h"
+#include "base/settings.h"
+#include "base/support_paths.h"
 #include "platform/video.h"
 #include "ui/help.h"
 #include "ui/line_editor.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/char_set.h"
+#include "base/char_set.h"
 
 // The value of hex digit `ch` (either case); `valid` false and 255 for any other character.
 uint8_t HexDigitValue(uint8_t ch, bool& valid);

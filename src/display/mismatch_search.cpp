@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "config/geometry.h"
-#include "config/settings.h"
+#include "base/geometry.h"
+#include "base/settings.h"
 #include "display/row_compare.h"
 #include "display/screen_layout.h"
 #include "platform/clock.h"

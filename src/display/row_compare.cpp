@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "display/screen_layout.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "config/settings.h"
-#include "config/version.h"
+#include "base/settings.h"
+#include "base/version.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "ui/screen.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/geometry.h"
+#include "base/geometry.h"
 #include "windows/file_window.h"
 
 // Computes PaneRows, MiddleRow and ScreenBytes for the screen size.

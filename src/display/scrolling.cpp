@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "display/screen_layout.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"

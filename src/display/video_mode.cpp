@@ -1,6 +1,6 @@
 #include "display/video_mode.h"
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 

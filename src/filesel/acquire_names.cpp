@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/geometry.h"
+#include "base/settings.h"
 #include "config/config_screen.h"
-#include "config/geometry.h"
-#include "config/settings.h"
 #include "filesel/pick_list.h"
 #include "platform/cp437.h"
 #include "platform/video.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/terminal.h"

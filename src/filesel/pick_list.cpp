@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "config/char_set.h"
-#include "config/settings.h"
+#include "base/char_set.h"
+#include "base/settings.h"
 #include "filesel/file_viewer.h"
 #include "platform/cp437.h"
 #include "platform/files.h"

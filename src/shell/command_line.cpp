@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "config/settings.h"
-#include "config/version.h"
+#include "base/settings.h"
+#include "base/version.h"
 #include "display/screen_layout.h"
 #include "display/video_mode.h"
 #include "platform/files.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/settings.h"
-#include "config/version.h"
+#include "base/settings.h"
+#include "base/version.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "ui/screen.h"

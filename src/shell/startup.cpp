@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
+#include "base/version.h"
 #include "commands/command_loop.h"
 #include "config/config_file.h"
-#include "config/settings.h"
-#include "config/version.h"
 #include "display/screen_layout.h"
 #include "display/video_mode.h"
 #include "filesel/acquire_names.h"

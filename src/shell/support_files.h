@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "config/support_paths.h"
+#include "base/support_paths.h"
 
 void ReadEnvironment();
 // Returns the full path of the support file `name`, "" when it is nowhere.

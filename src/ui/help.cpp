@@ -1,8 +1,8 @@
 #include "ui/help.h"
 
-#include "config/settings.h"
-#include "config/support_paths.h"
-#include "config/version.h"
+#include "base/settings.h"
+#include "base/support_paths.h"
+#include "base/version.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

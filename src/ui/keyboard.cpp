@@ -1,7 +1,7 @@
 #include "ui/keyboard.h"
 
-#include "config/char_set.h"
-#include "config/settings.h"
+#include "base/char_set.h"
+#include "base/settings.h"
 #include "platform/terminal.h"
 
 uint8_t LastChar = 0;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "config/char_set.h"
+#include "base/char_set.h"
 #include "platform/keys.h"
 
 extern uint8_t LastChar;    // character byte of the last key read; 0 for an extended key

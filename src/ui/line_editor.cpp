@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "config/support_paths.h"
+#include "base/support_paths.h"
 #include "platform/video.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "config/geometry.h"
-#include "config/settings.h"
+#include "base/geometry.h"
+#include "base/settings.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "config/geometry.h"
-#include "config/settings.h"
+#include "base/geometry.h"
+#include "base/settings.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

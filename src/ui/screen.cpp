@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 

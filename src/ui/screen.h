@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/geometry.h"
+#include "base/geometry.h"
 
 constexpr int ScreenSaveBytes = 8000;            // 50 rows of 160 bytes
 extern uint8_t ScreenSaveArea[ScreenSaveBytes];  // the one saved screen image

@@ -15,7 +15,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/files.h"
 #include "platform/worker_signals.h"
 

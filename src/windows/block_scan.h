@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "config/char_set.h"
+#include "base/char_set.h"
 
 // Bytes of one block (settable so that tests can put differences and line ends on block edges);
 // never less than ScanBlockMinimum.

@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "config/geometry.h"
+#include "base/geometry.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/terminal.h"

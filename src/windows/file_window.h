@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 
 constexpr int WindowBytes = 25110;     // bytes of each rowBuffer
 constexpr int AsciiStride = 81;        // one text row: a length byte and 80 characters

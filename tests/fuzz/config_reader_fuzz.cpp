@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "config/config_file.h"
 #include "config/ignore_list.h"
-#include "config/settings.h"
 #include "platform/files.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "base/settings.h"
+#include "base/support_paths.h"
 #include "config/config_file.h"
 #include "config/ignore_list.h"
-#include "config/settings.h"
-#include "config/support_paths.h"
 #include "display/screen_layout.h"
 #include "platform/video.h"
 #include "screens/fixture.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "filesel/pick_list.h"
 #include "platform/cp437.h"
 #include "platform/files.h"

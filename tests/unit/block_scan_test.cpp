@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/files.h"
 
 namespace {

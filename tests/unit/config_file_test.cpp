@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
+#include "base/support_paths.h"
 #include "config/ignore_list.h"
-#include "config/settings.h"
-#include "config/support_paths.h"
 #include "platform/files.h"
 #include "unit/screen_probe.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
+#include "base/support_paths.h"
 #include "config/ignore_list.h"
-#include "config/settings.h"
-#include "config/support_paths.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "ui/help.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "commands/find_command.h"
 #include "commands/loop_state.h"
 #include "commands/search_file.h"
-#include "config/settings.h"
 #include "display/screen_layout.h"
 #include "oracle_support.h"
 #include "platform/headless.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "config/support_paths.h"
+#include "base/settings.h"
+#include "base/support_paths.h"
 #include "platform/headless.h"
 #include "unit/screen_probe.h"
 

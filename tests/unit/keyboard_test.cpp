@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "unit/bell_probe.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/headless.h"
 #include "platform/video.h"
 #include "shell/support_files.h"

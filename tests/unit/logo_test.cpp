@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "unit/screen_probe.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
 #include "oracle_support.h"

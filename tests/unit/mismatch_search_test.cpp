@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "display/screen_layout.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "display/screen_layout.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

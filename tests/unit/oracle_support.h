@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "config/char_set.h"
+#include "base/char_set.h"
 #include "windows/file_window.h"
 
 using Random = std::mt19937_64;

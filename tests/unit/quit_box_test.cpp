@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

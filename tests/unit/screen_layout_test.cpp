@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "ui/screen.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/cp437.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

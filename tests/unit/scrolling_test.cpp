@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "display/screen_layout.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "display/screen_layout.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "commands/loop_state.h"
-#include "config/settings.h"
 #include "display/screen_layout.h"
 #include "platform/headless.h"
 #include "ui/help.h"

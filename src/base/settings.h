@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "config/char_set.h"
-#include "config/geometry.h"
-#include "config/version.h"
+#include "base/char_set.h"
+#include "base/geometry.h"
+#include "base/version.h"
 
 // One 16-byte entry of the stored table: a length-prefixed label and a two-byte value.
 struct SettingsEntry {
