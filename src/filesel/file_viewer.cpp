@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
