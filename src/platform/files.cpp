@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -416,6 +418,28 @@ constexpr int TemporaryNameTries = 100;  // names taken already before one is gi
 constexpr char TemporaryLetters[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
+// The temporary file of the write under way. An ending signal may come while it exists; its
+// handler removes it with async-signal-safe calls only, so its name is kept in a fixed buffer.
+struct PendingTemporary {
+  volatile sig_atomic_t active;  // a temporary file of ours stands under `name` in `dirFd`
+  int dirFd;                     // the directory it is in
+  char name[NAME_MAX + 1];
+};
+PendingTemporary Pending{};
+
+// Holds back every signal that can be held while the temporary file changes hands, so that the
+// ending-signal path finds it either recorded or gone.
+void HoldSignals(sigset_t& saved) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &saved);
+}
+
+// Lets the held signals come again.
+void ReleaseSignals(const sigset_t& saved) {
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
 // Where a whole-file write goes: a file in an open directory, and what stands there now.
 struct WritePlace {
   int dirFd = -1;
@@ -473,9 +497,9 @@ int FindWritePlace(const std::string& path, WritePlace& place) {
   }
 }
 
-// Makes a new temporary file beside the place's name, named `name`; returns its descriptor, or
-// -1 with `code` set.
-int MakeTemporary(const WritePlace& place, std::string& name, int& code) {
+// Makes a new temporary file beside the place's name and records it for the ending-signal path;
+// returns its descriptor, or -1 with `code` set.
+int MakeTemporary(const WritePlace& place, int& code) {
   const std::string stem = "." + place.name + ".";
   for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
     unsigned char random[6] = {};
@@ -491,18 +515,27 @@ int MakeTemporary(const WritePlace& place, std::string& name, int& code) {
         mix = mix * 6364136223846793005u + 1442695040888963407u;
       }
     }
-    name = stem;
+    std::string name = stem;
     for (const unsigned char r : random)
       name += TemporaryLetters[r % (sizeof TemporaryLetters - 1)];
     if (name.size() > NAME_MAX) {
       code = PathNotFound;
       return -1;
     }
+    sigset_t saved;
+    HoldSignals(saved);
     const int fd = openat(place.dirFd, name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    const int error = errno;
+    if (fd >= 0) {
+      std::memcpy(Pending.name, name.c_str(), name.size() + 1);
+      Pending.dirFd = place.dirFd;
+      Pending.active = 1;
+    }
+    ReleaseSignals(saved);
     if (fd >= 0) return fd;
-    if (errno != EEXIST) {
-      code = CodeOfErrno(errno);
+    if (error != EEXIST) {
+      code = CodeOfErrno(error);
       if (code == FileNotFound) code = PathNotFound;
       return -1;
     }
@@ -511,16 +544,28 @@ int MakeTemporary(const WritePlace& place, std::string& name, int& code) {
   return -1;
 }
 
-// Puts the temporary file in the place of the old one when `keep`, else removes it. False when
-// the rename failed (the temporary file is removed then).
-bool SettleTemporary(const WritePlace& place, const std::string& temporary, bool keep) {
+// Puts the temporary file in the place of the old one when `keep`, else removes it; either way
+// it is no longer pending. False when the rename failed (the temporary file is removed then).
+bool SettleTemporary(const WritePlace& place, bool keep) {
+  sigset_t saved;
+  HoldSignals(saved);
   const bool renamed =
-      keep && renameat(place.dirFd, temporary.c_str(), place.dirFd, place.name.c_str()) == 0;
-  if (!renamed) unlinkat(place.dirFd, temporary.c_str(), 0);
+      keep && renameat(place.dirFd, Pending.name, place.dirFd, place.name.c_str()) == 0;
+  if (!renamed) unlinkat(place.dirFd, Pending.name, 0);
+  Pending.active = 0;
+  ReleaseSignals(saved);
   return renamed;
 }
 
 }  // namespace
+
+void RemoveWriteTemporary() {
+  if (Pending.active == 0) return;
+  const int error = errno;
+  unlinkat(Pending.dirFd, Pending.name, 0);
+  Pending.active = 0;
+  errno = error;
+}
 
 int WriteTextFile(const std::string& path, const std::string& text) {
   if (path.empty()) return PathNotFound;
@@ -533,8 +578,13 @@ int WriteTextFile(const std::string& path, const std::string& text) {
     if (place.dirFd >= 0) close(place.dirFd);
     return code;
   }
-  std::string temporary;
-  const int fd = MakeTemporary(place, temporary, code);
+  // Past a file-size limit the system would end the program by a signal; ignored, the write
+  // fails with an error like any other and the old file stays.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction sizeLimit {};
+  sigaction(SIGXFSZ, &ignore, &sizeLimit);
+  const int fd = MakeTemporary(place, code);
   if (fd >= 0) {
     // The temporary file is 0600 and ours: a replaced file keeps its mode, and its owner where
     // we may give it (as root); a new one gets the usual mode.
@@ -543,8 +593,9 @@ int WriteTextFile(const std::string& path, const std::string& text) {
     bool written = fchmod(fd, place.exists ? (place.st.st_mode & 07777) : NewFileMode()) == 0 &&
                    WriteAll(fd, text) && fsync(fd) == 0;
     written = close(fd) == 0 && written;
-    code = SettleTemporary(place, temporary, written) ? FileOk : WriteFault;
+    code = SettleTemporary(place, written) ? FileOk : WriteFault;
   }
+  sigaction(SIGXFSZ, &sizeLimit, nullptr);
   close(place.dirFd);
   return code;
 }

@@ -309,17 +309,22 @@ TEST_F(FilesTest, AWholeFileWriteReplacesTheFileOrLeavesItAsItWas) {
 }
 
 // A write that fails half-way (here: the file size limit, as a full disk would) leaves the old
-// file byte for byte and no temporary file. Run in a child, which takes the limit alone.
+// file byte for byte and no temporary file. The limit's signal, whose default ends the process,
+// does not end it: the write fails as any other, and the signal's handling is as it was after.
+// Run in a child, which takes the limit alone.
 TEST_F(FilesTest, AWholeFileWriteThatFailsHalfWayLeavesTheOldFile) {
   const std::string old = "old contents\r\n";
   Write("MirrPane.cnf", old);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{8, 8};
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(WriteTextFile(dir + "MirrPane.cnf", std::string(4096, 'n')) == FileOk ? 0 : 1);
+    const bool failed = WriteTextFile(dir + "MirrPane.cnf", std::string(4096, 'n')) != FileOk;
+    struct sigaction after {};
+    sigaction(SIGXFSZ, nullptr, &after);
+    _exit(!failed ? 0 : after.sa_handler != SIG_DFL ? 2 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
