@@ -27,15 +27,17 @@ constexpr int NoLetter = -1;  // an empty line or the end of the file: in no lin
 constexpr int FileEnd = -1;   // what Peek gives past the last character
 constexpr size_t ReadBlockBytes = 65536;
 
-// The configuration file as it is read, one block at a time: the reader keeps only what a line
+// The block of the configuration file read last. The reader keeps only this and what a line
 // needs, so that neither a long line nor a long file makes it hold more.
+char ReadBlock[ReadBlockBytes];
+
+// Where the reading of the configuration file stands.
 struct ConfigReader {
   int fd = -1;
   int64_t nextOffset = 0;  // where the block after the one held begins in the file
-  size_t at = 0;           // the next character in `block`
-  size_t held = 0;         // the characters held in `block`
+  size_t at = 0;           // the next character in ReadBlock
+  size_t held = 0;         // the characters held in ReadBlock
   bool failed = false;     // a read failed: the file counts as ended there
-  char block[ReadBlockBytes];
 };
 
 // Makes the block hold the next character, reading the next block once it is used up; false at
@@ -43,7 +45,7 @@ struct ConfigReader {
 bool Refill(ConfigReader& in) {
   if (in.at < in.held) return true;
   if (in.failed) return false;
-  const int64_t got = ReadFileAt(in.fd, in.nextOffset, in.block, ReadBlockBytes);
+  const int64_t got = ReadFileAt(in.fd, in.nextOffset, ReadBlock, ReadBlockBytes);
   in.failed = got < 0;
   in.at = 0;
   in.held = got > 0 ? static_cast<size_t>(got) : 0;
@@ -53,7 +55,7 @@ bool Refill(ConfigReader& in) {
 
 // The next character, without taking it; FileEnd at the end of the file.
 int Peek(ConfigReader& in) {
-  return Refill(in) ? static_cast<uint8_t>(in.block[in.at]) : FileEnd;
+  return Refill(in) ? static_cast<uint8_t>(ReadBlock[in.at]) : FileEnd;
 }
 
 // Whether `c` ends a line: CR and LF do, alone or as a pair.
@@ -86,7 +88,7 @@ size_t FindLineEnd(const char* text, size_t length) {
 void SkipRestOfLine(ConfigReader& in) {
   while (Refill(in)) {
     const size_t length = in.held - in.at;
-    const size_t end = FindLineEnd(in.block + in.at, length);
+    const size_t end = FindLineEnd(ReadBlock + in.at, length);
     in.at += end;
     if (end < length) {
       TakeLineEnd(in);
