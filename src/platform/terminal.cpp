@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/presenter.h"
 #include "platform/video.h"
@@ -141,6 +142,7 @@ void EndChild(int signal) {
 // with its default action (SA_RESETHAND has restored it), so the process ends as the signal
 // says: a shell sees status 128 + signal (130 for Ctrl-C) and a crash still dumps core.
 void OnEndingSignal(int signal) {
+  RemoveWriteTemporary();  // a whole-file write under way leaves no temporary file behind
   if (TerminalSession == SessionRaw) GiveBackFromSignal();
   if (TerminalSession == SessionHandedOver && (signal == SIGTERM || signal == SIGHUP))
     EndChild(signal);
