@@ -26,6 +26,7 @@
 
 #include "platform/clock.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/presenter.h"
 #include "platform/video.h"
 
@@ -482,7 +483,9 @@ bool StartTerminal(std::string& error) {
     return false;
   }
   RawModes = MakeRawModes(SavedModes);
-  UseAsciiGlyphs(!LocaleIsUtf8());
+  const bool utf8 = LocaleIsUtf8();
+  UseAsciiGlyphs(!utf8);
+  ReadHighBytesAs(utf8 ? HighBytes::Utf8 : HighBytes::EightBitMeta);
   TerminalRows = rows;
   TerminalCols = cols;
   SetPresentArea(rows, cols);
