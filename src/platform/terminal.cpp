@@ -119,18 +119,16 @@ bool ChildEndedWithin(pid_t child, long ms) {
   }
 }
 
-// The program ends while a child program has the terminal: the child gets the same signal (an
-// interactive shell ignores SIGTERM, so a hang-up follows, as if the terminal had closed), and
-// is waited for briefly so that it does not live on without its parent. Async-signal-safe.
-void EndChild(int signal) {
-  const pid_t child = ChildPid;
-  if (child <= 0) return;
-  kill(child, signal);
-  if (!ChildEndedWithin(child, ChildGraceMs) && signal != SIGHUP) {
-    kill(child, SIGHUP);
-    ChildEndedWithin(child, ChildGraceMs);
-  }
-  // A shell with job control may have kept the foreground and left its own modes.
+// Whether `signal` is one that a fault of the program raises.
+bool IsCrashSignal(int signal) {
+  return std::find(std::begin(CrashSignals), std::end(CrashSignals), signal) !=
+         std::end(CrashSignals);
+}
+
+// The terminal back in our hands and in the user's settings, whatever a child program left: a
+// shell with job control may have kept the foreground and left its own modes.
+// Async-signal-safe.
+void ReclaimFromChild() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGTTOU, &ignore, nullptr);
@@ -138,13 +136,31 @@ void EndChild(int signal) {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
 }
 
+// The program ends while a child program has the terminal: the child is asked to end too, and
+// is waited for briefly so that it does not live on without its parent. A hang-up is passed on
+// as it is; any other ending signal as SIGTERM (what USR1 or a fault of ours means is nothing
+// the child knows of). An interactive shell ignores SIGTERM, so a hang-up follows, as if the
+// terminal had closed. After a fault the handler may not get far: the terminal is given back
+// before the child is dealt with. Async-signal-safe.
+void EndChild(int signal) {
+  const pid_t child = ChildPid;
+  if (child <= 0) return;
+  if (IsCrashSignal(signal)) ReclaimFromChild();
+  const int first = signal == SIGHUP ? SIGHUP : SIGTERM;
+  kill(child, first);
+  if (!ChildEndedWithin(child, ChildGraceMs) && first != SIGHUP) {
+    kill(child, SIGHUP);
+    ChildEndedWithin(child, ChildGraceMs);
+  }
+  ReclaimFromChild();
+}
+
 // A signal that ends the program: the terminal is given back, then the signal is raised again
 // with its default action (SA_RESETHAND has restored it), so the process ends as the signal
 // says: a shell sees status 128 + signal (130 for Ctrl-C) and a crash still dumps core.
 void OnEndingSignal(int signal) {
   if (TerminalSession == SessionRaw) GiveBackFromSignal();
-  if (TerminalSession == SessionHandedOver && (signal == SIGTERM || signal == SIGHUP))
-    EndChild(signal);
+  if (TerminalSession == SessionHandedOver) EndChild(signal);
   TerminalSession = SessionOff;
   raise(signal);
 }
