@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -65,6 +66,10 @@ constexpr int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, 
 // Those of them that a fault of the program raises: never held back, since a fault while they
 // are blocked ends the process without the handler.
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
+// The CPU limits the user started the program with, and whether ours was lowered from them.
+struct rlimit UserCpuLimit {};
+bool CpuLimitLowered = false;
 
 // A stack for the crash handler: a stack overflow leaves none to run it on.
 alignas(16) char AlternateStack[64 * 1024];
@@ -245,6 +250,15 @@ void InstallSignalHandlers() {
   InstallHandler(SIGWINCH, OnResizeSignal, SA_RESTART);
 }
 
+// Leaves a second between the CPU limit's SIGXCPU and its SIGKILL where the user's limits
+// leave none.
+void LeaveRoomBeforeCpuLimit() {
+  if (CpuLimitLowered || getrlimit(RLIMIT_CPU, &UserCpuLimit) != 0) return;
+  struct rlimit ours = UserCpuLimit;
+  ours.rlim_cur = SoftCpuLimitWithRoom(UserCpuLimit.rlim_cur, UserCpuLimit.rlim_max);
+  if (ours.rlim_cur != UserCpuLimit.rlim_cur) CpuLimitLowered = setrlimit(RLIMIT_CPU, &ours) == 0;
+}
+
 // Holds back the signals that act on the session while the main program changes it.
 struct SignalBlock {
   sigset_t previous;
@@ -403,7 +417,14 @@ int SpawnAndWait(const std::string& program) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t child = 0;
+  // The child inherits the limits in force when it starts: the user's own, not ours.
+  struct rlimit ours {};
+  if (CpuLimitLowered) {
+    getrlimit(RLIMIT_CPU, &ours);
+    setrlimit(RLIMIT_CPU, &UserCpuLimit);
+  }
   const int error = posix_spawnp(&child, program.c_str(), nullptr, &attributes, argv, environ);
+  if (CpuLimitLowered) setrlimit(RLIMIT_CPU, &ours);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return error;
   ChildPid = child;
@@ -506,11 +527,18 @@ bool StartTerminal(std::string& error) {
   TerminalCols = cols;
   SetPresentArea(rows, cols);
   InstallSignalHandlers();
+  LeaveRoomBeforeCpuLimit();
   static bool endAtExit = false;  // a stray exit() elsewhere still gives the terminal back
   if (!endAtExit) std::atexit(EndTerminal);
   endAtExit = true;
   TakeTerminal();
   return true;
+}
+
+rlim_t SoftCpuLimitWithRoom(rlim_t soft, rlim_t hard) {
+  // The kernel takes a soft limit of 0 as one second: below 2 there is no room to make.
+  if (soft != hard || hard == RLIM_INFINITY || hard < 2) return soft;
+  return hard - 1;
 }
 
 void EndTerminal() {

@@ -57,6 +57,25 @@ class Shell(ProgramCase):
         fitting = [line[:70].rstrip() for line in before[:20]]
         pane.wait_until(lambda lines: lines == fitting, what="the screen cut to 70 x 20")
 
+    def test_the_shell_runs_under_the_users_cpu_limit(self):
+        # The program lowers its own soft limit below an equal hard one; the shell keeps 30.
+        pane = self.tmux.new_pane(
+            "ulimit -t 30; env -i SHELL=%s PS1='inner$ ' TERM=screen MP=/nonexistent %s -x a.txt "
+            "b.txt" % (shutil.which("dash") or "/bin/sh", e2e_common.ARGS.program), 80, 25,
+            cwd=self.dir)
+        pane.wait_for_text(STATUS)
+        pane.send_keys("M-d")
+        pane.wait_for_text("inner$")
+        pane.send_text("ulimit -St; ulimit -Ht")
+        pane.send_keys("Enter")
+        lines = pane.wait_until(lambda lines: lines.count("30") == 2 or "29" in lines,
+                                what="the shell's soft and hard CPU limits")
+        self.assertEqual(lines.count("30"), 2, lines)
+        pane.send_keys("e", "x", "i", "t", "Enter")
+        pane.wait_for_text(STATUS)
+        pane.send_keys("q", "Enter")
+        self.assertEqual(pane.wait_dead(), 0)
+
     def test_a_signal_that_ends_the_program_during_the_shell_ends_it_too(self):
         # Started from the user's shell, which stays: nothing else would end the inner shell.
         # A fault's signal (SEGV) and a limit's (XCPU) end it as well as those sent to end.
