@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -302,8 +303,10 @@ int OpenReadOnlyFile(const std::string& path, int& error) {
     error = AccessDenied;
     return -1;
   }
+  // A file that says it is empty may be one whose read waits for data (/proc/kmsg): it keeps
+  // O_NONBLOCK, so that its read cannot wait even when another reader takes what poll saw.
   const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (flags >= 0 && st.st_size != 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   error = FileOk;
   return fd;
@@ -319,13 +322,40 @@ int64_t FileSizeOf(int fd) {
   return st.st_size;
 }
 
+namespace {
+
+// Whether a read of `fd` would find data now, without waiting.
+bool ReadableNow(int fd) {
+  struct pollfd file {
+    fd, POLLIN, 0
+  };
+  int ready = 0;
+  do {
+    ready = poll(&file, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 && (file.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+}  // namespace
+
 int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count) {
+  // A file that reports size 0 (/proc and /sys files, /proc/kmsg, an empty file) may hold data
+  // all the same, or make its reader wait for data that may never come: it is read only while
+  // poll says something is there, and otherwise ends here, empty so far. Ordinary files always
+  // poll readable.
+  struct stat st {};
+  const bool mayWait = fstat(fd, &st) == 0 && st.st_size == 0;
   char* out = static_cast<char*>(buffer);
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n = pread(fd, out + done, static_cast<size_t>(count - done), offset + done);
+    if (mayWait && !ReadableNow(fd)) break;
+    const size_t want = static_cast<size_t>(count - done);
+    ssize_t n = pread(fd, out + done, want, offset + done);
+    // A descriptor without offsets (a pipe) is read in order.
+    if (n < 0 && errno == ESPIPE) n = read(fd, out + done, want);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) break;  // nothing more there for now
       return -1;
     }
     if (n == 0) break;

@@ -71,13 +71,16 @@ std::string MountPointOf(const std::string& dir);
 std::string VolumeLabelOf(const std::string& dir);  // "" when none is cheaply known
 
 // Opens a compared file read-only; anything but a regular file is refused (a FIFO never blocks).
-// Returns a descriptor >= 0, or -1 with `error` set to a result code above.
+// A file that says it is empty stays non-blocking. Returns a descriptor >= 0, or -1 with `error`
+// set to a result code above.
 int OpenReadOnlyFile(const std::string& path, int& error);
 void CloseFile(int fd);
 // The size of an open file in bytes (-1 on error).
 int64_t FileSizeOf(int fd);
 // Reads up to `count` bytes at `offset` into `buffer`, retrying short reads until `count` bytes or
 // the end of the file. Returns the bytes read (less than `count` only at the end), -1 on error.
+// Never waits for data: a file that reports size 0 is read only as far as poll says data is
+// there, and what is not there yet counts as its end.
 int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count);
 
 // Reads record `index` (0 first) of `recordSize` bytes of the regular file at `path` into

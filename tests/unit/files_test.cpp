@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,12 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "unit/child_run.h"
 
 namespace {
 
@@ -180,6 +184,40 @@ TEST_F(FilesTest, OpensRegularFilesOnlyAndReadsThem) {
   EXPECT_EQ(ReadFileAt(fd, 10, buffer, 16), 0);
   CloseFile(fd);
   EXPECT_EQ(ReadFileAt(fd, 0, buffer, 1), -1);
+}
+
+// A FIFO whose writer stays silent stands in for /proc/kmsg, whose read waits for the kernel's
+// next message: both report size 0. What has arrived is read, and then the file counts as ended
+// instead of the read waiting; data that comes later is read by a later read. The descriptor is
+// tried blocking and non-blocking (as the open leaves a file of size 0).
+TEST_F(FilesTest, AFileOfSizeZeroIsReadAsFarAsItsDataHasArrived) {
+  ASSERT_EQ(mkfifo((dir + "kmsg").c_str(), 0644), 0);
+  struct Step {
+    std::string written;  // what the writer writes before the read
+    std::string read;     // what the read gives
+  };
+  const Step steps[] = {{"", ""}, {"<6>first\n", "<6>first\n"}, {"", ""}, {"<6>more", "<6>more"}};
+  for (const bool blocking : {true, false}) {
+    SCOPED_TRACE(blocking ? "blocking" : "non-blocking");
+    const std::string answer = RunInChild([&] {
+      const int fd = open((dir + "kmsg").c_str(), O_RDONLY | O_NONBLOCK);
+      const int writer = open((dir + "kmsg").c_str(), O_WRONLY);
+      if (blocking) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      std::string log = "size " + std::to_string(FileSizeOf(fd)) + ";";
+      int64_t offset = 0;
+      for (const Step& step : steps) {
+        if (write(writer, step.written.data(), step.written.size()) < 0) return std::string("!");
+        char buffer[64];
+        const int64_t n = ReadFileAt(fd, offset, buffer, sizeof buffer);
+        log += n < 0 ? "error;" : std::string(buffer, static_cast<size_t>(n)) + ";";
+        offset += std::max<int64_t>(n, 0);
+      }
+      return log;
+    });
+    std::string expected = "size 0;";
+    for (const Step& step : steps) expected += step.read + ";";
+    EXPECT_EQ(answer, expected);
+  }
 }
 
 TEST_F(FilesTest, DirectoriesAndTheirFileSystem) {
