@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -362,6 +363,74 @@ int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count) {
     done += n;
   }
   return done;
+}
+
+namespace {
+
+// The first CR or LF in [from, to), or `to`.
+const char* FindLineEndIn(const char* from, const char* to) {
+  const void* cr = std::memchr(from, '\r', static_cast<size_t>(to - from));
+  const char* limit = cr != nullptr ? static_cast<const char*>(cr) : to;
+  const void* lf = std::memchr(from, '\n', static_cast<size_t>(limit - from));
+  return lf != nullptr ? static_cast<const char*>(lf) : limit;
+}
+
+// Makes sure a byte is waiting in the block unless the file has ended; false at the end.
+bool FillBlock(TextLineReader& r) {
+  if (r.next < r.block.size()) return true;
+  if (r.ended) return false;
+  r.block.resize(static_cast<size_t>(r.blockBytes));
+  const int64_t n = ReadFileAt(r.fd, r.offset, r.block.data(), r.blockBytes);
+  const int64_t got = std::max<int64_t>(n, 0);
+  r.block.resize(static_cast<size_t>(got));
+  r.next = 0;
+  r.offset += got;
+  // A short read is the end; a failed one ends the file as well.
+  if (n < r.blockBytes) r.ended = true;
+  return got > 0;
+}
+
+// Takes the LF of a CR LF whose CR ended the last line.
+void TakeLfAfterCr(TextLineReader& r) {
+  if (r.afterCr && FillBlock(r) && r.block[r.next] == '\n') ++r.next;
+  r.afterCr = false;
+}
+
+// Takes the bytes of the current line that the block holds, the first of them into `line` up to
+// `keep` characters. Returns true when the line's end was among them (and is taken too).
+bool TakeLineInBlock(TextLineReader& r, std::string* line, size_t keep) {
+  const char* begin = r.block.data() + r.next;
+  const char* end = r.block.data() + r.block.size();
+  const char* stop = FindLineEndIn(begin, end);
+  if (line != nullptr && line->size() < keep)
+    line->append(begin, std::min(keep - line->size(), static_cast<size_t>(stop - begin)));
+  r.next = static_cast<size_t>(stop - r.block.data());
+  if (stop == end) return false;
+  r.afterCr = *stop == '\r';
+  ++r.next;
+  return true;
+}
+
+}  // namespace
+
+bool TextLinesEnded(TextLineReader& r) {
+  TakeLfAfterCr(r);
+  return !FillBlock(r);
+}
+
+bool ReadLineStart(TextLineReader& r, size_t keep, std::string& line) {
+  line.clear();
+  TakeLfAfterCr(r);
+  while (FillBlock(r)) {
+    if (TakeLineInBlock(r, &line, keep)) return true;
+    if (line.size() >= keep) return false;
+  }
+  return true;  // the file's end ends the line
+}
+
+bool SkipLineRest(TextLineReader& r) {
+  if (!FillBlock(r)) return true;
+  return TakeLineInBlock(r, nullptr, 0) || r.ended;
 }
 
 int ReadFileRecord(const std::string& path, int64_t index, int recordSize, std::string& record,

@@ -83,6 +83,26 @@ int64_t FileSizeOf(int fd);
 // there, and what is not there yet counts as its end.
 int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count);
 
+// A text file read line by line in blocks; a line ends at CR, LF or CR LF.
+constexpr int64_t TextLineBlockBytes = 1 << 20;
+struct TextLineReader {
+  int fd = -1;                              // the file, open for reading
+  int64_t blockBytes = TextLineBlockBytes;  // bytes asked for by each read
+  std::vector<char> block;                  // the bytes of the last read
+  size_t next = 0;                          // the first byte of the block not yet taken
+  int64_t offset = 0;                       // file offset of the byte after the block
+  bool ended = false;                       // a read found the end (or failed): no more reads
+  bool afterCr = false;                     // the last line ended at a CR: an LF next is its end
+};
+// Whether the whole file has been taken.
+bool TextLinesEnded(TextLineReader& r);
+// Takes the next line's first `keep` characters into `line`. Returns true when the whole line
+// and its end were taken, false when more of it is left: SkipLineRest skips that.
+bool ReadLineStart(TextLineReader& r, size_t keep, std::string& line);
+// Skips on through the rest of a line with at most one read; true once the line's end (or the
+// file's) has been passed. A caller looks for a key between the calls.
+bool SkipLineRest(TextLineReader& r);
+
 // Reads record `index` (0 first) of `recordSize` bytes of the regular file at `path` into
 // `record`, which is always `recordSize` long: what the file does not hold of the record (a short
 // last record, or one past the end) stays `fill`. Returns FileOk, FileNotFound, PathNotFound,

@@ -268,6 +268,82 @@ TEST_F(FilesTest, TextLinesEndAtCrLfOrCrLf) {
   EXPECT_EQ(ReadTextLines(dir + "sub", lines), AccessDenied);
 }
 
+// The text-line reader, in blocks of any size: a CR LF split between two blocks is one end, and
+// what is not kept of a long line is skipped one block per call, so that a caller can look for a
+// key in between.
+TEST_F(FilesTest, TextLinesAreReadInBlocksAndTheRestOfALongLineSkipped) {
+  const struct {
+    const char* what;
+    std::string text;
+    NameList lines;  // the first four characters of each
+  } cases[] = {
+      {"empty", "", {}},
+      {"CR, LF, CR LF and no end", "ab\rcd\r\nef\n\ng", {"ab", "cd", "ef", "", "g"}},
+      {"LF CR is two ends", "a\n\rb\r", {"a", "", "b"}},
+      {"long lines are cut", "abcdefghij\r\nxy\n0123456789", {"abcd", "xy", "0123"}},
+      {"a long last line", "abcdefghij", {"abcd"}},
+  };
+  for (const int64_t block : {1, 2, 3, 5, 64}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", blocks of " + std::to_string(block));
+      Write("lines.txt", c.text);
+      int error = 0;
+      TextLineReader reader;
+      reader.fd = OpenReadOnlyFile(dir + "lines.txt", error);
+      reader.blockBytes = block;
+      NameList lines;
+      std::string line;
+      while (!TextLinesEnded(reader)) {
+        bool taken = ReadLineStart(reader, 4, line);
+        while (!taken) taken = SkipLineRest(reader);
+        lines.push_back(line);
+      }
+      CloseFile(reader.fd);
+      EXPECT_EQ(lines, c.lines);
+    }
+  }
+
+  // 40 characters and an LF in blocks of 4: the first block gives the two kept, then each call
+  // skips one block, the tenth finding the end.
+  Write("long.txt", std::string(40, 'x') + "\nnext");
+  int error = 0;
+  TextLineReader reader;
+  reader.fd = OpenReadOnlyFile(dir + "long.txt", error);
+  reader.blockBytes = 4;
+  std::string line;
+  EXPECT_FALSE(ReadLineStart(reader, 2, line));
+  EXPECT_EQ(line, "xx");
+  int calls = 1;
+  while (!SkipLineRest(reader)) ++calls;
+  EXPECT_EQ(calls, 10);
+  EXPECT_TRUE(ReadLineStart(reader, 8, line));
+  EXPECT_EQ(line, "next");
+  EXPECT_TRUE(TextLinesEnded(reader));
+  CloseFile(reader.fd);
+}
+
+// The reader of the viewer on a file whose read would wait (a silent FIFO standing in for
+// /proc/kmsg): the lines that have arrived, then the end.
+TEST_F(FilesTest, TextLinesOfAFileWhoseReadWouldWaitEndWhereItsDataEnds) {
+  ASSERT_EQ(mkfifo((dir + "kmsg").c_str(), 0644), 0);
+  const std::string answer = RunInChild([&] {
+    TextLineReader reader;
+    reader.fd = open((dir + "kmsg").c_str(), O_RDONLY | O_NONBLOCK);
+    const int writer = open((dir + "kmsg").c_str(), O_WRONLY);
+    const std::string arrived = "<6>one\n<6>two";
+    if (write(writer, arrived.data(), arrived.size()) < 0) return std::string("!");
+    fcntl(reader.fd, F_SETFL, fcntl(reader.fd, F_GETFL) & ~O_NONBLOCK);
+    std::string lines, line;
+    while (!TextLinesEnded(reader)) {
+      bool taken = ReadLineStart(reader, 80, line);
+      while (!taken) taken = SkipLineRest(reader);
+      lines += line + ";";
+    }
+    return lines;
+  });
+  EXPECT_EQ(answer, "<6>one;<6>two;");
+}
+
 // Records come whole, padded past the end of the file; only regular files are read.
 TEST_F(FilesTest, FixedSizeRecordsArePaddedWithTheFill) {
   Write("pages", "abcdefgh");
