@@ -212,6 +212,32 @@ int FindNext(FindState& state, DirEntry& entry) {
   return FileOk;
 }
 
+int ReadDirectory(const std::string& pattern, int mask, size_t limit, DirectoryRead& read) {
+  read = DirectoryRead{};
+  const size_t slash = pattern.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  if (!IsDirectory(dir.empty() ? "." : dir)) return PathNotFound;
+  DIR* d = opendir(dir.empty() ? "." : Reachable(dir).c_str());
+  if (d == nullptr) return PathNotFound;
+  while (const dirent* e = readdir(d)) {
+    ++read.examined;
+    const std::string entryName = e->d_name;
+    if (entryName == "." || entryName == ".." || !NameMatches(name, entryName)) continue;
+    // A hidden name needs no look at the entry itself.
+    if ((mask & AttrHidden) == 0 && entryName[0] == '.') continue;
+    DirEntry found = MakeEntry(dir, entryName);
+    if (!FitsMask(found.attributes, mask)) continue;
+    if (read.entries.size() == limit) {
+      read.more = true;
+      break;
+    }
+    read.entries.push_back(std::move(found));
+  }
+  closedir(d);
+  return FileOk;
+}
+
 std::string ExpandPath(const std::string& path) {
   if (path.empty()) return CurrentDirectory();
   const std::string full = path[0] == '/' ? path : CurrentDirectory() + "/" + path;

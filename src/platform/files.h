@@ -48,6 +48,18 @@ int FindFirst(const std::string& pattern, int mask, FindState& state, DirEntry& 
 // The next entry of the search; NoMoreFiles after the last.
 int FindNext(FindState& state, DirEntry& entry);
 
+// The entries of a directory as far as a bound, in the order the system gives them.
+struct DirectoryRead {
+  std::vector<DirEntry> entries;  // at most the bound, in the directory's own order
+  bool more = false;              // a further entry that fits the mask was found after them
+  size_t examined = 0;            // entries taken from the directory, kept or not
+};
+// Reads the entries matching `pattern` (as FindFirst takes it, with a wildcard name) whose
+// attributes fit `mask`, "." and ".." left out, in the directory's own order, and stops once
+// `limit` are kept and one more is found: time and memory go with `limit`, not with the size of
+// the directory. Returns FileOk, or PathNotFound when the directory cannot be read.
+int ReadDirectory(const std::string& pattern, int mask, size_t limit, DirectoryRead& read);
+
 // Makes `path` absolute against the current directory and resolves "." and ".." textually;
 // a trailing "/" is kept. "" gives the current directory.
 std::string ExpandPath(const std::string& path);

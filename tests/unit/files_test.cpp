@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -108,6 +109,41 @@ TEST_F(FilesTest, SearchResultCodesAndAttributes) {
   ASSERT_EQ(FindFirst(dir + "fil?", AttrAll, state, entry), FileOk);
   EXPECT_EQ(entry.attributes, AttrReadOnly);
   EXPECT_EQ(entry.size, 5u);
+}
+
+// A bounded read gives the entries in the directory's own order and takes no more of them from
+// the directory than its limit, one to know there are more, and what it leaves out (".", "..",
+// a hidden name, a FIFO): never the whole of a large directory.
+TEST_F(FilesTest, ABoundedDirectoryReadStopsAtItsLimit) {
+  for (int i = 0; i < 300; ++i) Write("n" + std::to_string(i), "");
+  Write(".hidden", "");
+  ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0644), 0);
+  MakeDir("sub");
+  NameList order;  // what the read may keep, in the directory's order
+  DIR* d = opendir(dir.c_str());
+  ASSERT_NE(d, nullptr);
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name[0] != '.' && name != "pipe") order.push_back(name);
+  }
+  closedir(d);
+  ASSERT_EQ(order.size(), 301u);
+  const size_t leftOut = 4;  // ".", "..", ".hidden" and "pipe"
+  for (const size_t limit : {size_t{0}, size_t{1}, size_t{10}, size_t{300}, size_t{301}}) {
+    SCOPED_TRACE(limit);
+    DirectoryRead read;
+    ASSERT_EQ(ReadDirectory(dir + "*.*", AttrDirectory | AttrArchive, limit, read), FileOk);
+    NameList names;
+    for (const DirEntry& e : read.entries) names.push_back(e.name);
+    EXPECT_EQ(names, NameList(order.begin(), order.begin() + static_cast<long>(limit)));
+    EXPECT_EQ(read.more, limit < order.size());
+    EXPECT_LE(read.examined, std::min(limit + 1, order.size()) + leftOut);
+  }
+  DirectoryRead read;
+  ASSERT_EQ(ReadDirectory(dir + "n29?", 0, 100, read), FileOk);
+  EXPECT_EQ(read.entries.size(), 10u);
+  EXPECT_EQ(ReadDirectory(dir + "missing/*.*", AttrAll, 100, read), PathNotFound);
+  EXPECT_EQ(ReadDirectory(dir + "n1/*.*", AttrAll, 100, read), PathNotFound);
 }
 
 TEST(ExpandPathTest, MakesAbsoluteAndResolvesDotsTextually) {
