@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "commands/search_file.h"
 #include "display/screen_layout.h"

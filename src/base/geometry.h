@@ -28,19 +28,7 @@ inline int FileTwoFrameRow() {
 inline int HelpLineRow() {
   return ScreenRows - 1;
 }  // the key help line
-inline int StatusLineRow() {
-  return ScreenRows;
-}  // the status line
 constexpr int PositionColumn = 9;  // the position field in a frame line
-
-// The fields of the status line, by their first column.
-constexpr int IgnoreFieldColumn = 11;    // "[B]", reversed while characters are ignored
-constexpr int WordStarFieldColumn = 26;  // "n " or "ff" after "WS:[O]"
-constexpr int VersionFieldColumn = 29;   // "Mirrorpane V..." in reversed colours
-constexpr int SpecialFieldColumn = 45;   // "[D]", reversed while special characters show (hex)
-constexpr int ZoomFieldColumn = 54;      // "[Z]oom: "
-constexpr int ZoomValueColumn = 62;      // "1", "2" or "No" after it
-constexpr int QuitFieldColumn = 68;      // "[Q] to Quit"
 
 // The print-screen cell of the help line: reversed while Print Screen works.
 constexpr int PrintScreenColumn = 71;
@@ -53,10 +41,3 @@ constexpr int QuitBoxRows = 5;
 inline int QuitBoxTop() {
   return (ScreenRows - 25) / 2 + 7;
 }
-
-// Corners of the message boxes.
-struct BoxCorners {
-  int x1, y1, x2, y2;
-};
-constexpr BoxCorners InfoBoxCorners{5, 9, 75, 13};    // information and "press any key" boxes
-constexpr BoxCorners ErrorBoxCorners{5, 19, 75, 23};  // error boxes

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "base/char_set.h"
-#include "base/geometry.h"
-#include "base/version.h"
 
 // One 16-byte entry of the stored table: a length-prefixed label and a two-byte value.
 struct SettingsEntry {

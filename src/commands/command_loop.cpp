@@ -5,6 +5,7 @@
 #include "base/geometry.h"
 #include "base/settings.h"
 #include "commands/find_command.h"
+#include "commands/loop_state.h"
 #include "commands/view_commands.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"

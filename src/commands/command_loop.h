@@ -2,7 +2,5 @@
 #pragma once
 #include <string>
 
-#include "commands/loop_state.h"
-
 // Runs until the user confirms quitting.
 void CommandLoop(const std::string& name1, const std::string& name2);

@@ -1,5 +1,6 @@
 #include "commands/view_commands.h"
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "commands/loop_state.h"

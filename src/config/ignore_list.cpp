@@ -1,5 +1,6 @@
 #include "config/ignore_list.h"
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "platform/video.h"

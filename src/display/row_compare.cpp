@@ -2,8 +2,9 @@
 
 #include <cstring>
 
+#include "base/geometry.h"
 #include "base/settings.h"
-#include "display/screen_layout.h"
+#include "windows/file_window.h"
 
 namespace {
 

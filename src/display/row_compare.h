@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "windows/file_window.h"
-
 // The text with tabs and blanks removed when IgnoreChars is set.
 std::string StripBlanks(const std::string& text);
 // Whether two text rows are equal after StripBlanks.

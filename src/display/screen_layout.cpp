@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "base/version.h"
 #include "platform/cp437.h"
@@ -11,6 +12,18 @@
 #include "ui/screen.h"
 
 namespace {
+
+// The status line, the screen's last row, and its fields by their first column.
+int StatusLineRow() {
+  return ScreenRows;
+}
+constexpr int IgnoreFieldColumn = 11;    // "[B]", reversed while characters are ignored
+constexpr int WordStarFieldColumn = 26;  // "n " or "ff" after "WS:[O]"
+constexpr int VersionFieldColumn = 29;   // "Mirrorpane V..." in reversed colours
+constexpr int SpecialFieldColumn = 45;   // "[D]", reversed while special characters show (hex)
+constexpr int ZoomFieldColumn = 54;      // "[Z]oom: "
+constexpr int ZoomValueColumn = 62;      // "1", "2" or "No" after it
+constexpr int QuitFieldColumn = 68;      // "[Q] to Quit"
 
 constexpr int PositionWidth = 6;   // at least this many columns, right-aligned
 constexpr int HexCharColumn = 56;  // first column of the character part of a 24-byte row

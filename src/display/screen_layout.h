@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "base/geometry.h"
 #include "windows/file_window.h"
 
 // Computes PaneRows, MiddleRow and ScreenBytes for the screen size.

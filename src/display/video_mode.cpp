@@ -1,6 +1,6 @@
 #include "display/video_mode.h"
 
-#include "base/settings.h"
+#include "base/geometry.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 

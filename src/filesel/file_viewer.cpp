@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/cp437.h"
 #include "platform/files.h"

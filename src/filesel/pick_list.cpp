@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/char_set.h"
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "filesel/file_viewer.h"
 #include "platform/cp437.h"

@@ -126,11 +126,17 @@ int ReadFileRecord(const std::string& path, int64_t index, int recordSize, std::
 int ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // Makes `text` the whole content of the file at `path`, or leaves the old file as it was: the text
 // goes into a temporary file in the same directory, which is renamed over the old one only after
-// every write and the close succeeded (else it is removed). Through a link the file it names is
-// replaced. A new file gets mode 0666 less the umask; a replaced one keeps its mode, and its owner
-// where that may be given. A write-protected file is refused (AccessDenied).
+// every write and the close succeeded (else it is removed). Only a regular file is replaced, or
+// a file made where none is; anything else there (a directory, a device, a FIFO) is refused
+// (AccessDenied). Through a link the file it names is replaced or made, and the link stays.
+// A new file gets mode 0666 less the umask; a replaced one keeps its mode, and its owner where
+// that may be given. A write-protected file is refused (AccessDenied). A file-size limit makes
+// the write fail (WriteFault) instead of ending the program.
 // Returns FileOk, PathNotFound, AccessDenied or WriteFault.
 int WriteTextFile(const std::string& path, const std::string& text);
+// Removes the temporary file of a whole-file write under way, if there is one: for the signal
+// handler that ends the program. Async-signal-safe.
+void RemoveWriteTemporary();
 
 // Whether anything (a file, a directory, ...) exists under this exact path; no wildcards.
 bool PathExists(const std::string& path);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "base/version.h"
-#include "display/screen_layout.h"
 #include "display/video_mode.h"
 #include "platform/files.h"
 #include "platform/video.h"

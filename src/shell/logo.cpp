@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/settings.h"
 #include "base/version.h"
 #include "platform/cp437.h"
 #include "platform/video.h"

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "base/version.h"
 #include "commands/command_loop.h"
 #include "config/config_file.h"

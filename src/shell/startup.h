@@ -1,6 +1,5 @@
 // The program's entry and exit: start-up in its fixed order, and the shutdown sequence.
 #pragma once
-#include "base/geometry.h"
 
 // Runs the whole program with the command line; returns the exit status.
 int ProgramMain(int argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/support_paths.h"
 #include "platform/files.h"
 #include "ui/file_check.h"
 

@@ -2,8 +2,6 @@
 #pragma once
 #include <string>
 
-#include "base/support_paths.h"
-
 void ReadEnvironment();
 // Returns the full path of the support file `name`, "" when it is nowhere.
 std::string LocateSupportFile(const std::string& name);

@@ -1,5 +1,6 @@
 #include "ui/help.h"
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "base/version.h"

@@ -12,6 +12,13 @@
 
 namespace {
 
+// Corners of the message boxes.
+struct BoxCorners {
+  int x1, y1, x2, y2;
+};
+constexpr BoxCorners InfoBoxCorners{5, 9, 75, 13};    // information and "press any key" boxes
+constexpr BoxCorners ErrorBoxCorners{5, 19, 75, 23};  // error boxes
+
 constexpr size_t MaxText = 80;  // texts and titles are cut to this length
 
 // The top border of a message box that waits: the caption stands in the middle of the border.

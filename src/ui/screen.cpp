@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "base/geometry.h"
-
 constexpr int ScreenSaveBytes = 8000;            // 50 rows of 160 bytes
 extern uint8_t ScreenSaveArea[ScreenSaveBytes];  // the one saved screen image
 

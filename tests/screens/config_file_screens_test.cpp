@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "config/config_file.h"

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "filesel/pick_list.h"
 #include "platform/cp437.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "display/screen_layout.h"
 #include "platform/files.h"
 #include "platform/headless.h"

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -418,10 +419,10 @@ TEST_F(FilesTest, TextFilesAreWrittenWholeOrNotAtAll) {
   ASSERT_EQ(stat((dir + "new.cnf").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  // A directory stands where the file would go: the rename fails and nothing is left over.
+  // A directory stands where the file would go: it is refused and nothing is left over.
   MakeDir("taken.cnf");
   Write("taken.cnf/inside", "x");
-  EXPECT_EQ(WriteTextFile(dir + "taken.cnf", "three"), WriteFault);
+  EXPECT_EQ(WriteTextFile(dir + "taken.cnf", "three"), AccessDenied);
   EXPECT_EQ(names(), (NameList{".", "..", "new.cnf", "taken.cnf"}));
   EXPECT_EQ(WriteTextFile(dir + "nowhere/x.cnf", "four"), PathNotFound);
 }
@@ -458,17 +459,22 @@ TEST_F(FilesTest, AWholeFileWriteReplacesTheFileOrLeavesItAsItWas) {
 }
 
 // A write that fails half-way (here: the file size limit, as a full disk would) leaves the old
-// file byte for byte and no temporary file. Run in a child, which takes the limit alone.
+// file byte for byte and no temporary file. The limit's signal, whose default ends the process,
+// does not end it: the write fails as any other, and the signal's handling is as it was after.
+// Run in a child, which takes the limit alone.
 TEST_F(FilesTest, AWholeFileWriteThatFailsHalfWayLeavesTheOldFile) {
   const std::string old = "old contents\r\n";
   Write("MirrPane.cnf", old);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{8, 8};
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(WriteTextFile(dir + "MirrPane.cnf", std::string(4096, 'n')) == FileOk ? 0 : 1);
+    const bool failed = WriteTextFile(dir + "MirrPane.cnf", std::string(4096, 'n')) != FileOk;
+    struct sigaction after {};
+    sigaction(SIGXFSZ, nullptr, &after);
+    _exit(!failed ? 0 : after.sa_handler != SIG_DFL ? 2 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -476,6 +482,86 @@ TEST_F(FilesTest, AWholeFileWriteThatFailsHalfWayLeavesTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadAll(dir + "MirrPane.cnf"), old);
   EXPECT_EQ(Names(dir + "*", AttrAll), (NameList{".", "..", "MirrPane.cnf"}));
+}
+
+// Only a regular file is replaced, also through a link: a device node, a FIFO or a directory
+// stays as it is (no file is renamed over it) and no temporary file is left.
+TEST_F(FilesTest, AWholeFileWriteReplacesNothingButARegularFile) {
+  ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0644), 0);
+  MakeDir("adir");
+  // A node of the null device of our own, so that a faulty write cannot touch the system's.
+  const bool device = mknod((dir + "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const struct {
+    const char* name;
+    const char* target;  // what the name is a link to, or nullptr for the thing itself
+    mode_t type;
+  } cases[] = {
+      {"fifo", nullptr, S_IFIFO},         {"fifo.cnf", "fifo", S_IFIFO}, {"adir", nullptr, S_IFDIR},
+      {"adir.cnf", "adir", S_IFDIR},      {"null.cnf", "null", S_IFCHR}, {"null", nullptr, S_IFCHR},
+      {"chain.cnf", "fifo.cnf", S_IFIFO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.type == S_IFCHR && !device) continue;  // only root makes device nodes
+    if (c.target != nullptr) {
+      ASSERT_EQ(symlink(c.target, (dir + c.name).c_str()), 0);
+    }
+    EXPECT_EQ(WriteTextFile(dir + c.name, "text\r\n"), AccessDenied);
+    struct stat st {};
+    ASSERT_EQ(stat((dir + c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    if (c.type == S_IFCHR) {
+      EXPECT_EQ(st.st_rdev, makedev(1, 3));
+    }
+    if (c.target != nullptr) {
+      ASSERT_EQ(lstat((dir + c.name).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
+    for (const std::string& name : Names(dir + ".*", AttrAll))
+      EXPECT_TRUE(name == "." || name == "..") << name;
+  }
+  EXPECT_TRUE(Names(dir + "adir/*", AttrAll & ~AttrDirectory).empty());
+}
+
+// A link that names no file yet stays a link, and the file it names is made; where that file
+// cannot be made, nothing is.
+TEST_F(FilesTest, AWholeFileWriteThroughADanglingLinkMakesTheFileItNames) {
+  MakeDir("real");
+  MakeDir("links");
+  const struct {
+    const char* link;
+    const char* target;
+    int code;
+    const char* made;  // the file that gets the text, relative to the scratch directory
+  } cases[] = {
+      {"links/plain.cnf", "plain.txt", FileOk, "links/plain.txt"},
+      {"links/up.cnf", "../real/up.txt", FileOk, "real/up.txt"},
+      {"links/chain.cnf", "plain2.cnf", FileOk, "links/chain.txt"},
+      {"links/nowhere.cnf", "missing/x.txt", PathNotFound, nullptr},
+      {"links/loop.cnf", "loop.cnf", PathNotFound, nullptr},
+  };
+  ASSERT_EQ(symlink("chain.txt", (dir + "links/plain2.cnf").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "real/absolute.txt").c_str(), (dir + "links/absolute.cnf").c_str()), 0);
+  EXPECT_EQ(WriteTextFile(dir + "links/absolute.cnf", "made\r\n"), FileOk);
+  EXPECT_EQ(ReadAll(dir + "real/absolute.txt"), "made\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    ASSERT_EQ(symlink(c.target, (dir + c.link).c_str()), 0);
+    EXPECT_EQ(WriteTextFile(dir + c.link, "made\r\n"), c.code);
+    struct stat st {};
+    ASSERT_EQ(lstat((dir + c.link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    if (c.made != nullptr) {
+      EXPECT_EQ(ReadAll(dir + c.made), "made\r\n");
+      ASSERT_EQ(stat((dir + c.made).c_str(), &st), 0);
+      const mode_t mask = umask(0);
+      umask(mask);
+      EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    }
+  }
+  EXPECT_EQ(Names(dir + "real/*", AttrAll & ~AttrDirectory), (NameList{"absolute.txt", "up.txt"}));
+  EXPECT_EQ(Names(dir + "links/*.txt", AttrAll), (NameList{"chain.txt", "plain.txt"}));
+  EXPECT_TRUE(Names(dir + "links/.*", AttrAll & ~AttrDirectory).empty());
 }
 
 // A file its owner protected from writing stays so; root may write anything.
@@ -519,6 +605,15 @@ TEST_F(FilesTest, ANameUnderACurrentDirectoryDeeperThanThePathLimitStillOpens) {
   char bytes[4] = {};
   EXPECT_EQ(ReadFileAt(fd, 0, bytes, 4), 4);
   CloseFile(fd);
+
+  // A whole-file write there makes the file, and replaces it, with no temporary file left.
+  for (const char* text : {"first\r\n", "second\r\n"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(WriteTextFile(ExpandPath("MirrPane.cnf"), text), FileOk);
+    EXPECT_EQ(ReadAll("MirrPane.cnf"), text);
+    EXPECT_EQ(Names(ExpandPath("*"), AttrAll),
+              (NameList{".", "..", "MirrPane.cnf", "a.txt", "b.txt"}));
+  }
   EXPECT_EQ(ChangeDirectory(saved), FileOk);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "commands/find_command.h"
 #include "commands/loop_state.h"

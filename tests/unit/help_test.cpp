@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "platform/headless.h"
 #include "platform/video.h"
 #include "shell/support_files.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

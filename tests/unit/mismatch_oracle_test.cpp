@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"

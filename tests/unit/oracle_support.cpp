@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "display/screen_layout.h"
 #include "platform/terminal.h"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

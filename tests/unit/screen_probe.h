@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/cp437.h"
 #include "platform/terminal.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/terminal.h"
 #include "platform/video.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "display/screen_layout.h"
 #include "platform/terminal.h"

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "display/screen_layout.h"
 #include "platform/headless.h"

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/support_paths.h"
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "commands/loop_state.h"
 #include "display/screen_layout.h"
