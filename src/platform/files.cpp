@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/random.h>
@@ -215,6 +216,32 @@ int FindNext(FindState& state, DirEntry& entry) {
   return FileOk;
 }
 
+int ReadDirectory(const std::string& pattern, int mask, size_t limit, DirectoryRead& read) {
+  read = DirectoryRead{};
+  const size_t slash = pattern.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  if (!IsDirectory(dir.empty() ? "." : dir)) return PathNotFound;
+  DIR* d = opendir(dir.empty() ? "." : Reachable(dir).c_str());
+  if (d == nullptr) return PathNotFound;
+  while (const dirent* e = readdir(d)) {
+    ++read.examined;
+    const std::string entryName = e->d_name;
+    if (entryName == "." || entryName == ".." || !NameMatches(name, entryName)) continue;
+    // A hidden name needs no look at the entry itself.
+    if ((mask & AttrHidden) == 0 && entryName[0] == '.') continue;
+    DirEntry found = MakeEntry(dir, entryName);
+    if (!FitsMask(found.attributes, mask)) continue;
+    if (read.entries.size() == limit) {
+      read.more = true;
+      break;
+    }
+    read.entries.push_back(std::move(found));
+  }
+  closedir(d);
+  return FileOk;
+}
+
 std::string ExpandPath(const std::string& path) {
   if (path.empty()) return CurrentDirectory();
   const std::string full = path[0] == '/' ? path : CurrentDirectory() + "/" + path;
@@ -307,8 +334,10 @@ int OpenReadOnlyFile(const std::string& path, int& error) {
     error = AccessDenied;
     return -1;
   }
+  // A file that says it is empty may be one whose read waits for data (/proc/kmsg): it keeps
+  // O_NONBLOCK, so that its read cannot wait even when another reader takes what poll saw.
   const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (flags >= 0 && st.st_size != 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   error = FileOk;
   return fd;
@@ -324,19 +353,114 @@ int64_t FileSizeOf(int fd) {
   return st.st_size;
 }
 
+namespace {
+
+// Whether a read of `fd` would find data now, without waiting.
+bool ReadableNow(int fd) {
+  struct pollfd file {
+    fd, POLLIN, 0
+  };
+  int ready = 0;
+  do {
+    ready = poll(&file, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 && (file.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+}  // namespace
+
 int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count) {
+  // A file that reports size 0 (/proc and /sys files, /proc/kmsg, an empty file) may hold data
+  // all the same, or make its reader wait for data that may never come: it is read only while
+  // poll says something is there, and otherwise ends here, empty so far. Ordinary files always
+  // poll readable.
+  struct stat st {};
+  const bool mayWait = fstat(fd, &st) == 0 && st.st_size == 0;
   char* out = static_cast<char*>(buffer);
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n = pread(fd, out + done, static_cast<size_t>(count - done), offset + done);
+    if (mayWait && !ReadableNow(fd)) break;
+    const size_t want = static_cast<size_t>(count - done);
+    ssize_t n = pread(fd, out + done, want, offset + done);
+    // A descriptor without offsets (a pipe) is read in order.
+    if (n < 0 && errno == ESPIPE) n = read(fd, out + done, want);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) break;  // nothing more there for now
       return -1;
     }
     if (n == 0) break;
     done += n;
   }
   return done;
+}
+
+namespace {
+
+// The first CR or LF in [from, to), or `to`.
+const char* FindLineEndIn(const char* from, const char* to) {
+  const void* cr = std::memchr(from, '\r', static_cast<size_t>(to - from));
+  const char* limit = cr != nullptr ? static_cast<const char*>(cr) : to;
+  const void* lf = std::memchr(from, '\n', static_cast<size_t>(limit - from));
+  return lf != nullptr ? static_cast<const char*>(lf) : limit;
+}
+
+// Makes sure a byte is waiting in the block unless the file has ended; false at the end.
+bool FillBlock(TextLineReader& r) {
+  if (r.next < r.block.size()) return true;
+  if (r.ended) return false;
+  r.block.resize(static_cast<size_t>(r.blockBytes));
+  const int64_t n = ReadFileAt(r.fd, r.offset, r.block.data(), r.blockBytes);
+  const int64_t got = std::max<int64_t>(n, 0);
+  r.block.resize(static_cast<size_t>(got));
+  r.next = 0;
+  r.offset += got;
+  // A short read is the end; a failed one ends the file as well.
+  if (n < r.blockBytes) r.ended = true;
+  return got > 0;
+}
+
+// Takes the LF of a CR LF whose CR ended the last line.
+void TakeLfAfterCr(TextLineReader& r) {
+  if (r.afterCr && FillBlock(r) && r.block[r.next] == '\n') ++r.next;
+  r.afterCr = false;
+}
+
+// Takes the bytes of the current line that the block holds, the first of them into `line` up to
+// `keep` characters. Returns true when the line's end was among them (and is taken too).
+bool TakeLineInBlock(TextLineReader& r, std::string* line, size_t keep) {
+  const char* begin = r.block.data() + r.next;
+  const char* end = r.block.data() + r.block.size();
+  const char* stop = FindLineEndIn(begin, end);
+  if (line != nullptr && line->size() < keep)
+    line->append(begin, std::min(keep - line->size(), static_cast<size_t>(stop - begin)));
+  r.next = static_cast<size_t>(stop - r.block.data());
+  if (stop == end) return false;
+  r.afterCr = *stop == '\r';
+  ++r.next;
+  return true;
+}
+
+}  // namespace
+
+bool TextLinesEnded(TextLineReader& r) {
+  TakeLfAfterCr(r);
+  return !FillBlock(r);
+}
+
+bool ReadLineStart(TextLineReader& r, size_t keep, std::string& line) {
+  line.clear();
+  TakeLfAfterCr(r);
+  while (FillBlock(r)) {
+    if (TakeLineInBlock(r, &line, keep)) return true;
+    if (line.size() >= keep) return false;
+  }
+  return true;  // the file's end ends the line
+}
+
+bool SkipLineRest(TextLineReader& r) {
+  if (!FillBlock(r)) return true;
+  return TakeLineInBlock(r, nullptr, 0) || r.ended;
 }
 
 int ReadFileRecord(const std::string& path, int64_t index, int recordSize, std::string& record,
