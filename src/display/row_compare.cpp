@@ -16,7 +16,11 @@ bool IsBlank(uint8_t c) {
 }  // namespace
 
 std::string StripBlanks(const std::string& text) {
-  if (!IgnoreChars) return text;
+  return StripBlanksWhen(text, IgnoreChars);
+}
+
+std::string StripBlanksWhen(const std::string& text, bool ignoreChars) {
+  if (!ignoreChars) return text;
   std::string stripped;
   for (const char c : text)
     if (!IsBlank(static_cast<uint8_t>(c))) stripped += c;
@@ -24,7 +28,11 @@ std::string StripBlanks(const std::string& text) {
 }
 
 bool RowsEqual(const uint8_t* a, int lengthA, const uint8_t* b, int lengthB) {
-  if (!IgnoreChars) return lengthA == lengthB && std::memcmp(a, b, lengthA) == 0;
+  return RowsEqualWhen(a, lengthA, b, lengthB, IgnoreChars);
+}
+
+bool RowsEqualWhen(const uint8_t* a, int lengthA, const uint8_t* b, int lengthB, bool ignoreChars) {
+  if (!ignoreChars) return lengthA == lengthB && std::memcmp(a, b, lengthA) == 0;
   int i = 0;
   int j = 0;
   for (;;) {
