@@ -2,17 +2,7 @@
 
 #include <algorithm>
 
-bool AsciiMode = true;
-bool WordStarMode = false;
-int HexWidth = 24;
-bool IgnoreChars = false;
-CharSet IgnoreSet = CharSet().set(9).set(10).set(13).set(32);  // tab, LF, CR, blank
-std::string IgnoreText;
-bool ShowSpecialChars = false;
-bool BellOn = false;
-bool SlowVideo = false;
-bool ParallelScroll = false;
-int HiliteMode = 0;
+Settings Modes;
 
 constexpr int HiliteFlashingBit = 16;  // a highlight foreground with it set flashes
 

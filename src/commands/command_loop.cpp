@@ -15,6 +15,7 @@
 #include "ui/keyboard.h"
 #include "ui/quit_box.h"
 #include "ui/screen.h"
+#include "windows/file_window.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "commands/hex_entry.h"
 #include "commands/loop_state.h"
 #include "commands/search_file.h"
+#include "commands/search_memory.h"
 #include "display/screen_layout.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"
@@ -14,9 +15,6 @@
 #include "ui/message.h"
 #include "ui/screen.h"
 #include "windows/file_window.h"
-
-char LastFileChoice = 0;
-char LastIgnoreCase = 'Y';
 
 namespace {
 
@@ -40,15 +38,6 @@ constexpr int QuestionWidth = 52;                     // CenterLine width inside
 constexpr int SearchLineWidth = 77;                   // CenterLine width of the wide boxes
 constexpr int EntryWidth = 30;                        // the edit field of both prompts
 constexpr int FileDigitColumn = 19;                   // the first blank after "[ Searching File"
-
-// What the command remembers for the next search, as long as the command loop runs.
-struct SearchMemory {
-  std::string textEntry;  // the last text entry (after a hex search, the hex entry as typed)
-  std::string hexEntry;   // the last hex entry tidied (after a text search, the text entry)
-  std::string hexField;   // the hex prompt's field; parsed bytes after a search, "" for none
-  std::string bytes;      // the bytes searched for
-};
-SearchMemory Memory;
 
 // The frame of the box a question or prompt opens in, centred on the middle row.
 int BoxTop() {
@@ -103,10 +92,10 @@ bool AskText() {
   GotoXY(1, 2);
   WriteText(TextPrompt);
   bool escaped = false;
-  EditLine(Memory.textEntry, EntryWidth, escaped);
-  if (escaped || Memory.textEntry.empty()) return false;
-  Memory.bytes = Memory.textEntry;
-  Memory.hexEntry = Memory.textEntry;
+  EditLine(Search.Memory.textEntry, EntryWidth, escaped);
+  if (escaped || Search.Memory.textEntry.empty()) return false;
+  Search.Memory.bytes = Search.Memory.textEntry;
+  Search.Memory.hexEntry = Search.Memory.textEntry;
   return true;
 }
 
@@ -116,15 +105,15 @@ bool AskHex() {
   OpenWideBox(HexPromptTitle);
   GotoXY(1, 2);
   WriteText(HexPrompt);
-  Memory.hexField = Memory.hexEntry;
+  Search.Memory.hexField = Search.Memory.hexEntry;
   bool escaped = false;
-  EditLine(Memory.hexField, EntryWidth, escaped);
-  if (escaped || Memory.hexField.empty()) return false;
-  Memory.textEntry = Memory.hexField;
-  Memory.hexEntry = Memory.hexField;
-  ParseHexEntry(Memory.hexEntry, Memory.hexField);
-  Memory.bytes = Memory.hexField;
-  if (Memory.bytes.empty()) return false;
+  EditLine(Search.Memory.hexField, EntryWidth, escaped);
+  if (escaped || Search.Memory.hexField.empty()) return false;
+  Search.Memory.textEntry = Search.Memory.hexField;
+  Search.Memory.hexEntry = Search.Memory.hexField;
+  ParseHexEntry(Search.Memory.hexEntry, Search.Memory.hexField);
+  Search.Memory.bytes = Search.Memory.hexField;
+  if (Search.Memory.bytes.empty()) return false;
   MarkOffset = 0;
   return true;
 }
@@ -133,8 +122,8 @@ bool AskHex() {
 // Esc, Alt-F searches again for the bytes of the last search that ran; nothing is remembered
 // before the first search has run, whatever a cancelled prompt left in its field.
 bool SearchRemembered() {
-  if (Memory.bytes.empty()) return false;
-  return AsciiMode ? !Memory.textEntry.empty() : !Memory.hexField.empty();
+  if (Search.Memory.bytes.empty()) return false;
+  return AsciiMode ? !Search.Memory.textEntry.empty() : !Search.Memory.hexField.empty();
 }
 
 // Searches one file, naming it in the title of the searching box.
@@ -145,9 +134,9 @@ void SearchOne(int file) {
   WriteText(file == 1 ? "1" : "2");
   const bool ignoreCase = LastIgnoreCase == 'Y';
   if (file == 1)
-    SearchFile(Memory.bytes, ignoreCase, WindowOne, 1, Found1);
+    SearchFile(Search.Memory.bytes, ignoreCase, WindowOne, 1, Found1);
   else
-    SearchFile(Memory.bytes, ignoreCase, WindowTwo, ScreenRows - 2, Found2);
+    SearchFile(Search.Memory.bytes, ignoreCase, WindowTwo, ScreenRows - 2, Found2);
 }
 
 // Whether the text service would act on byte c instead of showing its glyph.
@@ -173,8 +162,8 @@ void CenterGlyphs(int row, const std::string& text) {
 // Runs the search over the chosen files and reports how it ended.
 void RunSearch() {
   OpenWideBox(SearchingTitle);
-  CenterGlyphs(2, "Searching for [" + Memory.bytes + "]");
-  if (!AsciiMode) CenterGlyphs(3, "Original Entry: [" + Memory.textEntry + "]");
+  CenterGlyphs(2, "Searching for [" + Search.Memory.bytes + "]");
+  if (!AsciiMode) CenterGlyphs(3, "Original Entry: [" + Search.Memory.textEntry + "]");
   if (LastFileChoice != '2') SearchOne(1);
   if (LastFileChoice != '1') SearchOne(2);
   const std::string message = SearchEndMessage();
@@ -189,7 +178,7 @@ bool EndedWithoutHit(const FileWindow& w, bool found) {
 }  // namespace
 
 void ClearSearchMemory() {
-  Memory = SearchMemory{};
+  Search.Memory = {};
 }
 
 std::string SearchEndMessage() {

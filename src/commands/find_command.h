@@ -3,8 +3,7 @@
 #pragma once
 #include <string>
 
-extern char LastFileChoice;  // the file answer of the last search: '1', '2', 'B', or 0 for none
-extern char LastIgnoreCase;  // the ignore-case answer of the last search: 'Y' or 'N'
+#include "commands/search_memory.h"
 
 // Empties the remembered entries and search bytes (when the command loop starts).
 void ClearSearchMemory();

@@ -6,12 +6,14 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "commands/search_memory.h"
 #include "commands/search_scan.h"
 #include "display/screen_layout.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "ui/keyboard.h"
 #include "windows/block_scan.h"
+#include "windows/file_window.h"
 
 // The search is the row-by-row (text) or byte-by-byte (hex) walk of the rules, with one short
 // cut: it reads the file ahead of the walk in long runs and looks there for the first place a
@@ -24,7 +26,6 @@
 // in the text view count the rows before it) block by block.
 
 int64_t FindChunkBytes = FindChunkLimit;
-int64_t SearchLookedTo = -1;
 
 namespace {
 

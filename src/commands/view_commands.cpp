@@ -13,6 +13,7 @@
 #include "ui/keyboard.h"
 #include "ui/message.h"
 #include "ui/screen.h"
+#include "windows/file_window.h"
 
 namespace {
 

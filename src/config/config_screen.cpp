@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "config/config_file.h"
 #include "config/ignore_list.h"

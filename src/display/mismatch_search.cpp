@@ -22,8 +22,6 @@
 // happen depends only on the rows the walk passes over). A run that goes on for long is handed to
 // the worker threads of the block scan, which compare (and count the rows of) the rest of it.
 
-bool CompareStarted = false;
-bool HexDifferenceFound = false;
 int64_t SearchChunkBytes = SearchChunkLimit;
 
 namespace {

@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <string>
 
-extern bool CompareStarted;      // the pair on row 0 has been compared since the last load
-extern bool HexDifferenceFound;  // the last hex search stopped on a differing byte
-
 // Largest read the search makes at once from each file while it runs over equal stretches
 // (at most SearchChunkLimit; smaller values only make it read more often).
 constexpr int64_t SearchChunkLimit = 256 * 1024;

@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "ui/screen.h"
+#include "windows/file_window.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/video.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
+#include "windows/file_window.h"
 
 namespace {
 

@@ -4,9 +4,6 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 
-int AdapterKind = 3;
-int StartMode = 25;
-
 namespace {
 
 // How a terminal of a given height is taken: the adapter it stands for and its start mode.

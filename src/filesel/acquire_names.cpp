@@ -5,6 +5,7 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "config/config_screen.h"
 #include "filesel/pick_list.h"
 #include "platform/cp437.h"
@@ -15,6 +16,7 @@
 #include "ui/line_editor.h"
 #include "ui/message.h"
 #include "ui/screen.h"
+#include "windows/file_window.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "base/char_set.h"
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "filesel/file_viewer.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -13,12 +14,6 @@
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
-
-std::string CurrentDir;
-std::string ListDir;
-std::string ListSpec;
-std::string StartDir;
-std::string HomeDriveDir;
 
 const char* const ParentDirName = "  ParentDir";
 const char* const MoreName = "\xFE and more";

@@ -9,6 +9,7 @@
 #include "display/video_mode.h"
 #include "platform/files.h"
 #include "platform/video.h"
+#include "windows/file_window.h"
 
 std::string NameTable[NameTableSize + 1];
 

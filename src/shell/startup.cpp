@@ -23,6 +23,7 @@
 #include "ui/help.h"
 #include "ui/message.h"
 #include "ui/screen.h"
+#include "windows/file_window.h"
 
 namespace {
 

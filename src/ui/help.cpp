@@ -11,8 +11,6 @@
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
-bool ConfigActive = false;
-
 namespace {
 
 constexpr int PageFirstRow = 2;     // a page's first line goes onto this screen row

@@ -1,11 +1,9 @@
 #include "ui/keyboard.h"
 
 #include "base/char_set.h"
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/terminal.h"
-
-uint8_t LastChar = 0;
-uint8_t ShiftFlags = 0;
 
 KeyCode GetKey() {
   const KeyEvent event = ReadKeyEvent();

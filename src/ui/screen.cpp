@@ -8,8 +8,6 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 
-uint8_t ScreenSaveArea[ScreenSaveBytes];
-
 namespace {
 
 // Frame characters of every box (code page 437).

@@ -7,6 +7,7 @@
 #endif
 
 #include "base/geometry.h"
+#include "base/settings.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
@@ -224,20 +225,14 @@ void ClearRowsFrom(FileWindow& w, int fromRow) {
 
 }  // namespace
 
-namespace {
-
-// A window using the given storage.
-FileWindow WindowWithStorage(WindowStorage& storage) {
+FileWindow ReservedWindow(int file) {
   FileWindow w;
-  AttachStorage(w, storage);
+  AttachStorage(w, file == 2 ? StorageTwo : StorageOne);
   return w;
 }
 
-}  // namespace
-
-FileWindow WindowOne = WindowWithStorage(StorageOne);
-FileWindow WindowTwo = WindowWithStorage(StorageTwo);
-int ShiftRows = AsciiShape.shiftRows;
+ComparisonState Comparison;
+static_assert(AsciiShape.shiftRows == 150, "the comparison starts with the text view's ShiftRows");
 
 void AttachStorage(FileWindow& w, WindowStorage& storage) {
   w.rowBuffer = storage.rows;

@@ -7,6 +7,7 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "filesel/pick_list.h"
 #include "platform/cp437.h"
 #include "platform/files.h"

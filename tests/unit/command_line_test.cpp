@@ -12,6 +12,7 @@
 #include "base/geometry.h"
 #include "base/settings.h"
 #include "display/screen_layout.h"
+#include "windows/file_window.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "config/ignore_list.h"

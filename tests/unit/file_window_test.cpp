@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "base/settings.h"
 #include "display/screen_layout.h"
 #include "platform/files.h"
 #include "platform/headless.h"

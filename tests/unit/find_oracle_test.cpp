@@ -16,6 +16,7 @@
 #include "commands/find_command.h"
 #include "commands/loop_state.h"
 #include "commands/search_file.h"
+#include "commands/search_memory.h"
 #include "display/screen_layout.h"
 #include "oracle_support.h"
 #include "platform/headless.h"

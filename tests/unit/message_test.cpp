@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"

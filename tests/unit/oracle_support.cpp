@@ -12,6 +12,7 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "windows/block_scan.h"
+#include "windows/file_window.h"
 
 namespace {
 

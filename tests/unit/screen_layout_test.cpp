@@ -12,6 +12,7 @@
 #include "platform/video.h"
 #include "ui/screen.h"
 #include "unit/screen_probe.h"
+#include "windows/file_window.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "ui/screen.h"
 #include "unit/bell_probe.h"
 #include "unit/screen_probe.h"
+#include "windows/file_window.h"
 
 namespace fs = std::filesystem;
 
