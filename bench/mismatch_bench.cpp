@@ -58,7 +58,7 @@ int SearchChild(bool ascii, int hexWidth, const std::string& one, const std::str
   OpenWindow(WindowOne, one, 1);
   OpenWindow(WindowTwo, two, 2);
   const auto begin = std::chrono::steady_clock::now();
-  NextMismatch(one, two);
+  NextMismatch();
   const double seconds = SecondsSince(begin);
   const std::string message = HeadlessBoxes.empty() ? "" : HeadlessBoxes.back();
   std::printf("%.4f row %lld column %d \"%s\" peak %.2f\n", seconds,

@@ -9,6 +9,7 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "display/screen_layout.h"
 #include "display/scrolling.h"
 #include "platform/presenter.h"
@@ -56,10 +57,12 @@ void Measure(const char* view, bool ascii, int rows, bool parallel, const std::s
   SetTextMode(rows == 49 ? 50 : rows);
   SetGeometry(80, rows);
   ShiftRows = ShiftRowsForMode();
+  Paths.Name1 = a;
+  Paths.Name2 = b;
   OpenWindow(WindowOne, a, 1);
   OpenWindow(WindowTwo, b, 2);
   MarkOffset = ascii ? 0 : 1;
-  RedrawScreen(a, b, true);
+  RedrawScreen(true);
   for (int i = 0; i < 5; ++i) BothDown();
   const Move moves[] = {
       {"Down (both files)", BothDown}, {"End (file 1)", FileOneDown}, {"PgUp (file 2)", FileTwoUp}};

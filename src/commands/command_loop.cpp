@@ -4,6 +4,7 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "commands/find_command.h"
 #include "commands/loop_state.h"
 #include "commands/view_commands.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-std::string Name1, Name2;  // the two names the loop was started with
-
 // The window the "upper" keys move: file 1, or file 2 when zoomed on it.
 FileWindow& UpperTarget() {
   return (Zoomed && ZoomFile == 2) ? WindowTwo : WindowOne;
@@ -35,7 +34,7 @@ FileWindow& ZoomTarget() {
 }
 
 void RedrawPanes() {
-  RedrawScreen(Name1, Name2, false);
+  RedrawScreen(false);
 }
 
 // The column marker is cleared before row moves in text view; the hex byte cursor stays. A mark
@@ -144,12 +143,12 @@ void BothPagesDown() {
 }
 
 void AlignOrCursorLeft() {
-  if (AsciiMode) return AlignFiles(WindowTwo, WindowOne, 2, Name1, Name2);
+  if (AsciiMode) return AlignFiles(WindowTwo, WindowOne, 2);
   CursorLeft(WindowOne);
 }
 
 void AlignOrCursorRight() {
-  if (AsciiMode) return AlignFiles(WindowOne, WindowTwo, 1, Name1, Name2);
+  if (AsciiMode) return AlignFiles(WindowOne, WindowTwo, 1);
   CursorRight(WindowOne);
 }
 
@@ -168,14 +167,14 @@ void FileTwoCursorRight() {
 }
 
 void NextMismatchCommand() {
-  NextMismatch(Name1, Name2);
+  NextMismatch();
 }
 
 void FindKey() {
-  FindCommand(false, Name1, Name2);
+  FindCommand(false);
 }
 void RepeatFindKey() {
-  FindCommand(true, Name1, Name2);
+  FindCommand(true);
 }
 
 void HelpCommand() {
@@ -219,20 +218,20 @@ void ToggleWordStar() {
 void ToggleScrollLayout() {
   if (Zoomed) return Beep();
   ParallelScroll = !ParallelScroll;
-  RedrawScreen(Name1, Name2, true);
+  RedrawScreen(true);
 }
 
 void ConfigKey() {
-  ConfigCommand(Name1, Name2);
+  ConfigCommand();
 }
 void ZoomKey() {
-  ZoomCommand(Name1, Name2);
+  ZoomCommand();
 }
 void ShellKey() {
-  ShellCommand(Name1, Name2);
+  ShellCommand();
 }
 void ScreenRowsKey() {
-  ScreenRowsCommand(Name1, Name2);
+  ScreenRowsCommand();
 }
 
 // Alt-P: the ¶ cell shows reversed while Print Screen works and plain while it is blocked.
@@ -350,15 +349,15 @@ void Dispatch(KeyCode key) {
 void LoadCycle() {
   ReloadRequested = false;
   ShiftRows = ShiftRowsForMode();
-  OpenWindow(WindowOne, Name1, 1);
-  if (!SingleFile) OpenWindow(WindowTwo, Name2, 2);
+  OpenWindow(WindowOne, Paths.Name1, 1);
+  if (!SingleFile) OpenWindow(WindowTwo, Paths.Name2, 2);
   CompareStarted = false;
   // A hit from before the reload is no longer the current row: the next search looks at row 0.
   Found1 = false;
   Found2 = false;
   // Both files start again at their first byte, so no earlier hex stop may skip one.
   HexDifferenceFound = false;
-  RedrawScreen(Name1, Name2, true);
+  RedrawScreen(true);
   KeyLoopDone = false;
   while (!KeyLoopDone) Dispatch(ReadCommandKey());
   CloseWindow(WindowOne);
@@ -367,9 +366,7 @@ void LoadCycle() {
 
 }  // namespace
 
-void CommandLoop(const std::string& name1, const std::string& name2) {
-  Name1 = name1;
-  Name2 = name2;
+void CommandLoop() {
   WindowOne.cursorColumn = 0;
   WindowTwo.cursorColumn = 0;
   ClearSearchMemory();

@@ -195,7 +195,7 @@ std::string SearchEndMessage() {
   return "";
 }
 
-void FindCommand(bool repeat, const std::string& name1, const std::string& name2) {
+void FindCommand(bool repeat) {
   const char* title = AsciiMode ? TextTitle : HexTitle;
   bool go = true;
   if (SingleFile || Zoomed) {
@@ -206,5 +206,5 @@ void FindCommand(bool repeat, const std::string& name1, const std::string& name2
   if (go && !repeat) go = AskIgnoreCase(title);
   if (go && (!repeat || !SearchRemembered())) go = AsciiMode ? AskText() : AskHex();
   if (go) RunSearch();
-  RedrawScreen(name1, name2, false);
+  RedrawScreen(false);
 }

@@ -39,7 +39,7 @@ const char* ShellFailureText(ChildResult result) {
 
 }  // namespace
 
-void ZoomCommand(const std::string& name1, const std::string& name2) {
+void ZoomCommand() {
   if (AsciiMode) MarkOffset = 0;
   if (SingleFile) {
     Beep();
@@ -67,11 +67,11 @@ void ZoomCommand(const std::string& name1, const std::string& name2) {
     }
   }
   MarkOffset = AsciiMode ? 0 : 1;
-  RedrawScreen(name1, name2, true);
+  RedrawScreen(true);
   UseMainColours();
 }
 
-void ShellCommand(const std::string& name1, const std::string& name2) {
+void ShellCommand() {
   SetWindow(1, 1, 80, ScreenRows);
   ClrScr();
   const std::string note = "Returning to DOS -- type EXIT to return to Mirrorpane...";
@@ -79,7 +79,7 @@ void ShellCommand(const std::string& name1, const std::string& name2) {
   const ChildResult result =
       ComSpec.empty() ? ChildResult::NotFound : RunChildProgram(ComSpec, note);
   if (result != ChildResult::Ran) MessageBox(ShellFailureText(result), true, true);
-  RedrawScreen(name1, name2, true);
+  RedrawScreen(true);
 }
 
 void ToggleViewCommand() {
@@ -99,7 +99,7 @@ void ReloadInView(bool announce) {
   RequestReload();
 }
 
-void ConfigCommand(const std::string& name1, const std::string& name2) {
+void ConfigCommand() {
   ConfigActive = true;
   SetWindow(1, 1, ScreenCols, ScreenRows);
   const bool wasAscii = AsciiMode;
@@ -112,7 +112,7 @@ void ConfigCommand(const std::string& name1, const std::string& name2) {
   else if (!AsciiMode && HexWidth != hexWidthBefore)
     ReloadInView(false);
   else
-    RedrawScreen(name1, name2, true);
+    RedrawScreen(true);
   ConfigActive = false;
 }
 
@@ -134,8 +134,7 @@ void TopCommand() {
   Found2 = false;
 }
 
-void AlignFiles(FileWindow& mover, FileWindow& leader, int moverNumber, const std::string& name1,
-                const std::string& name2) {
+void AlignFiles(FileWindow& mover, FileWindow& leader, int moverNumber) {
   if (Zoomed) return Beep();
   MarkOffset = 0;
   if (mover.currentRow >= leader.currentRow) {
@@ -159,17 +158,17 @@ void AlignFiles(FileWindow& mover, FileWindow& leader, int moverNumber, const st
     }
     if (mover.currentRow < mover.firstRow) mover.currentRow = mover.firstRow;
   }
-  RedrawScreen(name1, name2, false);
+  RedrawScreen(false);
 }
 
-void ScreenRowsCommand(const std::string& name1, const std::string& name2) {
+void ScreenRowsCommand() {
   if (AdapterKind == 0 || AdapterKind == 1) {
     if (ScreenRows == 25)
       SetTallMode(AdapterKind);
     else
       SetNormalMode(AdapterKind);
     SetGeometry(ScreenCols, ScreenRows);
-    RedrawScreen(name1, name2, true);
+    RedrawScreen(true);
   } else {
     Beep();
   }

@@ -328,7 +328,7 @@ void RunTried(RunSchedule& schedule, bool gained) {
 }
 
 // The search in the text view: pairs of rows.
-void TextSearch(const std::string& name1, const std::string& name2) {
+void TextSearch() {
   FileWindow& w1 = WindowOne;
   FileWindow& w2 = WindowTwo;
   MarkOffset = 0;
@@ -370,7 +370,7 @@ void TextSearch(const std::string& name1, const std::string& name2) {
   w1.currentRow = std::min(w1.currentRow, w1.lastRow);
   w2.currentRow = std::min(w2.currentRow, w2.lastRow);
   if (end1 || end2) {
-    RedrawScreen(name1, name2, false);
+    RedrawScreen(false);
     if (equal) ShowClosingMessage(ClosingMessage(end1, end2, fromStart));
   } else if (!equal) {
     const uint8_t* a = RowData(w1, w1.currentRow);
@@ -381,7 +381,7 @@ void TextSearch(const std::string& name1, const std::string& name2) {
     w1.cursorColumn = 0;
     w2.cursorColumn = 0;
   }
-  RedrawScreen(name1, name2, false);
+  RedrawScreen(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -526,7 +526,7 @@ void EndInPadding(FileWindow& w, int64_t p) {
 }
 
 // The search in the hex view: pairs of bytes.
-void HexSearch(const std::string& name1, const std::string& name2) {
+void HexSearch() {
   FileWindow& w1 = WindowOne;
   FileWindow& w2 = WindowTwo;
   // A search that begins after a difference it found, or from a byte the cursor was moved to,
@@ -583,12 +583,12 @@ void HexSearch(const std::string& name1, const std::string& name2) {
     w1.cursorColumn = MarkedColumn(w1, p1);
     w2.cursorColumn = MarkedColumn(w2, p2);
   }
-  RedrawScreen(name1, name2, false);
+  RedrawScreen(false);
 }
 
 }  // namespace
 
-void NextMismatch(const std::string& name1, const std::string& name2) {
+void NextMismatch() {
   if (Zoomed || SingleFile) {
     Beep();
     return;
@@ -596,7 +596,7 @@ void NextMismatch(const std::string& name1, const std::string& name2) {
   RefreshFileSize(WindowOne);
   RefreshFileSize(WindowTwo);
   if (AsciiMode)
-    TextSearch(name1, name2);
+    TextSearch();
   else
-    HexSearch(name1, name2);
+    HexSearch();
 }

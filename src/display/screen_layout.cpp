@@ -6,6 +6,7 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "base/version.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
@@ -219,17 +220,17 @@ std::string SeparatorLine() {
 }
 
 // Zoomed view: one box over rows 1 .. R - 2 for the zoomed file.
-void RedrawZoomed(const std::string& name1, const std::string& name2, bool full) {
+void RedrawZoomed(bool full) {
   const bool fileOne = ZoomFile != 2;
   const FileWindow& w = fileOne ? WindowOne : WindowTwo;
   const int r = ScreenRows;
   if (full) {
     if (!SingleFile) WriteAt(ZoomValueColumn, StatusLineRow(), fileOne ? "1" : "2");
-    ExplodeBox(1, 1, ScreenCols, r - 2, fileOne ? FrameTitle(true, 1, name1) : "", MainFore(),
+    ExplodeBox(1, 1, ScreenCols, r - 2, fileOne ? FrameTitle(true, 1, Paths.Name1) : "", MainFore(),
                MainBack());
     WholeScreen();
     ClearRows(2, r - 3);
-    if (!fileOne) WriteLowerTitle(true, name2);
+    if (!fileOne) WriteLowerTitle(true, Paths.Name2);
     RememberFrameLine(1);
     RememberFrameLine(LowerFrameRow());
   }
@@ -240,17 +241,18 @@ void RedrawZoomed(const std::string& name1, const std::string& name2, bool full)
 }
 
 // Two-pane view: file 1 above the middle frame line, file 2 below it.
-void RedrawTwoPanes(const std::string& name1, const std::string& name2, bool full) {
+void RedrawTwoPanes(bool full) {
   const int r = ScreenRows;
   if (full) {
     WriteAt(ZoomValueColumn, StatusLineRow(), "No");
-    ExplodeBox(1, 1, ScreenCols, MiddleRow, FrameTitle(false, 1, name1), MainFore(), MainBack());
+    ExplodeBox(1, 1, ScreenCols, MiddleRow, FrameTitle(false, 1, Paths.Name1), MainFore(),
+               MainBack());
     WholeScreen();
     ClearRows(2, MiddleRow - 1);
     ExplodeBox(1, MiddleRow, ScreenCols, r - 2, "", MainFore(), MainBack());
     WholeScreen();
     ClearRows(MiddleRow + 1, r - 3);
-    WriteLowerTitle(false, name2);
+    WriteLowerTitle(false, Paths.Name2);
     RememberFrameLine(1);
     RememberFrameLine(LowerFrameRow());
   }
@@ -286,7 +288,7 @@ void SetGeometry(int columns, int rows) {
   ScreenBytes = 2 * columns * rows;
 }
 
-void RedrawScreen(const std::string& name1, const std::string& name2, bool full) {
+void RedrawScreen(bool full) {
   UseMainColours();
   WholeScreen();
   const int r = StatusLineRow();
@@ -299,9 +301,9 @@ void RedrawScreen(const std::string& name1, const std::string& name2, bool full)
   }
   if (!SingleFile) WriteAt(ZoomFieldColumn, r, ZoomField);
   if (Zoomed)
-    RedrawZoomed(name1, name2, full);
+    RedrawZoomed(full);
   else
-    RedrawTwoPanes(name1, name2, full);
+    RedrawTwoPanes(full);
   UseMainColours();
   WholeScreen();
 }

@@ -5,15 +5,17 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "base/version.h"
 #include "display/video_mode.h"
 #include "platform/files.h"
 #include "platform/video.h"
 #include "windows/file_window.h"
 
-std::string NameTable[NameTableSize + 1];
-
 namespace {
+
+constexpr int NameTableSize = 6;
+std::string NameTable[NameTableSize + 1];  // entries 1..6; entry 0 unused
 
 // Whether entry i may be a switch (names that exist or follow "--" never are).
 std::array<bool, NameTableSize + 1> MayBeSwitch{};
@@ -138,6 +140,8 @@ void ParseCommandLine(const std::vector<std::string>& parameters) {
   ApplySwitches();
   FillSlot(1);
   FillSlot(2);
+  Paths.Name1 = NameTable[1];
+  Paths.Name2 = NameTable[2];
 }
 
 namespace {

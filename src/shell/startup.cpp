@@ -130,8 +130,8 @@ int ProgramMain(int argc, char** argv) {
   SetGeometry(ScreenCols, ScreenRows);
 
   bool cancelled = false;
-  AcquireFileNames(NameTable[1], NameTable[2], cancelled);
-  if (NameTable[2] == "/1") SingleFile = true;
+  AcquireFileNames(Paths.Name1, Paths.Name2, cancelled);
+  if (Paths.Name2 == SingleFileRequest) SingleFile = true;
   SetWindow(1, 1, 80, ScreenRows - 1);
   if (cancelled) Shutdown();
 
@@ -139,9 +139,9 @@ int ProgramMain(int argc, char** argv) {
   MessageBox(
       SingleFile ? "Loading file, please stand by . . ." : "Loading files, please stand by . . .",
       false, false);
-  if (AsciiMode) DetectTextOrBinary(NameTable[1], NameTable[2]);
+  if (AsciiMode) DetectTextOrBinary(Paths.Name1, Paths.Name2);
   MarkOffset = AsciiMode ? 0 : 1;
-  CommandLoop(NameTable[1], NameTable[2]);
+  CommandLoop();
   Shutdown();
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "display/screen_layout.h"
 #include "windows/file_window.h"
 
@@ -68,8 +69,8 @@ TEST_F(CommandLine, SwitchesAnywhereAndGluedLeaveTheTwoNames) {
     SingleFile = Zoomed = false;
     ParseCommandLine(c.args);
     const std::string shown = ::testing::PrintToString(c.args);
-    EXPECT_EQ(NameTable[1], c.one) << shown;
-    EXPECT_EQ(NameTable[2], c.two) << shown;
+    EXPECT_EQ(Paths.Name1, c.one) << shown;
+    EXPECT_EQ(Paths.Name2, c.two) << shown;
     EXPECT_EQ(WordStarMode, c.wordStar) << shown;
     EXPECT_EQ(AsciiMode, c.ascii) << shown;
     EXPECT_EQ(SingleFile, c.single) << shown;
@@ -82,14 +83,14 @@ TEST_F(CommandLine, ExistingPathsAreAlwaysNames) {
   Write("x/w", "file named like a glued switch");
   Write("-x", "file named like a switch");
   ParseCommandLine({"x/w", "-x"});
-  EXPECT_EQ(NameTable[1], "x/w");
-  EXPECT_EQ(NameTable[2], "-x");
+  EXPECT_EQ(Paths.Name1, "x/w");
+  EXPECT_EQ(Paths.Name2, "-x");
   EXPECT_FALSE(WordStarMode);
   EXPECT_TRUE(AsciiMode);
   const std::string absolute = dir + "/x/w";
   ParseCommandLine({absolute, "/home/nobody/a.txt"});
-  EXPECT_EQ(NameTable[1], absolute);
-  EXPECT_EQ(NameTable[2], "/home/nobody/a.txt");
+  EXPECT_EQ(Paths.Name1, absolute);
+  EXPECT_EQ(Paths.Name2, "/home/nobody/a.txt");
 }
 
 TEST_F(CommandLine, TextOrBinaryFromTheFirstBytes) {

@@ -412,7 +412,7 @@ class MismatchOracleTest : public OracleTest {
       if (Chance(random, 20)) MoveAlone(random, WindowTwo, ModelTwo);
       const int markBefore = MarkOffset;
       HeadlessBoxes.clear();
-      NextMismatch("one", "two");
+      NextMismatch();
       const std::string message = HeadlessBoxes.empty() ? "" : HeadlessBoxes.back();
       const int mark = MarkOffset;
       MarkOffset = markBefore;
@@ -453,7 +453,7 @@ TEST_F(MismatchOracleTest, AShorterFileStopsOnItsEndMarkerWhateverItsLastRowHold
       OpenPair();
       MarkOffset = 1;
       HeadlessBoxes.clear();
-      NextMismatch("one", "two");
+      NextMismatch();
       const int mark = MarkOffset;
       MarkOffset = 1;
       EXPECT_EQ(ModelHexSearch(), "") << where;

@@ -63,7 +63,7 @@ class MismatchSearchTest : public ::testing::Test {
   // One search; returns its message ("" for none).
   std::string Search() {
     HeadlessBoxes.clear();
-    NextMismatch("one", "two");
+    NextMismatch();
     EXPECT_LE(HeadlessBoxes.size(), 1u);
     return HeadlessBoxes.empty() ? "" : HeadlessBoxes[0];
   }

@@ -8,6 +8,7 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "ui/screen.h"
@@ -125,6 +126,8 @@ class LayoutTest : public ::testing::Test {
     ZoomFile = 1;
     MarkOffset = 0;
     PrintScreenStatus = 0;
+    Paths.Name1 = "one.txt";
+    Paths.Name2 = "two.txt";
     Rows(25);
   }
   void Rows(int rows) {
@@ -153,7 +156,7 @@ TEST(GeometryTest, PanesFollowTheRowCount) {
 
 TEST_F(LayoutTest, FullRedrawOfTwoTextPanesInTheOppositeLayout) {
   TwoTextFiles();
-  RedrawScreen("one.txt", "two.txt", true);
+  RedrawScreen(true);
   std::vector<std::string> expected(26);
   expected[1] = Cp437("╒[Line:      1][ File 1:  one.txt ]") + std::string(44, '\xCD') + Cp437("╕");
   for (int y = 2; y <= 7; ++y) expected[y] = "";
@@ -190,7 +193,7 @@ TEST_F(LayoutTest, FullRedrawOfTwoTextPanesInTheOppositeLayout) {
 TEST_F(LayoutTest, ParallelLayoutShowsFileOneOnTheMiddleLineAndLeavesTheRowAboveBlank) {
   ParallelScroll = true;
   TwoTextFiles();
-  RedrawScreen("one.txt", "two.txt", true);
+  RedrawScreen(true);
   EXPECT_EQ(RowText(12), Pad("alpha"));
   EXPECT_EQ(AttrAt(1, 12), Hilite);
   EXPECT_EQ(RowText(2), Pad("beta"));
@@ -205,7 +208,7 @@ TEST_F(LayoutTest, ZoomedOnFileTwoTheTitleAndPositionAreOnTheLowerFrameLine) {
   ZoomFile = 2;
   TwoTextFiles();
   WindowTwo.currentRow = 1;
-  RedrawScreen("one.txt", "two.txt", true);
+  RedrawScreen(true);
   EXPECT_EQ(RowText(1), Cp437("╒") + std::string(78, '\xCD') + Cp437("╕"));
   EXPECT_EQ(RowText(23, 1, 36), Cp437("╘[Line:      2 ][ File 2:  two.txt ]"));
   EXPECT_EQ(AttrAt(9, 23), Hilite);
@@ -238,7 +241,7 @@ TEST_F(LayoutTest, HelpLineAndPrintScreenCell) {
     Zoomed = c.zoomed;
     ZoomFile = c.zoomFile;
     PrintScreenStatus = c.printScreen;
-    RedrawScreen("one.txt", "", true);
+    RedrawScreen(true);
     EXPECT_EQ(c.help.size(), 79u);
     EXPECT_EQ(RowText(24), HelpShown(c.help));
     EXPECT_EQ(AttrAt(71, 24), c.pilcrowAttr);
@@ -251,14 +254,14 @@ TEST_F(LayoutTest, StatusIndicatorsAreRefreshedByAPanesOnlyRedraw) {
   TwoTextFiles();
   BuildHexWindow(WindowOne, "abc");
   BuildHexWindow(WindowTwo, "abd");
-  RedrawScreen("a", "b", true);
+  RedrawScreen(true);
   EXPECT_EQ(RowText(25),
             Pad("[F1] Help [B]lnkIg WS:[O]ff Mirrorpane V1.2 [D]ispSp [Z]oom: No    [Q] "
                 "to Quit"));
   IgnoreChars = true;
   WordStarMode = true;
   ShowSpecialChars = true;
-  RedrawScreen("a", "b", false);
+  RedrawScreen(false);
   EXPECT_EQ(RowText(25, 1, 52), "[F1] Help [B]lnkIg WS:[O]n  Mirrorpane V1.2 [D]ispSp");
   EXPECT_EQ(AttrAt(11, 25), Reversed);
   EXPECT_EQ(AttrAt(45, 25), Reversed);
@@ -272,7 +275,7 @@ TEST_F(LayoutTest, TallScreensUseEveryPaneRow) {
   BuildTextWindow(WindowOne, lines);
   BuildTextWindow(WindowTwo, lines);
   ParallelScroll = true;
-  RedrawScreen("a", "b", true);
+  RedrawScreen(true);
   EXPECT_EQ(RowText(24), Pad("line 1"));  // middle row
   EXPECT_EQ(RowText(2), Pad("line 2"));
   EXPECT_EQ(RowText(22), Pad("line 22"));
@@ -281,7 +284,7 @@ TEST_F(LayoutTest, TallScreensUseEveryPaneRow) {
   EXPECT_EQ(RowText(46), Pad("line 22"));
   EXPECT_EQ(RowText(47, 1, 1), Cp437("╘"));
   Zoomed = true;
-  RedrawScreen("a", "b", true);
+  RedrawScreen(true);
   EXPECT_EQ(RowText(2), Pad("line 1"));
   EXPECT_EQ(RowText(46), Pad("line 45"));
   EXPECT_EQ(RowText(47, 1, 1), Cp437("╘"));
@@ -296,7 +299,7 @@ TEST_F(LayoutTest, TextRowsShowEveryByteAsItsGlyph) {
   row += '\xFF';
   BuildTextWindow(WindowOne, {row});
   BuildTextWindow(WindowTwo, {""});
-  RedrawScreen("a", "b", true);
+  RedrawScreen(true);
   EXPECT_EQ(RowText(11, 1, 8), row);
   WordStarMode = true;
   const uint8_t high[] = {0xC1, 0x80, 'z'};
@@ -353,13 +356,13 @@ TEST_F(LayoutTest, SeparatorCrossesTheGroupsOf24ByteRows) {
   AsciiMode = false;
   BuildHexWindow(WindowOne, "abc");
   BuildHexWindow(WindowTwo, "abc");
-  RedrawScreen("a", "b", true);
+  RedrawScreen(true);
   std::string sep = Cp437("╞") + std::string(78, '\xCD') + Cp437("╡");
   for (int x : {10, 19, 28, 37, 46, 56, 60, 64, 68, 72, 76}) sep[x - 1] = '\xD8';
   EXPECT_EQ(RowText(12), sep);
   EXPECT_EQ(RowText(1, 1, 16), Cp437("╒[Byte:      0]["));
   ParallelScroll = true;
-  RedrawScreen("a", "b", true);
+  RedrawScreen(true);
   EXPECT_EQ(CharAt(80, 12), ' ');
   EXPECT_EQ(AttrAt(80, 12), Main);
 }
@@ -382,7 +385,7 @@ TEST_F(LayoutTest, HexMarkerBlinksInDigitsAndCharacters) {
        {Case{4, "65", 'e'}, Case{5, "00", '.'}, Case{6, "20", 219}, Case{7, "05", '.'}}) {
     SCOPED_TRACE(c.column);
     WindowTwo.cursorColumn = static_cast<uint8_t>(c.column);
-    RedrawScreen("a", "b", true);
+    RedrawScreen(true);
     const int x = 1 + 2 * c.column + c.column / 4;
     EXPECT_EQ(RowText(13, x, x + 1), c.digits);
     EXPECT_EQ(AttrAt(x, 13), Main | 0x80);
@@ -393,7 +396,7 @@ TEST_F(LayoutTest, HexMarkerBlinksInDigitsAndCharacters) {
   // The cursor byte's offset is the position: row 1 of file 1, byte 3.
   WindowOne.currentRow = 1;
   WindowOne.cursorColumn = 3;
-  RedrawScreen("a", "b", false);
+  RedrawScreen(false);
   EXPECT_EQ(RowText(1, 9, 14), "    27");
 }
 
@@ -405,7 +408,7 @@ TEST_F(LayoutTest, EightyByteRowsShowTheCursorValueInTheFrameLine) {
   BuildHexWindow(WindowTwo, Bytes(0x61, 10));
   WindowOne.cursorColumn = 2;
   WindowTwo.cursorColumn = 9;
-  RedrawScreen("a", "b", true);
+  RedrawScreen(true);
   EXPECT_EQ(RowText(1, 68, 80), Cp437("[Value: $42]╕"));
   EXPECT_EQ(AttrAt(68, 1), Hilite);
   EXPECT_EQ(CharAt(3, 11), 'B');
@@ -419,7 +422,7 @@ TEST_F(LayoutTest, TextMarkerBlinksInMainColours) {
   MarkOffset = 3;
   TwoTextFiles();
   WindowTwo.cursorColumn = 1;  // character 4 of "one" is past its end
-  RedrawScreen("a", "b", true);
+  RedrawScreen(true);
   EXPECT_EQ(CharAt(3, 11), 'p');
   EXPECT_EQ(AttrAt(3, 11), Main | 0x80);
   EXPECT_EQ(CharAt(4, 13), 219);
@@ -486,7 +489,7 @@ TEST_F(LayoutTest, APositionFieldThatNarrowsGivesBackTheFrameLine) {
     TwoTextFiles();
     WindowOne.currentRow = WindowOne.lastRow;  // both on their end marker rows: "FilEnd"
     WindowTwo.currentRow = WindowTwo.lastRow;
-    RedrawScreen("a", "b", true);
+    RedrawScreen(true);
     const std::vector<uint8_t> full(VideoMemory, VideoMemory + VideoBytes);
     for (int64_t wide : {1234567LL, 5000000000LL}) {
       if (!zoomed) ShowPosition(9, 1, wide, 0);
@@ -518,7 +521,8 @@ TEST_F(LayoutTest, NamesInTheTitlesAreDrawnAsGlyphs) {
       Zoomed = zoomed;
       ZoomFile = 2;
       TwoTextFiles();
-      RedrawScreen(c.name, c.name, true);
+      Paths.Name1 = Paths.Name2 = c.name;
+      RedrawScreen(true);
       const std::string tail = c.shown + " ]";
       const int x = 2 + (zoomed ? 26 : 25);
       if (!zoomed) {
@@ -535,8 +539,8 @@ TEST_F(LayoutTest, NamesInTheTitlesAreDrawnAsGlyphs) {
 
 TEST_F(LayoutTest, ALongSecondNameIsCutLikeTheFirst) {
   TwoTextFiles();
-  const std::string name(120, 'n');
-  RedrawScreen(name, name, true);
+  Paths.Name1 = Paths.Name2 = std::string(120, 'n');
+  RedrawScreen(true);
   EXPECT_EQ(RowText(1, 76, 80), Cp437("n═══╕"));
   EXPECT_EQ(RowText(23, 76, 80), Cp437("n═══╛"));
   EXPECT_EQ(RowText(24, 1, 3), "*=N");

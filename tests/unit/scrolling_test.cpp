@@ -12,6 +12,7 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "display/screen_layout.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -120,19 +121,19 @@ class ScrollingTest : public ::testing::Test {
     SetTextMode(rows);
     SetGeometry(80, rows);
     ShiftRows = ShiftRowsForMode();
-    name1 = one;
-    name2 = two;
+    Paths.Name1 = one;
+    Paths.Name2 = two;
     OpenWindow(WindowOne, Path(one), 1);
     OpenWindow(WindowTwo, Path(two), 2);
     WindowOne.cursorColumn = WindowTwo.cursorColumn = 0;
     MarkOffset = AsciiMode ? 0 : 1;
-    RedrawScreen(name1, name2, true);
+    RedrawScreen(true);
   }
 
   // The screen as it is must be what a full redraw of the same state draws.
   ::testing::AssertionResult ScreenMatchesRedraw() {
     const std::vector<uint8_t> shown(VideoMemory, VideoMemory + VideoBytes);
-    RedrawScreen(name1, name2, true);
+    RedrawScreen(true);
     for (int i = 0; i < ScreenRows * 80; ++i)
       if (shown[2 * i] != VideoMemory[2 * i] || shown[2 * i + 1] != VideoMemory[2 * i + 1]) {
         return ::testing::AssertionFailure()
@@ -148,7 +149,6 @@ class ScrollingTest : public ::testing::Test {
     return {ZoomFile == 2 ? &WindowTwo : &WindowOne};
   }
 
-  std::string name1, name2;
   static std::string dir;
 };
 
@@ -189,7 +189,7 @@ TEST_F(ScrollingTest, EveryMoveLeavesWhatAFullRedrawDraws) {
           // Pages forward (the caller redraws the panes), each followed by a line move.
           while (w->currentRow < w->lastRow) {
             PageForward(*w);
-            RedrawScreen(name1, name2, false);
+            RedrawScreen(false);
             LineBack(*w);
             ASSERT_TRUE(ScreenMatchesRedraw()) << "line back at row " << w->currentRow;
             LineForward(*w);
@@ -219,7 +219,7 @@ TEST_F(ScrollingTest, LineMovesStopAtTheFirstRowHeldAndAtTheEndMarker) {
     const int64_t first = w.firstRow;
     ASSERT_GT(first, 0);
     w.currentRow = first;
-    RedrawScreen(name1, name2, false);
+    RedrawScreen(false);
     const std::vector<uint8_t> before(VideoMemory, VideoMemory + VideoBytes);
     long bells = BellsSoFar();
     LineBack(w);
@@ -228,7 +228,7 @@ TEST_F(ScrollingTest, LineMovesStopAtTheFirstRowHeldAndAtTheEndMarker) {
     EXPECT_EQ(std::memcmp(VideoMemory, before.data(), VideoBytes), 0);
 
     w.currentRow = w.lastRow - 1;
-    RedrawScreen(name1, name2, false);
+    RedrawScreen(false);
     bells = BellsSoFar();
     LineForward(w);
     EXPECT_EQ(w.currentRow, w.lastRow);
@@ -320,7 +320,7 @@ TEST_F(ScrollingTest, TheByteCursorWrapsAtRowEnds) {
     SCOPED_TRACE(c.name);
     w.currentRow = c.row;
     w.cursorColumn = static_cast<uint8_t>(c.column);
-    RedrawScreen(name1, name2, false);
+    RedrawScreen(false);
     const long bells = BellsSoFar();
     if (c.right)
       CursorRight(w);
@@ -348,7 +348,7 @@ TEST_F(ScrollingTest, TheFinalRowKeepsTheCursorOnItsBytes) {
   // and the position shows the byte under the cursor.
   w.currentRow = 24;
   w.cursorColumn = 20;
-  RedrawScreen(name1, name2, false);
+  RedrawScreen(false);
   LineForward(w);
   EXPECT_EQ(w.cursorColumn, 4);
   EXPECT_TRUE(ScreenMatchesRedraw());
@@ -357,7 +357,7 @@ TEST_F(ScrollingTest, TheFinalRowKeepsTheCursorOnItsBytes) {
   PageForward(w);
   EXPECT_EQ(w.currentRow, 25);
   EXPECT_EQ(w.cursorColumn, 4);
-  RedrawScreen(name1, name2, false);
+  RedrawScreen(false);
   EXPECT_EQ(RowText(1, 9, 14), "   604");
 }
 

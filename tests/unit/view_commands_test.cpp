@@ -67,7 +67,7 @@ TEST_F(ConfigCommandTest, AViewOrHexWidthChangeReloadsWithItsNote) {
       w->lastByteIndex = 3;
     }
     for (KeyCode k : c.keys) HeadlessScript.push_back(ScriptStep{KeyEvent{k, 0}});
-    ConfigCommand("a.txt", "b.txt");
+    ConfigCommand();
     EXPECT_TRUE(ReloadRequested);
     EXPECT_TRUE(KeyLoopDone);
     EXPECT_FALSE(ConfigActive);
