@@ -40,10 +40,10 @@ inline auto& ScreenSaveArea = Console.ScreenSaveArea;
 // Rows and columns of the comparison screen that more than one part draws on.
 constexpr int FileOneFrameRow = 1;  // file 1's frame line: title, position
 inline int FileTwoFrameRow() {
-  return ScreenRows - 2;
+  return Console.ScreenRows - 2;
 }  // file 2's frame line (zoomed: the box's)
 inline int HelpLineRow() {
-  return ScreenRows - 1;
+  return Console.ScreenRows - 1;
 }  // the key help line
 constexpr int PositionColumn = 9;  // the position field in a frame line
 
@@ -56,5 +56,5 @@ constexpr int QuitBoxLeft = 25;
 constexpr int QuitBoxRight = 55;
 constexpr int QuitBoxRows = 5;
 inline int QuitBoxTop() {
-  return (ScreenRows - 25) / 2 + 7;
+  return (Console.ScreenRows - 25) / 2 + 7;
 }

@@ -97,7 +97,7 @@ inline auto& HiliteMode = Modes.HiliteMode;
 
 // True when code c is in IgnoreSet.
 inline bool InIgnoreSet(uint8_t c) {
-  return IgnoreSet[c];
+  return Modes.IgnoreSet[c];
 }
 // Adds or removes code c.
 void SetIgnoreMember(uint8_t c, bool member);

@@ -41,10 +41,10 @@ constexpr int FileDigitColumn = 19;                   // the first blank after "
 
 // The frame of the box a question or prompt opens in, centred on the middle row.
 int BoxTop() {
-  return MiddleRow - 2;
+  return Console.MiddleRow - 2;
 }
 int BoxBottom() {
-  return MiddleRow + 2;
+  return Console.MiddleRow + 2;
 }
 
 // A set of allowed answers.
@@ -62,7 +62,7 @@ bool AskWhichFile(const char* title) {
   GotoXY(WhereX() - 2, WhereY());
   const KeyCode answer = AskKey(Answers({KeyEnter, KeyEsc, '1', '2', 'B', 'b'}), 'B');
   if (answer == KeyEsc) return false;
-  LastFileChoice = static_cast<char>(answer);
+  Search.LastFileChoice = static_cast<char>(answer);
   return true;
 }
 
@@ -72,12 +72,12 @@ bool AskIgnoreCase(const char* title) {
   GotoXY(4, 2);
   CenterLine(2, QuestionWidth, IgnoreCaseQuestion);
   GotoXY(WhereX() - 2, WhereY());
-  WriteText(std::string(1, LastIgnoreCase));
+  WriteText(std::string(1, Search.LastIgnoreCase));
   GotoXY(WhereX() - 1, WhereY());
   const KeyCode answer =
-      AskKey(Answers({KeyEnter, KeyEsc, 'N', 'Y'}), static_cast<uint8_t>(LastIgnoreCase));
+      AskKey(Answers({KeyEnter, KeyEsc, 'N', 'Y'}), static_cast<uint8_t>(Search.LastIgnoreCase));
   if (answer == KeyEsc) return false;
-  LastIgnoreCase = static_cast<char>(answer);
+  Search.LastIgnoreCase = static_cast<char>(answer);
   return true;
 }
 
@@ -114,7 +114,7 @@ bool AskHex() {
   ParseHexEntry(Search.Memory.hexEntry, Search.Memory.hexField);
   Search.Memory.bytes = Search.Memory.hexField;
   if (Search.Memory.bytes.empty()) return false;
-  MarkOffset = 0;
+  Comparison.MarkOffset = 0;
   return true;
 }
 
@@ -123,20 +123,21 @@ bool AskHex() {
 // before the first search has run, whatever a cancelled prompt left in its field.
 bool SearchRemembered() {
   if (Search.Memory.bytes.empty()) return false;
-  return AsciiMode ? !Search.Memory.textEntry.empty() : !Search.Memory.hexField.empty();
+  return Modes.AsciiMode ? !Search.Memory.textEntry.empty() : !Search.Memory.hexField.empty();
 }
 
 // Searches one file, naming it in the title of the searching box.
 void SearchOne(int file) {
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   TextAttr = static_cast<uint8_t>(HelpFore() + 16 * (HelpBack() & 7));
   GotoXY(FileDigitColumn, BoxTop());
   WriteText(file == 1 ? "1" : "2");
-  const bool ignoreCase = LastIgnoreCase == 'Y';
+  const bool ignoreCase = Search.LastIgnoreCase == 'Y';
   if (file == 1)
-    SearchFile(Search.Memory.bytes, ignoreCase, WindowOne, 1, Found1);
+    SearchFile(Search.Memory.bytes, ignoreCase, Comparison.WindowOne, 1, Comparison.Found1);
   else
-    SearchFile(Search.Memory.bytes, ignoreCase, WindowTwo, ScreenRows - 2, Found2);
+    SearchFile(Search.Memory.bytes, ignoreCase, Comparison.WindowTwo, Console.ScreenRows - 2,
+               Comparison.Found2);
 }
 
 // Whether the text service would act on byte c instead of showing its glyph.
@@ -163,9 +164,9 @@ void CenterGlyphs(int row, const std::string& text) {
 void RunSearch() {
   OpenWideBox(SearchingTitle);
   CenterGlyphs(2, "Searching for [" + Search.Memory.bytes + "]");
-  if (!AsciiMode) CenterGlyphs(3, "Original Entry: [" + Search.Memory.textEntry + "]");
-  if (LastFileChoice != '2') SearchOne(1);
-  if (LastFileChoice != '1') SearchOne(2);
+  if (!Modes.AsciiMode) CenterGlyphs(3, "Original Entry: [" + Search.Memory.textEntry + "]");
+  if (Search.LastFileChoice != '2') SearchOne(1);
+  if (Search.LastFileChoice != '1') SearchOne(2);
   const std::string message = SearchEndMessage();
   if (!message.empty()) MessageBox(message, true, true);
 }
@@ -183,28 +184,31 @@ void ClearSearchMemory() {
 
 std::string SearchEndMessage() {
   if (KeyWaiting()) return KeyStoppedText;
-  if (Zoomed) {
-    if (ZoomFile == 1 && EndedWithoutHit(WindowOne, Found1)) return EndOfFile1Text;
-    if (ZoomFile == 2 && EndedWithoutHit(WindowTwo, Found2)) return EndOfFile2Text;
+  if (Comparison.Zoomed) {
+    if (Comparison.ZoomFile == 1 && EndedWithoutHit(Comparison.WindowOne, Comparison.Found1))
+      return EndOfFile1Text;
+    if (Comparison.ZoomFile == 2 && EndedWithoutHit(Comparison.WindowTwo, Comparison.Found2))
+      return EndOfFile2Text;
     return "";
   }
-  const bool end1 = EndedWithoutHit(WindowOne, Found1);
-  const bool end2 = EndedWithoutHit(WindowTwo, Found2);
-  if ((LastFileChoice == '1' && end1) || (LastFileChoice == '2' && end2)) return EndOfFileText;
-  if (LastFileChoice == 'B' && (end1 || end2)) return EndOfFilesText;
+  const bool end1 = EndedWithoutHit(Comparison.WindowOne, Comparison.Found1);
+  const bool end2 = EndedWithoutHit(Comparison.WindowTwo, Comparison.Found2);
+  if ((Search.LastFileChoice == '1' && end1) || (Search.LastFileChoice == '2' && end2))
+    return EndOfFileText;
+  if (Search.LastFileChoice == 'B' && (end1 || end2)) return EndOfFilesText;
   return "";
 }
 
 void FindCommand(bool repeat) {
-  const char* title = AsciiMode ? TextTitle : HexTitle;
+  const char* title = Modes.AsciiMode ? TextTitle : HexTitle;
   bool go = true;
-  if (SingleFile || Zoomed) {
-    LastFileChoice = (SingleFile || ZoomFile == 1) ? '1' : '2';
-  } else if (!repeat || LastFileChoice == 0) {
+  if (Comparison.SingleFile || Comparison.Zoomed) {
+    Search.LastFileChoice = (Comparison.SingleFile || Comparison.ZoomFile == 1) ? '1' : '2';
+  } else if (!repeat || Search.LastFileChoice == 0) {
     go = AskWhichFile(title);
   }
   if (go && !repeat) go = AskIgnoreCase(title);
-  if (go && (!repeat || !SearchRemembered())) go = AsciiMode ? AskText() : AskHex();
+  if (go && (!repeat || !SearchRemembered())) go = Modes.AsciiMode ? AskText() : AskHex();
   if (go) RunSearch();
   RedrawScreen(false);
 }

@@ -5,6 +5,6 @@
 
 // Ends the key loop so that both files are reopened from their start.
 inline void RequestReload() {
-  ReloadRequested = true;
-  KeyLoopDone = true;
+  Comparison.ReloadRequested = true;
+  Comparison.KeyLoopDone = true;
 }

@@ -16,7 +16,7 @@ bool IsBlank(uint8_t c) {
 }  // namespace
 
 std::string StripBlanks(const std::string& text) {
-  if (!IgnoreChars) return text;
+  if (!Modes.IgnoreChars) return text;
   std::string stripped;
   for (const char c : text)
     if (!IsBlank(static_cast<uint8_t>(c))) stripped += c;
@@ -24,7 +24,7 @@ std::string StripBlanks(const std::string& text) {
 }
 
 bool RowsEqual(const uint8_t* a, int lengthA, const uint8_t* b, int lengthB) {
-  if (!IgnoreChars) return lengthA == lengthB && std::memcmp(a, b, lengthA) == 0;
+  if (!Modes.IgnoreChars) return lengthA == lengthB && std::memcmp(a, b, lengthA) == 0;
   int i = 0;
   int j = 0;
   for (;;) {
@@ -36,14 +36,14 @@ bool RowsEqual(const uint8_t* a, int lengthA, const uint8_t* b, int lengthB) {
 }
 
 bool BlankRowsIgnored() {
-  return IgnoreChars && (InIgnoreSet(13) || InIgnoreSet(10));
+  return Modes.IgnoreChars && (InIgnoreSet(13) || InIgnoreSet(10));
 }
 
 void FirstDifference(const uint8_t* a, int lengthA, const uint8_t* b, int lengthB) {
-  MarkOffset = 1;
+  Comparison.MarkOffset = 1;
   int columnA = 0;
   int columnB = 0;
-  if (IgnoreChars) {
+  if (Modes.IgnoreChars) {
     // Ignored characters are passed over in each row on its own; a row's last character is
     // never passed over.
     for (;;) {
@@ -55,9 +55,10 @@ void FirstDifference(const uint8_t* a, int lengthA, const uint8_t* b, int length
       ++columnB;
     }
   } else {
-    while (MarkOffset <= lengthA && MarkOffset <= lengthB && a[MarkOffset - 1] == b[MarkOffset - 1])
-      ++MarkOffset;
+    while (Comparison.MarkOffset <= lengthA && Comparison.MarkOffset <= lengthB &&
+           a[Comparison.MarkOffset - 1] == b[Comparison.MarkOffset - 1])
+      ++Comparison.MarkOffset;
   }
-  WindowOne.cursorColumn = static_cast<uint8_t>(columnA);
-  WindowTwo.cursorColumn = static_cast<uint8_t>(columnB);
+  Comparison.WindowOne.cursorColumn = static_cast<uint8_t>(columnA);
+  Comparison.WindowTwo.cursorColumn = static_cast<uint8_t>(columnB);
 }

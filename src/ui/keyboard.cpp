@@ -7,8 +7,8 @@
 
 KeyCode GetKey() {
   const KeyEvent event = ReadKeyEvent();
-  LastChar = event.code < 256 ? static_cast<uint8_t>(event.code) : 0;
-  ShiftFlags = event.shift;
+  Console.LastChar = event.code < 256 ? static_cast<uint8_t>(event.code) : 0;
+  Console.ShiftFlags = event.shift;
   return event.code;
 }
 
@@ -21,11 +21,11 @@ KeyCode AskKey(const CharSet& allowed, uint8_t defaultChar) {
     KeyCode key = GetKey();
     if (key == KeyEnter) {
       key = defaultChar;
-      LastChar = defaultChar;
+      Console.LastChar = defaultChar;
     }
-    const uint8_t answer = UpcaseChar(LastChar);
+    const uint8_t answer = UpcaseChar(Console.LastChar);
     if (allowed.test(answer)) {
-      LastChar = answer;
+      Console.LastChar = answer;
       return UpcaseChar(static_cast<uint8_t>(key & 0xFF));
     }
     Beep();
@@ -33,7 +33,7 @@ KeyCode AskKey(const CharSet& allowed, uint8_t defaultChar) {
 }
 
 void Beep() {
-  if (BellOn) SoundBell();
+  if (Modes.BellOn) SoundBell();
 }
 
 bool KeyWaiting() {

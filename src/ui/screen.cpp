@@ -157,11 +157,11 @@ void RestoreWindowState() {
 }
 
 void SaveScreen() {
-  std::memcpy(ScreenSaveArea, VideoMemory,
-              static_cast<size_t>(std::clamp(ScreenBytes, 0, ScreenSaveBytes)));
+  std::memcpy(Console.ScreenSaveArea, VideoMemory,
+              static_cast<size_t>(std::clamp(Console.ScreenBytes, 0, ScreenSaveBytes)));
 }
 
 void RestoreScreen() {
-  std::memcpy(VideoMemory, ScreenSaveArea,
-              static_cast<size_t>(std::clamp(ScreenBytes, 0, ScreenSaveBytes)));
+  std::memcpy(VideoMemory, Console.ScreenSaveArea,
+              static_cast<size_t>(std::clamp(Console.ScreenBytes, 0, ScreenSaveBytes)));
 }

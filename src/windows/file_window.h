@@ -93,7 +93,7 @@ constexpr int AsciiDataRowLimit = AsciiRowsThatFit - 1;
 // The bytes of absolute row `row` of a window (text: the length-prefixed row; hex: HexWidth bytes).
 // The row must be held: firstRow <= row < firstRow + rows that fit.
 inline uint8_t* RowData(const FileWindow& w, int64_t row) {
-  return w.rowBuffer + (row - w.firstRow) * (AsciiMode ? AsciiStride : HexWidth);
+  return w.rowBuffer + (row - w.firstRow) * (Modes.AsciiMode ? AsciiStride : Modes.HexWidth);
 }
 // rowLine of absolute row `row` (held).
 inline int64_t RowLineOf(const FileWindow& w, int64_t row) {

@@ -33,7 +33,8 @@ struct Colours {
 };
 
 Colours CurrentColours() {
-  return {MainFore(), MainBack(), HelpFore(), HelpBack(), HiliteFore(), HiliteBack(), HiliteMode};
+  return {MainFore(),   MainBack(),   HelpFore(),      HelpBack(),
+          HiliteFore(), HiliteBack(), Modes.HiliteMode};
 }
 
 void SetColours(const Colours& c) {
@@ -43,7 +44,7 @@ void SetColours(const Colours& c) {
   SetColourEntry(HelpBackEntry, c.helpBack);
   SetColourEntry(HiliteForeEntry, c.hiliteFore);
   SetColourEntry(HiliteBackEntry, c.hiliteBack);
-  HiliteMode = c.hiliteMode;
+  Modes.HiliteMode = c.hiliteMode;
 }
 
 std::ostream& operator<<(std::ostream& out, const Colours& c) {
@@ -56,22 +57,23 @@ class ConfigScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memcpy(savedBlock, SettingsBlock, sizeof savedBlock);
-    savedFlags = {AsciiMode, WordStarMode, IgnoreChars,   ShowSpecialChars,
-                  BellOn,    SlowVideo,    ParallelScroll};
-    savedHexWidth = HexWidth;
-    savedHiliteMode = HiliteMode;
+    savedFlags = {Modes.AsciiMode, Modes.WordStarMode, Modes.IgnoreChars,   Modes.ShowSpecialChars,
+                  Modes.BellOn,    Modes.SlowVideo,    Modes.ParallelScroll};
+    savedHexWidth = Modes.HexWidth;
+    savedHiliteMode = Modes.HiliteMode;
     StartPatternScreen();
-    ConfigActive = true;
-    BellOn = true;
+    Console.ConfigActive = true;
+    Modes.BellOn = true;
   }
   void TearDown() override {
     std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
-    bool* flags[] = {&AsciiMode, &WordStarMode, &IgnoreChars,   &ShowSpecialChars,
-                     &BellOn,    &SlowVideo,    &ParallelScroll};
+    bool* flags[] = {&Modes.AsciiMode,        &Modes.WordStarMode, &Modes.IgnoreChars,
+                     &Modes.ShowSpecialChars, &Modes.BellOn,       &Modes.SlowVideo,
+                     &Modes.ParallelScroll};
     for (size_t i = 0; i < savedFlags.size(); ++i) *flags[i] = savedFlags[i];
-    HexWidth = savedHexWidth;
-    HiliteMode = savedHiliteMode;
-    ConfigActive = false;
+    Modes.HexWidth = savedHexWidth;
+    Modes.HiliteMode = savedHiliteMode;
+    Console.ConfigActive = false;
   }
 
   // Runs the screen on `keys`, then the key that leaves; fails when it read fewer or more keys.
@@ -224,8 +226,9 @@ TEST_F(ConfigScreenTest, LetterKeysInvertTheirModes) {
     bool* flag;
   };
   const Case cases[] = {
-      {'O', &WordStarMode}, {'x', &AsciiMode},      {'L', &IgnoreChars}, {'p', &ShowSpecialChars},
-      {'N', &BellOn},       {'s', &ParallelScroll}, {'V', &SlowVideo},
+      {'O', &Modes.WordStarMode},     {'x', &Modes.AsciiMode}, {'L', &Modes.IgnoreChars},
+      {'p', &Modes.ShowSpecialChars}, {'N', &Modes.BellOn},    {'s', &Modes.ParallelScroll},
+      {'V', &Modes.SlowVideo},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<char>(c.key));
@@ -245,17 +248,17 @@ TEST_F(ConfigScreenTest, CSwitchesTheHexWidthBetween24And80) {
     int after;
   };
   for (const Case& c : {Case{24, 80}, Case{80, 24}}) {
-    HexWidth = c.before;
+    Modes.HexWidth = c.before;
     RunScreen({'c'});
-    EXPECT_EQ(HexWidth, c.after);
+    EXPECT_EQ(Modes.HexWidth, c.after);
   }
 }
 
 TEST_F(ConfigScreenTest, OpeningRebuildsTheIgnoreTextFromTheSet) {
-  IgnoreText = "stale text";
+  Modes.IgnoreText = "stale text";
   RunScreen({});
-  EXPECT_EQ(IgnoreText, FormatIgnoreSet(IgnoreSet));
-  std::string field = IgnoreText.substr(0, 47);
+  EXPECT_EQ(Modes.IgnoreText, FormatIgnoreSet(Modes.IgnoreSet));
+  std::string field = Modes.IgnoreText.substr(0, 47);
   field.resize(47, ' ');
   EXPECT_EQ(RowText(20, 21, 67), field);
 }
@@ -265,15 +268,15 @@ TEST_F(ConfigScreenTest, WWritesTheConfigurationFileAndEscDoesNot) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("mp-config-screen-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const std::string savedPath = ConfigPath;
-  ConfigPath = (dir / "MirrPane.cnf").string();
+  const std::string savedPath = Paths.ConfigPath;
+  Paths.ConfigPath = (dir / "MirrPane.cnf").string();
   auto fileText = [&] {
-    std::ifstream in(ConfigPath, std::ios::binary);
+    std::ifstream in(Paths.ConfigPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  WordStarMode = false;
+  Modes.WordStarMode = false;
   RunScreen({'o'});
-  EXPECT_FALSE(std::filesystem::exists(ConfigPath));
+  EXPECT_FALSE(std::filesystem::exists(Paths.ConfigPath));
   for (const KeyCode leave : {KeyCode{'w'}, KeyCode{'W'}}) {
     SCOPED_TRACE(static_cast<char>(leave));
     RunScreen({'o'}, leave);
@@ -281,13 +284,13 @@ TEST_F(ConfigScreenTest, WWritesTheConfigurationFileAndEscDoesNot) {
     std::istringstream lines(fileText());
     std::string line;
     for (int i = 0; i < 7; ++i) std::getline(lines, line);
-    EXPECT_EQ(line.substr(0, 5), WordStarMode ? "True " : "False");
+    EXPECT_EQ(line.substr(0, 5), Modes.WordStarMode ? "True " : "False");
   }
   const std::string before = fileText();
   RunScreen({'o', 'x', 'n'});
   EXPECT_EQ(fileText(), before);
   std::filesystem::remove_all(dir);
-  ConfigPath = savedPath;
+  Paths.ConfigPath = savedPath;
 }
 
 TEST_F(ConfigScreenTest, LeavesInTheMainColours) {

@@ -90,43 +90,43 @@ class ScrollingTest : public ::testing::Test {
 
   void SetUp() override {
     Headless = true;
-    BellOn = true;
-    ParallelScroll = false;
-    Zoomed = false;
-    SingleFile = false;
-    ZoomFile = 1;
+    Modes.BellOn = true;
+    Modes.ParallelScroll = false;
+    Comparison.Zoomed = false;
+    Comparison.SingleFile = false;
+    Comparison.ZoomFile = 1;
   }
   void TearDown() override {
-    CloseWindow(WindowOne);
-    CloseWindow(WindowTwo);
-    BellOn = false;
-    AsciiMode = true;
-    HexWidth = 24;
-    ParallelScroll = false;
-    Zoomed = false;
-    MarkOffset = 0;
-    ScreenRows = 25;
+    CloseWindow(Comparison.WindowOne);
+    CloseWindow(Comparison.WindowTwo);
+    Modes.BellOn = false;
+    Modes.AsciiMode = true;
+    Modes.HexWidth = 24;
+    Modes.ParallelScroll = false;
+    Comparison.Zoomed = false;
+    Comparison.MarkOffset = 0;
+    Console.ScreenRows = 25;
     SetTextMode(25);
     SetGeometry(80, 25);
   }
 
   // Opens both files in the given view, layout and screen size and draws the whole screen.
   void Load(View view, Layout layout, int rows, const std::string& one, const std::string& two) {
-    AsciiMode = view == View::Text;
-    HexWidth = view == View::Hex80 ? 80 : 24;
-    ParallelScroll = layout == Layout::Parallel;
-    Zoomed = layout == Layout::ZoomOne || layout == Layout::ZoomTwo;
-    ZoomFile = layout == Layout::ZoomTwo ? 2 : 1;
-    ScreenRows = rows;
+    Modes.AsciiMode = view == View::Text;
+    Modes.HexWidth = view == View::Hex80 ? 80 : 24;
+    Modes.ParallelScroll = layout == Layout::Parallel;
+    Comparison.Zoomed = layout == Layout::ZoomOne || layout == Layout::ZoomTwo;
+    Comparison.ZoomFile = layout == Layout::ZoomTwo ? 2 : 1;
+    Console.ScreenRows = rows;
     SetTextMode(rows);
     SetGeometry(80, rows);
-    ShiftRows = ShiftRowsForMode();
+    Comparison.ShiftRows = ShiftRowsForMode();
     Paths.Name1 = one;
     Paths.Name2 = two;
-    OpenWindow(WindowOne, Path(one), 1);
-    OpenWindow(WindowTwo, Path(two), 2);
-    WindowOne.cursorColumn = WindowTwo.cursorColumn = 0;
-    MarkOffset = AsciiMode ? 0 : 1;
+    OpenWindow(Comparison.WindowOne, Path(one), 1);
+    OpenWindow(Comparison.WindowTwo, Path(two), 2);
+    Comparison.WindowOne.cursorColumn = Comparison.WindowTwo.cursorColumn = 0;
+    Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
     RedrawScreen(true);
   }
 
@@ -134,7 +134,7 @@ class ScrollingTest : public ::testing::Test {
   ::testing::AssertionResult ScreenMatchesRedraw() {
     const std::vector<uint8_t> shown(VideoMemory, VideoMemory + VideoBytes);
     RedrawScreen(true);
-    for (int i = 0; i < ScreenRows * 80; ++i)
+    for (int i = 0; i < Console.ScreenRows * 80; ++i)
       if (shown[2 * i] != VideoMemory[2 * i] || shown[2 * i + 1] != VideoMemory[2 * i + 1]) {
         return ::testing::AssertionFailure()
                << "cell " << i % 80 + 1 << "," << i / 80 + 1 << " shows " << int{shown[2 * i]}
@@ -145,8 +145,8 @@ class ScrollingTest : public ::testing::Test {
   }
 
   std::vector<FileWindow*> Moved() {
-    if (!Zoomed) return {&WindowOne, &WindowTwo};
-    return {ZoomFile == 2 ? &WindowTwo : &WindowOne};
+    if (!Comparison.Zoomed) return {&Comparison.WindowOne, &Comparison.WindowTwo};
+    return {Comparison.ZoomFile == 2 ? &Comparison.WindowTwo : &Comparison.WindowOne};
   }
 
   static std::string dir;
@@ -170,7 +170,7 @@ TEST_F(ScrollingTest, EveryMoveLeavesWhatAFullRedrawDraws) {
         SCOPED_TRACE(::testing::Message() << Name(f.view) << ", " << Name(layout) << ", " << rows);
         Load(f.view, layout, rows, f.one, f.two);
         for (FileWindow* w : Moved()) {
-          SCOPED_TRACE(w == &WindowOne ? "file 1" : "file 2");
+          SCOPED_TRACE(w == &Comparison.WindowOne ? "file 1" : "file 2");
           // Forward to the end marker row, through every refill of the window.
           int64_t previous = -1;
           while (w->currentRow != previous) {
@@ -198,11 +198,11 @@ TEST_F(ScrollingTest, EveryMoveLeavesWhatAFullRedrawDraws) {
           if (f.view == View::Text) continue;
           // The byte cursor over the last rows and back, wrapping at every row end.
           for (int k = 0; k < 3; ++k) LineBack(*w);
-          for (int i = 0; i < 3 * HexWidth; ++i) {
+          for (int i = 0; i < 3 * Modes.HexWidth; ++i) {
             CursorLeft(*w);
             ASSERT_TRUE(ScreenMatchesRedraw()) << "cursor left at " << w->cursorColumn;
           }
-          for (int i = 0; i < 5 * HexWidth; ++i) {
+          for (int i = 0; i < 5 * Modes.HexWidth; ++i) {
             CursorRight(*w);
             ASSERT_TRUE(ScreenMatchesRedraw()) << "cursor right at " << w->cursorColumn;
           }
@@ -214,7 +214,7 @@ TEST_F(ScrollingTest, LineMovesStopAtTheFirstRowHeldAndAtTheEndMarker) {
   for (Layout layout : {Layout::Opposite, Layout::ZoomOne}) {
     SCOPED_TRACE(Name(layout));
     Load(View::Text, layout, 25, "text1", "text2");
-    FileWindow& w = WindowOne;
+    FileWindow& w = Comparison.WindowOne;
     while (!w.atEnd) LineForward(w);
     const int64_t first = w.firstRow;
     ASSERT_GT(first, 0);
@@ -241,20 +241,20 @@ TEST_F(ScrollingTest, LineMovesStopAtTheFirstRowHeldAndAtTheEndMarker) {
 
 TEST_F(ScrollingTest, HoldingLineForwardRefillsNearTheLastRowHeld) {
   Load(View::Text, Layout::Parallel, 25, "text1", "text2");
-  FileWindow& w = WindowOne;
+  FileWindow& w = Comparison.WindowOne;
   int refills = 0;
   while (w.currentRow < w.lastRow) {
     const int64_t first = w.firstRow;
     LineForward(w);
     if (w.firstRow != first) ++refills;
     if (!w.atEnd) {
-      ASSERT_LT(w.currentRow, w.lastRow - ShiftRows / 2);
+      ASSERT_LT(w.currentRow, w.lastRow - Comparison.ShiftRows / 2);
     }
   }
   EXPECT_GE(refills, 3);
   // Parallel layout: rows 2 .. PaneRows show the rows after the current one, none missing.
   for (int k = 0; k < 5; ++k) LineBack(w);
-  for (int k = 1; k <= PaneRows - 1; ++k) {
+  for (int k = 1; k <= Console.PaneRows - 1; ++k) {
     std::string text;
     if (w.currentRow + k <= w.lastRow) {
       const uint8_t* row = RowData(w, w.currentRow + k);
@@ -268,7 +268,7 @@ TEST_F(ScrollingTest, PageForwardLandsOnTheEndMarker) {
   for (Layout layout : {Layout::Opposite, Layout::ZoomTwo}) {
     SCOPED_TRACE(Name(layout));
     Load(View::Text, layout, 25, "text1", "text2");
-    FileWindow& w = layout == Layout::ZoomTwo ? WindowTwo : WindowOne;
+    FileWindow& w = layout == Layout::ZoomTwo ? Comparison.WindowTwo : Comparison.WindowOne;
     EXPECT_EQ(PageRows(), layout == Layout::ZoomTwo ? 20 : 9);
     while (!w.atEnd) PageForward(w);
     struct Case {
@@ -293,7 +293,7 @@ TEST_F(ScrollingTest, PageForwardLandsOnTheEndMarker) {
 TEST_F(ScrollingTest, TheByteCursorWrapsAtRowEnds) {
   Load(View::Hex24, Layout::Opposite, 25, "rows25", "small");
   // rows25: rows 0..24 full, row 25 holds 5 bytes, row 26 is the marker.
-  FileWindow& w = WindowOne;
+  FileWindow& w = Comparison.WindowOne;
   ASSERT_EQ(w.lastRow, 26);
   ASSERT_EQ(w.lastByteIndex, 4);
   struct Case {
@@ -332,7 +332,7 @@ TEST_F(ScrollingTest, TheByteCursorWrapsAtRowEnds) {
     EXPECT_TRUE(ScreenMatchesRedraw());
   }
   // A file of one short row: left from byte 0 wraps to its last byte.
-  FileWindow& s = WindowTwo;
+  FileWindow& s = Comparison.WindowTwo;
   s.cursorColumn = 0;
   CursorLeft(s);
   EXPECT_EQ(s.cursorColumn, 9);
@@ -343,7 +343,7 @@ TEST_F(ScrollingTest, TheByteCursorWrapsAtRowEnds) {
 
 TEST_F(ScrollingTest, TheFinalRowKeepsTheCursorOnItsBytes) {
   Load(View::Hex24, Layout::Opposite, 25, "rows25", "small");
-  FileWindow& w = WindowOne;
+  FileWindow& w = Comparison.WindowOne;
   // Onto the short final row by a line move and by a page move: the cursor stays on its bytes
   // and the position shows the byte under the cursor.
   w.currentRow = 24;
@@ -363,10 +363,10 @@ TEST_F(ScrollingTest, TheFinalRowKeepsTheCursorOnItsBytes) {
 
 TEST_F(ScrollingTest, ZoomedCursorMovesActOnTheZoomedFile) {
   Load(View::Hex24, Layout::ZoomTwo, 25, "rows25", "bytes2");
-  CursorRight(WindowOne);
-  CursorRight(WindowOne);
-  EXPECT_EQ(WindowTwo.cursorColumn, 2);
-  EXPECT_EQ(WindowOne.cursorColumn, 0);
+  CursorRight(Comparison.WindowOne);
+  CursorRight(Comparison.WindowOne);
+  EXPECT_EQ(Comparison.WindowTwo.cursorColumn, 2);
+  EXPECT_EQ(Comparison.WindowOne.cursorColumn, 0);
   EXPECT_TRUE(ScreenMatchesRedraw());
 }
 
