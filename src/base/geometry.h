@@ -24,19 +24,6 @@ struct ConsoleState {
 };
 inline ConsoleState Console;
 
-inline auto& ScreenRows = Console.ScreenRows;
-inline auto& StartRows = Console.StartRows;
-inline auto& ScreenBytes = Console.ScreenBytes;
-inline auto& PaneRows = Console.PaneRows;
-inline auto& MiddleRow = Console.MiddleRow;
-inline auto& AdapterKind = Console.AdapterKind;
-inline auto& StartMode = Console.StartMode;
-inline auto& PrintScreenStatus = Console.PrintScreenStatus;
-inline auto& LastChar = Console.LastChar;
-inline auto& ShiftFlags = Console.ShiftFlags;
-inline auto& ConfigActive = Console.ConfigActive;
-inline auto& ScreenSaveArea = Console.ScreenSaveArea;
-
 // Rows and columns of the comparison screen that more than one part draws on.
 constexpr int FileOneFrameRow = 1;  // file 1's frame line: title, position
 inline int FileTwoFrameRow() {

@@ -83,18 +83,6 @@ struct Settings {
 };
 extern Settings Modes;
 
-inline auto& AsciiMode = Modes.AsciiMode;
-inline auto& WordStarMode = Modes.WordStarMode;
-inline auto& HexWidth = Modes.HexWidth;
-inline auto& IgnoreChars = Modes.IgnoreChars;
-inline auto& IgnoreSet = Modes.IgnoreSet;
-inline auto& IgnoreText = Modes.IgnoreText;
-inline auto& ShowSpecialChars = Modes.ShowSpecialChars;
-inline auto& BellOn = Modes.BellOn;
-inline auto& SlowVideo = Modes.SlowVideo;
-inline auto& ParallelScroll = Modes.ParallelScroll;
-inline auto& HiliteMode = Modes.HiliteMode;
-
 // True when code c is in IgnoreSet.
 inline bool InIgnoreSet(uint8_t c) {
   return Modes.IgnoreSet[c];

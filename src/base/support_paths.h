@@ -20,15 +20,3 @@ struct PathState {
   std::string HomeDriveDir;  // the directory last listed (there is one drive here)
 };
 inline PathState Paths;
-
-inline auto& ComSpec = Paths.ComSpec;
-inline auto& MpDir = Paths.MpDir;
-inline auto& ProgramDir = Paths.ProgramDir;
-inline auto& HelpPath = Paths.HelpPath;
-inline auto& ConfigPath = Paths.ConfigPath;
-inline auto& ChartPath = Paths.ChartPath;
-inline auto& StartDir = Paths.StartDir;
-inline auto& CurrentDir = Paths.CurrentDir;
-inline auto& ListDir = Paths.ListDir;
-inline auto& ListSpec = Paths.ListSpec;
-inline auto& HomeDriveDir = Paths.HomeDriveDir;

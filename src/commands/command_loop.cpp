@@ -6,7 +6,6 @@
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "commands/find_command.h"
-#include "commands/loop_state.h"
 #include "commands/view_commands.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"

@@ -5,7 +5,6 @@
 #include "base/geometry.h"
 #include "base/settings.h"
 #include "commands/hex_entry.h"
-#include "commands/loop_state.h"
 #include "commands/search_file.h"
 #include "commands/search_memory.h"
 #include "display/screen_layout.h"

@@ -3,8 +3,6 @@
 #pragma once
 #include <string>
 
-#include "commands/search_memory.h"
-
 // Empties the remembered entries and search bytes (when the command loop starts).
 void ClearSearchMemory();
 

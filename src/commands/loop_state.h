@@ -1,5 +1,5 @@
-// What the commands tell the key loop: whether it ends, whether both files are reopened, and
-// what the find command has found. The loop and every command read and set these.
+// How a command asks the key loop to end and both files to be reopened (the flags it sets are
+// fields of Comparison).
 #pragma once
 #include "windows/file_window.h"
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/search_memory.h"
 #include "windows/file_window.h"
 
 // Largest read the search makes at once (smaller values only make it read more often).

@@ -22,7 +22,3 @@ struct SearchState {
   int64_t SearchLookedTo = -1;
 };
 inline SearchState Search;
-
-inline auto& LastFileChoice = Search.LastFileChoice;
-inline auto& LastIgnoreCase = Search.LastIgnoreCase;
-inline auto& SearchLookedTo = Search.SearchLookedTo;

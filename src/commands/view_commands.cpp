@@ -9,7 +9,6 @@
 #include "display/video_mode.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
-#include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
 #include "ui/screen.h"

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "base/geometry.h"
 #include "base/settings.h"
 #include "windows/file_window.h"
 

@@ -11,7 +11,6 @@
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "ui/file_check.h"
-#include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/message.h"

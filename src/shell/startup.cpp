@@ -20,7 +20,6 @@
 #include "shell/command_line.h"
 #include "shell/logo.h"
 #include "shell/support_files.h"
-#include "ui/help.h"
 #include "ui/message.h"
 #include "ui/screen.h"
 #include "windows/file_window.h"

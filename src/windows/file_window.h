@@ -62,20 +62,6 @@ struct ComparisonState {
 };
 extern ComparisonState Comparison;
 
-inline auto& WindowOne = Comparison.WindowOne;
-inline auto& WindowTwo = Comparison.WindowTwo;
-inline auto& ShiftRows = Comparison.ShiftRows;
-inline auto& SingleFile = Comparison.SingleFile;
-inline auto& Zoomed = Comparison.Zoomed;
-inline auto& ZoomFile = Comparison.ZoomFile;
-inline auto& MarkOffset = Comparison.MarkOffset;
-inline auto& CompareStarted = Comparison.CompareStarted;
-inline auto& HexDifferenceFound = Comparison.HexDifferenceFound;
-inline auto& Found1 = Comparison.Found1;
-inline auto& Found2 = Comparison.Found2;
-inline auto& KeyLoopDone = Comparison.KeyLoopDone;
-inline auto& ReloadRequested = Comparison.ReloadRequested;
-
 // Room of a window of one's own (WindowOne and WindowTwo have theirs): rows and read buffer.
 struct WindowStorage {
   uint8_t rows[WindowBytes];

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "base/geometry.h"
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "display/screen_layout.h"

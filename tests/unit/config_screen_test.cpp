@@ -16,7 +16,6 @@
 #include "config/ignore_list.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
-#include "ui/help.h"
 #include "unit/bell_probe.h"
 #include "unit/screen_probe.h"
 

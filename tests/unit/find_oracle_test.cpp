@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "base/geometry.h"
 #include "base/settings.h"
 #include "commands/find_command.h"
-#include "commands/loop_state.h"
 #include "commands/search_file.h"
 #include "commands/search_memory.h"
 #include "display/screen_layout.h"

@@ -10,7 +10,6 @@
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
-#include "ui/screen.h"
 #include "unit/screen_probe.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "base/geometry.h"
 #include "base/settings.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/geometry.h"
 #include "base/settings.h"
 #include "display/screen_layout.h"
 #include "windows/file_window.h"

@@ -7,10 +7,8 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
-#include "commands/loop_state.h"
 #include "display/screen_layout.h"
 #include "platform/headless.h"
-#include "ui/help.h"
 #include "unit/screen_probe.h"
 #include "windows/file_window.h"
 
