@@ -23,12 +23,13 @@ class CommandLine : public ::testing::Test {
     dir = mkdtemp(pattern);
     previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    Modes.WordStarMode = false;
-    Modes.AsciiMode = true;
-    Comparison.SingleFile = Comparison.Zoomed = false;
-    Comparison.ZoomFile = 0;
+    Modes = {};
+    Comparison = {};
   }
   void TearDown() override {
+    Modes = {};
+    Comparison = {};
+    Paths = {};
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);
   }
@@ -63,9 +64,8 @@ TEST_F(CommandLine, SwitchesAnywhereAndGluedLeaveTheTwoNames) {
       {{"1", "2", "3", "4", "5", "6", "-x"}, "1", "2", false, true, false},
   };
   for (const Case& c : cases) {
-    Modes.WordStarMode = false;
-    Modes.AsciiMode = true;
-    Comparison.SingleFile = Comparison.Zoomed = false;
+    Modes = {};
+    Comparison = {};
     ParseCommandLine(c.args);
     const std::string shown = ::testing::PrintToString(c.args);
     EXPECT_EQ(Paths.Name1, c.one) << shown;

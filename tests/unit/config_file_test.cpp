@@ -33,16 +33,7 @@ class ConfigFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memcpy(savedBlock, SettingsBlock, sizeof savedBlock);
-    savedSet = Modes.IgnoreSet;
-    savedPath = Paths.ConfigPath;
-    Modes.AsciiMode = true;
-    Modes.ShowSpecialChars = false;
-    Modes.IgnoreChars = false;
-    Modes.BellOn = false;
-    Modes.WordStarMode = false;
-    Modes.HexWidth = 24;
-    Modes.SlowVideo = false;
-    Modes.ParallelScroll = false;
+    Modes = {};
     Modes.HiliteMode = 2;
     StartPatternScreen();
     char pattern[] = "/tmp/mp-config-XXXXXX";
@@ -51,8 +42,8 @@ class ConfigFileTest : public ::testing::Test {
   }
   void TearDown() override {
     std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
-    Modes.IgnoreSet = savedSet;
-    Paths.ConfigPath = savedPath;
+    Modes = {};
+    Paths = {};
     fs::remove_all(dir);
   }
 
@@ -88,8 +79,6 @@ class ConfigFileTest : public ::testing::Test {
   }
 
   SettingsEntry savedBlock[SettingsEntryCount];
-  CharSet savedSet;
-  std::string savedPath;
   std::string dir;
 };
 

@@ -56,23 +56,17 @@ class ConfigScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memcpy(savedBlock, SettingsBlock, sizeof savedBlock);
-    savedFlags = {Modes.AsciiMode, Modes.WordStarMode, Modes.IgnoreChars,   Modes.ShowSpecialChars,
-                  Modes.BellOn,    Modes.SlowVideo,    Modes.ParallelScroll};
-    savedHexWidth = Modes.HexWidth;
-    savedHiliteMode = Modes.HiliteMode;
+    Modes = {};
+    Console = {};
     StartPatternScreen();
     Console.ConfigActive = true;
     Modes.BellOn = true;
   }
   void TearDown() override {
     std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
-    bool* flags[] = {&Modes.AsciiMode,        &Modes.WordStarMode, &Modes.IgnoreChars,
-                     &Modes.ShowSpecialChars, &Modes.BellOn,       &Modes.SlowVideo,
-                     &Modes.ParallelScroll};
-    for (size_t i = 0; i < savedFlags.size(); ++i) *flags[i] = savedFlags[i];
-    Modes.HexWidth = savedHexWidth;
-    Modes.HiliteMode = savedHiliteMode;
-    Console.ConfigActive = false;
+    Modes = {};
+    Console = {};
+    Paths = {};
   }
 
   // Runs the screen on `keys`, then the key that leaves; fails when it read fewer or more keys.
@@ -85,9 +79,6 @@ class ConfigScreenTest : public ::testing::Test {
   }
 
   SettingsEntry savedBlock[SettingsEntryCount];
-  std::vector<bool> savedFlags;
-  int savedHexWidth = 0;
-  int savedHiliteMode = 0;
 };
 
 constexpr int Flashing = 0, Reversed = 1, Normal = 2;
@@ -267,7 +258,6 @@ TEST_F(ConfigScreenTest, WWritesTheConfigurationFileAndEscDoesNot) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("mp-config-screen-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const std::string savedPath = Paths.ConfigPath;
   Paths.ConfigPath = (dir / "MirrPane.cnf").string();
   auto fileText = [&] {
     std::ifstream in(Paths.ConfigPath, std::ios::binary);
@@ -289,7 +279,6 @@ TEST_F(ConfigScreenTest, WWritesTheConfigurationFileAndEscDoesNot) {
   RunScreen({'o', 'x', 'n'});
   EXPECT_EQ(fileText(), before);
   std::filesystem::remove_all(dir);
-  Paths.ConfigPath = savedPath;
 }
 
 TEST_F(ConfigScreenTest, LeavesInTheMainColours) {

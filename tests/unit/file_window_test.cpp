@@ -74,9 +74,9 @@ class FileWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseWindow(window);
-    Modes.AsciiMode = true;
-    Modes.HexWidth = 24;
-    Comparison.ShiftRows = ShiftRowsForMode();
+    Modes = {};
+    Comparison = {};
+    Console = {};
     const std::string command = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }

@@ -262,14 +262,14 @@ class FindOracleTest : public OracleTest {
     OracleTest::SetUp();
     HeadlessScript.clear();
     AttachStorage(Model, ModelStorage);
+    Search = {};
     Search.LastFileChoice = '1';
   }
   void TearDown() override {
     CloseWindow(Comparison.WindowOne);
     CloseWindow(Model);
     FindChunkBytes = FindChunkLimit;
-    Comparison.Found1 = false;
-    Search.LastFileChoice = 0;
+    Search = {};
     OracleTest::TearDown();
   }
 

@@ -63,16 +63,16 @@ class HelpViewer : public ::testing::Test {
     StartPatternScreen();
     char pattern[] = "/tmp/mp-help-XXXXXX";
     dir = std::string(mkdtemp(pattern)) + "/";
-    oldHelpPath = Paths.HelpPath;
-    oldBellOn = Modes.BellOn;
-    Modes.BellOn = true;
+    Modes = {};
+    Paths = {};
     Console.ConfigActive = false;
+    Modes.BellOn = true;
     bellsBefore = BellsSoFar();
   }
   void TearDown() override {
-    Modes.BellOn = oldBellOn;
-    Paths.HelpPath = oldHelpPath;
-    Console.ConfigActive = false;
+    Modes = {};
+    Paths = {};
+    Console = {};
     std::filesystem::remove_all(dir);
   }
 
@@ -91,8 +91,6 @@ class HelpViewer : public ::testing::Test {
   long NewBells() { return BellsSoFar() - bellsBefore; }
 
   std::string dir;
-  std::string oldHelpPath;
-  bool oldBellOn = false;
   long bellsBefore = 0;
 };
 

@@ -50,13 +50,14 @@ class LineEditor : public ::testing::Test {
  protected:
   void SetUp() override {
     StartPatternScreen();
-    oldBellOn = Modes.BellOn;
-    oldChartPath = Paths.ChartPath;
+    Modes = {};
+    Paths = {};
     Modes.BellOn = true;
   }
   void TearDown() override {
-    Modes.BellOn = oldBellOn;
-    Paths.ChartPath = oldChartPath;
+    Modes = {};
+    Paths = {};
+    Console = {};
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
 
@@ -88,8 +89,6 @@ class LineEditor : public ::testing::Test {
     std::ofstream(Paths.ChartPath, std::ios::binary) << bytes;
   }
 
-  bool oldBellOn = false;
-  std::string oldChartPath;
   std::string dir;
 };
 

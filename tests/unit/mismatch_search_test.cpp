@@ -27,21 +27,17 @@ class MismatchSearchTest : public ::testing::Test {
     char pattern[] = "/tmp/mp-search-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = std::string(pattern) + "/";
-    Console.ScreenRows = 25;
+    Modes = {};
+    Comparison = {};
+    Console = {};
     SetTextMode(25);
-    SetGeometry(80, 25);
-    Comparison.Zoomed = false;
-    Comparison.SingleFile = false;
-    Modes.IgnoreChars = false;
-    saved = Modes.IgnoreSet;
   }
   void TearDown() override {
     CloseWindow(Comparison.WindowOne);
     CloseWindow(Comparison.WindowTwo);
-    Modes.IgnoreChars = false;
-    Modes.IgnoreSet = saved;
-    Modes.AsciiMode = true;
-    Modes.HexWidth = 24;
+    Modes = {};
+    Comparison = {};
+    Console = {};
     const std::string command = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
@@ -68,7 +64,6 @@ class MismatchSearchTest : public ::testing::Test {
     return HeadlessBoxes.empty() ? "" : HeadlessBoxes[0];
   }
   std::string dir;
-  CharSet saved;
 };
 
 std::string Lines(int count, const std::string& prefix = "line ") {

@@ -106,22 +106,18 @@ void OracleTest::SetUp() {
   pattern += "/" + std::string(scratchName_) + "-XXXXXX";
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   dir = pattern + "/";
-  Console.ScreenRows = 25;
+  Modes = {};
+  Comparison = {};
+  Console = {};
   SetTextMode(25);
-  SetGeometry(80, 25);
-  Comparison.Zoomed = false;
-  Comparison.SingleFile = false;
-  savedSet = Modes.IgnoreSet;
 }
 
 void OracleTest::TearDown() {
   ScanBlockBytes = ScanBlockDefault;
   ScanWorkers = 0;
-  Modes.IgnoreChars = false;
-  Modes.IgnoreSet = savedSet;
-  Modes.AsciiMode = true;
-  Modes.HexWidth = 24;
-  Comparison.ShiftRows = ShiftRowsForMode();
+  Modes = {};
+  Comparison = {};
+  Console = {};
   const std::string command = "rm -rf '" + dir + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
 }

@@ -19,14 +19,14 @@ class QuitBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Headless = true;
-    Modes.BellOn = true;
-    Console.ScreenRows = 25;
+    Modes = {};
+    Console = {};
     SetTextMode(25);
-    Console.ScreenBytes = 25 * 160;
+    Modes.BellOn = true;
   }
   void TearDown() override {
-    Modes.BellOn = false;
-    Console.ScreenRows = 25;
+    Modes = {};
+    Console = {};
     SetTextMode(25);
   }
   void Script(std::initializer_list<KeyCode> keys) {

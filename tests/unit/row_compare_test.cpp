@@ -22,16 +22,15 @@ int Length(const std::string& s) {
 // The ignore switch and set for one test, put back afterwards.
 class RowCompareTest : public ::testing::Test {
  protected:
-  void SetUp() override { saved = Modes.IgnoreSet; }
+  void SetUp() override { Modes = {}; }
   void TearDown() override {
-    Modes.IgnoreSet = saved;
-    Modes.IgnoreChars = false;
+    Modes = {};
+    Comparison = {};
   }
   void UseSet(const std::vector<uint8_t>& members) {
     Modes.IgnoreSet.reset();
     for (uint8_t c : members) SetIgnoreMember(c, true);
   }
-  CharSet saved;
 };
 
 const std::vector<uint8_t> DefaultSet = {9, 10, 13, 32};

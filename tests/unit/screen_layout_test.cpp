@@ -80,52 +80,27 @@ constexpr uint8_t Main = 0x17;      // light grey on blue
 constexpr uint8_t Hilite = 0x4E;    // yellow on red
 constexpr uint8_t Reversed = 0x71;  // blue on light grey
 
-// The program-wide settings a test changes, put back afterwards for the tests that follow.
-struct SavedSettings {
-  SettingsEntry block[SettingsEntryCount];
-  bool ascii = Modes.AsciiMode, wordStar = Modes.WordStarMode, ignore = Modes.IgnoreChars,
-       special = Modes.ShowSpecialChars, parallel = Modes.ParallelScroll;
-  int hexWidth = Modes.HexWidth, rows = Console.ScreenRows;
-  SavedSettings() { std::memcpy(block, SettingsBlock, sizeof block); }
-  void Restore() const {
-    std::memcpy(SettingsBlock, block, sizeof block);
-    Modes.AsciiMode = ascii;
-    Modes.WordStarMode = wordStar;
-    Modes.IgnoreChars = ignore;
-    Modes.ShowSpecialChars = special;
-    Modes.ParallelScroll = parallel;
-    Modes.HexWidth = hexWidth;
-    Console.ScreenRows = rows;
-    SetTextMode(rows);
-    SetGeometry(80, rows);
-  }
-};
-
 class LayoutTest : public ::testing::Test {
  protected:
-  SavedSettings saved;
+  SettingsEntry savedBlock[SettingsEntryCount];  // the stored colours, which SetUp changes
   void TearDown() override {
-    saved.Restore();
-    Comparison.SingleFile = Comparison.Zoomed = false;
-    Comparison.MarkOffset = 0;
+    std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
+    Modes = {};
+    Comparison = {};
+    Console = {};
+    Paths = {};
+    Rows(25);
   }
   void SetUp() override {
     Headless = true;
+    std::memcpy(savedBlock, SettingsBlock, sizeof savedBlock);
     SetColourEntry(MainForeEntry, 7);
     SetColourEntry(MainBackEntry, 1);
     SetColourEntry(HiliteForeEntry, 14);
     SetColourEntry(HiliteBackEntry, 4);
-    Modes.AsciiMode = true;
-    Modes.HexWidth = 24;
-    Modes.WordStarMode = false;
-    Modes.IgnoreChars = false;
-    Modes.ShowSpecialChars = false;
-    Modes.ParallelScroll = false;
-    Comparison.SingleFile = false;
-    Comparison.Zoomed = false;
-    Comparison.ZoomFile = 1;
-    Comparison.MarkOffset = 0;
-    Console.PrintScreenStatus = 0;
+    Modes = {};
+    Comparison = {};
+    Console = {};
     Paths.Name1 = "one.txt";
     Paths.Name2 = "two.txt";
     Rows(25);

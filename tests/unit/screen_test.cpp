@@ -17,8 +17,8 @@ class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override { StartPatternScreen(); }
   void TearDown() override {
+    Console = {};
     SetTextMode(25);
-    Console.ScreenBytes = 25 * 160;
   }
 };
 

@@ -90,24 +90,18 @@ class ScrollingTest : public ::testing::Test {
 
   void SetUp() override {
     Headless = true;
+    Modes = {};
+    Comparison = {};
     Modes.BellOn = true;
-    Modes.ParallelScroll = false;
-    Comparison.Zoomed = false;
-    Comparison.SingleFile = false;
-    Comparison.ZoomFile = 1;
   }
   void TearDown() override {
     CloseWindow(Comparison.WindowOne);
     CloseWindow(Comparison.WindowTwo);
-    Modes.BellOn = false;
-    Modes.AsciiMode = true;
-    Modes.HexWidth = 24;
-    Modes.ParallelScroll = false;
-    Comparison.Zoomed = false;
-    Comparison.MarkOffset = 0;
-    Console.ScreenRows = 25;
+    Modes = {};
+    Comparison = {};
+    Console = {};
+    Paths = {};
     SetTextMode(25);
-    SetGeometry(80, 25);
   }
 
   // Opens both files in the given view, layout and screen size and draws the whole screen.

@@ -27,18 +27,16 @@ class SearchFileTest : public ::testing::Test {
     char pattern[] = "/tmp/mp-search-file-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = std::string(pattern) + "/";
-    Console.ScreenRows = 25;
+    Modes = {};
+    Comparison = {};
+    Console = {};
     SetTextMode(25);
-    SetGeometry(80, 25);
-    savedSet = Modes.IgnoreSet;
   }
   void TearDown() override {
     CloseWindow(Comparison.WindowOne);
-    Modes.IgnoreChars = false;
-    Modes.IgnoreSet = savedSet;
-    Modes.AsciiMode = true;
-    Modes.HexWidth = 24;
-    Comparison.ShiftRows = ShiftRowsForMode();
+    Modes = {};
+    Comparison = {};
+    Console = {};
     ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
   }
   void Open(const std::string& content, bool ascii) {
@@ -49,7 +47,6 @@ class SearchFileTest : public ::testing::Test {
     OpenWindow(Comparison.WindowOne, dir + "f", 1);
   }
   std::string dir;
-  CharSet savedSet;
 };
 
 struct TextCase {

@@ -87,6 +87,7 @@ TEST(DeriveModes, LettersGiveTheWorkingModes) {
     EXPECT_EQ(MainFore(), 7);  // no colour changes
   }
   std::memcpy(SettingsBlock, saved, sizeof SettingsBlock);
+  Modes = {};
 }
 
 }  // namespace

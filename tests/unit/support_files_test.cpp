@@ -53,8 +53,7 @@ class SupportFileSearch : public ::testing::Test {
     for (const char* dir : Places) fs::create_directories(root + dir);
     oldCwd = fs::current_path();
     fs::current_path(root + "cwd");
-    oldProgramDir = Paths.ProgramDir;
-    oldMpDir = Paths.MpDir;
+    Paths = {};
     Paths.ProgramDir = root + "bin/";
     Paths.MpDir = root + "mp/";
     path = std::make_unique<ScopedEnv>("PATH", (root + "path1:" + root + "path2").c_str());
@@ -63,8 +62,7 @@ class SupportFileSearch : public ::testing::Test {
   void TearDown() override {
     path.reset();
     xdg.reset();
-    Paths.ProgramDir = oldProgramDir;
-    Paths.MpDir = oldMpDir;
+    Paths = {};
     fs::current_path(oldCwd);
     fs::remove_all(root);
   }
@@ -74,7 +72,6 @@ class SupportFileSearch : public ::testing::Test {
 
   std::string root;
   fs::path oldCwd;
-  std::string oldProgramDir, oldMpDir;
   std::unique_ptr<ScopedEnv> path, xdg;
   static constexpr const char* Places[] = {
       "cwd", "config/mirrorpane", "bin", "share/mirrorpane", "mp", "path1", "path2"};

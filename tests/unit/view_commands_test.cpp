@@ -17,18 +17,15 @@ namespace {
 class ConfigCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Modes = {};
+    Comparison = {};
     StartPatternScreen();
-    savedAscii = Modes.AsciiMode;
-    savedHexWidth = Modes.HexWidth;
   }
   void TearDown() override {
-    Modes.AsciiMode = savedAscii;
-    Modes.HexWidth = savedHexWidth;
-    Comparison.ReloadRequested = false;
-    Comparison.KeyLoopDone = false;
+    Modes = {};
+    Comparison = {};
+    Console = {};
   }
-  bool savedAscii = true;
-  int savedHexWidth = 24;
 };
 
 bool ScreenShows(const std::string& text) {
