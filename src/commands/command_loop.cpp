@@ -113,7 +113,7 @@ void LowerPageForward() {
 }
 
 void BothPagesUp() {
-  Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
+  ResetMark();
   bool moved;
   if (Comparison.Zoomed) {
     moved = ZoomTarget().currentRow != 0;
@@ -134,7 +134,7 @@ void BothPagesUp() {
 }
 
 void BothPagesDown() {
-  Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
+  ResetMark();
   if (Comparison.Zoomed) {
     PageForward(ZoomTarget());
   } else {

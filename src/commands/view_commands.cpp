@@ -66,7 +66,7 @@ void ZoomCommand() {
       Comparison.ZoomFile = file;
     }
   }
-  Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
+  ResetMark();
   RedrawScreen(true);
   UseMainColours();
 }
@@ -128,7 +128,7 @@ void HexWidthCommand() {
 void TopCommand() {
   MessageBox("Returning to top of file(s)...", false, false);
   RequestReload();
-  Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
+  ResetMark();
   ResetCursors();
   Comparison.Found1 = false;
   Comparison.Found2 = false;

@@ -168,7 +168,7 @@ void CursorLeft(FileWindow& window) {
 }
 
 void RedrawCurrentHexRow(FileWindow& w) {
-  Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
+  ResetMark();
   SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   if (!OnScreen(w)) return;
   DrawCurrent(w);

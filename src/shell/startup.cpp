@@ -140,7 +140,7 @@ int ProgramMain(int argc, char** argv) {
                                    : "Loading files, please stand by . . .",
              false, false);
   if (Modes.AsciiMode) DetectTextOrBinary(Paths.Name1, Paths.Name2);
-  Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
+  ResetMark();
   CommandLoop();
   Shutdown();
 }

@@ -62,6 +62,11 @@ struct ComparisonState {
 };
 extern ComparisonState Comparison;
 
+// The column mark a view starts with: none in the text view, the cursor byte in the hex view.
+inline void ResetMark() {
+  Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
+}
+
 // Room of a window of one's own (WindowOne and WindowTwo have theirs): rows and read buffer.
 struct WindowStorage {
   uint8_t rows[WindowBytes];
