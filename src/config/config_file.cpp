@@ -1,5 +1,6 @@
 #include "config/config_file.h"
 
+#include <cstring>
 #include <vector>
 
 #include "base/settings.h"
@@ -19,16 +20,95 @@ constexpr const char* WriteError = "Error writing MirrPane.cnf . . .";
 constexpr const char* LineEnd = "\r\n";
 
 constexpr size_t MaxNumberText = 16;  // a longer run of characters is no number of ours
-constexpr int NoLetter = -1;          // an empty line or the end of the file: in no line's letters
-constexpr const char* Blanks = " \t";
+// The longest ignore-list text kept: every code of a set takes at most three characters of its
+// written text ("41 ", or "41..5A " for three codes or more), so any set the writer writes fits.
+constexpr size_t MaxIgnoreText = 3 * 256;
+constexpr int NoLetter = -1;  // an empty line or the end of the file: in no line's letters
+constexpr int FileEnd = -1;   // what Peek gives past the last character
+constexpr size_t ReadBlockBytes = 65536;
 
-// The configuration file's lines and the next one to read; past the last, the file has ended.
-struct ConfigLines {
-  std::vector<std::string> lines;
-  size_t next = 0;
+// The block of the configuration file read last. The reader keeps only this and what a line
+// needs, so that neither a long line nor a long file makes it hold more.
+char ReadBlock[ReadBlockBytes];
 
-  bool Ended() const { return next >= lines.size(); }
+// Where the reading of the configuration file stands.
+struct ConfigReader {
+  int fd = -1;
+  int64_t nextOffset = 0;  // where the block after the one held begins in the file
+  size_t at = 0;           // the next character in ReadBlock
+  size_t held = 0;         // the characters held in ReadBlock
+  bool failed = false;     // a read failed: the file counts as ended there
 };
+
+// Makes the block hold the next character, reading the next block once it is used up; false at
+// the end of the file.
+bool Refill(ConfigReader& in) {
+  if (in.at < in.held) return true;
+  if (in.failed) return false;
+  const int64_t got = ReadFileAt(in.fd, in.nextOffset, ReadBlock, ReadBlockBytes);
+  in.failed = got < 0;
+  in.at = 0;
+  in.held = got > 0 ? static_cast<size_t>(got) : 0;
+  in.nextOffset += static_cast<int64_t>(in.held);
+  return in.held > 0;
+}
+
+// The next character, without taking it; FileEnd at the end of the file.
+int Peek(ConfigReader& in) {
+  return Refill(in) ? static_cast<uint8_t>(ReadBlock[in.at]) : FileEnd;
+}
+
+// Whether `c` ends a line: CR and LF do, alone or as a pair.
+bool IsLineEnd(int c) {
+  return c == '\r' || c == '\n';
+}
+
+// Whether `c` is a blank that may stand around a number.
+bool IsBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+
+// Takes the line end at the reader: CR, LF, or CR and LF together.
+void TakeLineEnd(ConfigReader& in) {
+  const int c = Peek(in);
+  if (!IsLineEnd(c)) return;
+  ++in.at;
+  if (c == '\r' && Peek(in) == '\n') ++in.at;
+}
+
+// Where the first CR or LF among `length` characters is; `length` when there is none.
+size_t FindLineEnd(const char* text, size_t length) {
+  const auto* lf = static_cast<const char*>(std::memchr(text, '\n', length));
+  const size_t lfAt = lf == nullptr ? length : static_cast<size_t>(lf - text);
+  const auto* cr = static_cast<const char*>(std::memchr(text, '\r', lfAt));
+  return cr == nullptr ? lfAt : static_cast<size_t>(cr - text);
+}
+
+// Passes over the rest of the line and its end, a block at a time.
+void SkipRestOfLine(ConfigReader& in) {
+  while (Refill(in)) {
+    const size_t length = in.held - in.at;
+    const size_t end = FindLineEnd(ReadBlock + in.at, length);
+    in.at += end;
+    if (end < length) {
+      TakeLineEnd(in);
+      return;
+    }
+  }
+}
+
+// Reads the next line into `line`, at most `keep` characters of it (the rest is passed over);
+// false at the end of the file. A last line without a line end counts.
+bool ReadLine(ConfigReader& in, std::string& line, size_t keep) {
+  line.clear();
+  if (Peek(in) == FileEnd) return false;
+  for (int c = Peek(in); c != FileEnd && !IsLineEnd(c) && line.size() < keep; c = Peek(in)) {
+    line += static_cast<char>(c);
+    ++in.at;
+  }
+  SkipRestOfLine(in);
+  return true;
+}
 
 // The whole number written in `text`: an optional sign, then decimal digits or "$" and hex
 // digits. It must fit the 16-bit entry (-32768..65535); false when it is no such number.
@@ -57,37 +137,32 @@ bool ParseNumber(const std::string& text, int& value) {
 }
 
 // A number line: blanks, tabs and line ends are skipped up to the number, and the rest of its
-// line after it. At the end of the file the number reads as 0.
-bool ReadNumberLine(ConfigLines& in, int& value) {
-  while (!in.Ended()) {
-    const std::string& line = in.lines[in.next++];
-    const size_t start = line.find_first_not_of(Blanks);
-    if (start == std::string::npos) continue;
-    const size_t end = line.find_first_of(Blanks, start);
-    const size_t length = (end == std::string::npos ? line.size() : end) - start;
-    return length <= MaxNumberText && ParseNumber(line.substr(start, length), value);
+// line after it. At the end of the file the number reads as 0; where a read failed, it is none.
+bool ReadNumberLine(ConfigReader& in, int& value) {
+  while (IsBlank(Peek(in)) || IsLineEnd(Peek(in))) ++in.at;
+  if (Peek(in) == FileEnd) {
+    value = 0;
+    return !in.failed;
   }
-  value = 0;
-  return true;
+  std::string text;
+  for (int c = Peek(in);
+       c != FileEnd && !IsBlank(c) && !IsLineEnd(c) && text.size() <= MaxNumberText; c = Peek(in)) {
+    text += static_cast<char>(c);
+    ++in.at;
+  }
+  SkipRestOfLine(in);
+  return text.size() <= MaxNumberText && ParseNumber(text, value);
 }
 
 // A letter line: its very first character, NoLetter for an empty line or none.
-int ReadLetterLine(ConfigLines& in) {
-  if (in.Ended()) return NoLetter;
-  const std::string& line = in.lines[in.next++];
-  return line.empty() ? NoLetter : static_cast<uint8_t>(line[0]);
-}
-
-// The ignore-list line, whole: the text of a large set is longer than 255 characters. False at
-// the end of the file.
-bool ReadWholeLine(ConfigLines& in, std::string& line) {
-  if (in.Ended()) return false;
-  line = in.lines[in.next++];
-  return true;
+int ReadLetterLine(ConfigReader& in) {
+  std::string line;
+  if (!ReadLine(in, line, 1) || line.empty()) return NoLetter;
+  return static_cast<uint8_t>(line[0]);
 }
 
 // Reads the line of `row` and applies its value; false when it holds no valid value.
-bool TakeLine(ConfigLines& in, const SettingRow& row) {
+bool TakeLine(ConfigReader& in, const SettingRow& row) {
   switch (row.kind) {
     case SettingKind::Colour: {
       int value = 0;
@@ -97,7 +172,7 @@ bool TakeLine(ConfigLines& in, const SettingRow& row) {
     }
     case SettingKind::IgnoreList: {
       std::string text;
-      if (!ReadWholeLine(in, text)) return false;
+      if (!ReadLine(in, text, MaxIgnoreText)) return false;
       // An empty line is the empty set, as the writer writes it; text that gives no code is not.
       const bool empty = text.empty();
       CharSet set;
@@ -144,13 +219,15 @@ std::string ConfigFileText() {
 }
 
 int ReadConfigFile(const std::string& path, std::vector<int>& badLines) {
-  ConfigLines in;
-  const int error = ReadTextLines(path, in.lines);
-  if (error != FileOk) return error;
+  int error = FileOk;
+  ConfigReader in;
+  in.fd = OpenReadOnlyFile(path, error);
+  if (in.fd < 0) return error;
   // Every line is tried; a bad one leaves its setting as it was.
   for (int line = 1; line <= ConfigLineCount; ++line)
     if (!TakeLine(in, SettingsTable[line - 1])) badLines.push_back(line);
-  return FileOk;
+  CloseFile(in.fd);
+  return in.failed ? ReadFault : FileOk;
 }
 
 int LoadConfig(const std::string& path) {

@@ -27,7 +27,7 @@ constexpr int HintColumn = 6;  // interior column and row of the hint
 constexpr int HintRow = 3;
 constexpr int FieldColumn = 2;  // interior column and row of the field
 constexpr int FieldRow = 2;
-constexpr size_t FieldWidth = 76;  // the width at which the editor pages the chart
+constexpr int FieldWidth = 76;  // the width at which the editor pages the chart
 
 // The code written in `part`: two characters are a two-digit code; any other length takes the
 // value of the part's first character alone, which for an empty part is the character after it.
@@ -78,14 +78,6 @@ void TakeSingleCodes(std::string& text, CharSet& set) {
     }
     text.erase(0, itemLength + 1);
   }
-}
-
-// Where the part of `text` that the field shows ends: after the last blank that fits, so that
-// no item is split in two; the whole text when it fits.
-size_t FieldCut(const std::string& text) {
-  if (text.size() <= FieldWidth) return text.size();
-  const size_t blank = text.rfind(' ', FieldWidth - 1);
-  return blank == std::string::npos ? FieldWidth : blank + 1;
 }
 
 // Appends the run first..last of members in canonical form.
@@ -144,15 +136,9 @@ void EditIgnoreList(CharSet& set, std::string& text) {
   GotoXY(HintColumn, HintRow);
   WriteText(HintLine);
   GotoXY(FieldColumn, FieldRow);
-  // The editor shows and gives back no more than its field; the codes after it are kept aside
-  // and put back, so that a long list does not lose them.
-  const size_t cut = FieldCut(text);
-  const bool cutAtBlank = cut > 0 && text[cut - 1] == ' ';
-  const std::string hidden = text.substr(cut);
-  text.resize(cut);
+  // A list longer than the field is edited whole, the field scrolling along it.
   bool escaped = false;
-  EditLine(text, static_cast<int>(FieldWidth), escaped);
-  if (!hidden.empty()) text += (cutAtBlank ? " " : "") + hidden;
+  EditLine(text, FieldWidth, escaped);
   // Esc keeps what was typed just as Enter does.
   ParseIgnoreText(text, set);
 }

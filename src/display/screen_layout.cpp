@@ -28,11 +28,13 @@ constexpr int ZoomValueColumn = 62;      // "1", "2" or "No" after it
 constexpr int QuitFieldColumn = 68;      // "[Q] to Quit"
 
 constexpr int PositionWidth = 6;   // at least this many columns, right-aligned
+constexpr int TitleColumn = 2;     // where a frame line's title starts
 constexpr int HexCharColumn = 56;  // first column of the character part of a 24-byte row
 constexpr int ValueColumn = 68;    // "[Value: $..]" on the frame line, 80-byte rows
 constexpr size_t ValueFieldWidth = sizeof "[Value: $..]" - 1;
 
 constexpr uint8_t FullBlock = 219;  // shown for a marked 0, blank or 255
+constexpr uint8_t FrameFill = 205;  // ═, the frame line after its title
 constexpr char Diamond = 4;         // ♦, the help line's separator
 constexpr char ArrowUp = 24;        // ↑
 constexpr char ArrowDown = 25;      // ↓
@@ -80,20 +82,44 @@ int LowerFrameRow() {
 
 // What the frame lines show under their fields (the position, the byte value): taken when a full
 // redraw has drawn the frames and titles, so that a field that narrows or goes away gives back
-// the frame line's own cells, as a full redraw would show them.
+// the frame line's own cells, as a full redraw would show them. A position wider than its field
+// moves the rest of the title right by as many columns.
 struct FrameLine {
   bool known = false;
-  uint8_t cells[VideoCols * 2];
-  int positionEnd = 0;  // the column after the position field last written on this row
+  uint8_t drawn[VideoCols * 2];  // the line as the full redraw drew it
+  uint8_t cells[VideoCols * 2];  // the line with the title moved for the present position
+  std::string title;             // the title as the full redraw gave it ("" for none)
+  int shift = 0;                 // how far `cells` moves the title after the position field
+  bool valueShown = false;       // "[Value: $..]" stands on this row
 };
 FrameLine FrameLines[VideoRows + 1];
 
-// Takes the frame line of row y as the frames and titles draw it.
-void RememberFrameLine(int y) {
+// Takes the frame line of row y as the frames and `title` draw it.
+void RememberFrameLine(int y, const std::string& title) {
   FrameLine& line = FrameLines[y];
-  std::memcpy(line.cells, CellAt(1, y), sizeof line.cells);
+  std::memcpy(line.drawn, CellAt(1, y), sizeof line.drawn);
+  std::memcpy(line.cells, line.drawn, sizeof line.cells);
   line.known = true;
-  line.positionEnd = 0;
+  line.title = title;
+  line.shift = 0;
+  line.valueShown = false;
+}
+
+// Builds the frame line's cells with the title after the position field at x moved right by
+// `shift` columns; the title is cut at its end as the box cuts it and the line is filled after it
+// up to the corner.
+void ShiftFrameLine(FrameLine& line, int x, int shift) {
+  line.shift = shift;
+  std::memcpy(line.cells, line.drawn, sizeof line.cells);
+  const size_t fieldEnd = static_cast<size_t>(x + PositionWidth - TitleColumn);
+  if (shift == 0 || line.title.size() <= fieldEnd) return;
+  std::string title = line.title;
+  title.insert(fieldEnd, static_cast<size_t>(shift), ' ');
+  title = FitBoxTitle(title, ScreenCols - 1);
+  for (int c = TitleColumn; c < ScreenCols; ++c) {
+    const size_t at = static_cast<size_t>(c - TitleColumn);
+    line.cells[(c - 1) * 2] = at < title.size() ? static_cast<uint8_t>(title[at]) : FrameFill;
+  }
 }
 
 // Gives back the frame line's own cells in columns x1 .. x2 - 1 of row y.
@@ -182,9 +208,9 @@ std::string FrameTitle(bool zoomed, int file, const std::string& name) {
 }
 
 // The lower frame line's title, cut as the box cuts the title of its top line.
-void WriteLowerTitle(bool zoomed, const std::string& name) {
-  GotoXY(2, LowerFrameRow());
-  WriteGlyphs(FitBoxTitle(FrameTitle(zoomed, 2, name), ScreenCols - 1));
+void WriteLowerTitle(const std::string& title) {
+  GotoXY(TitleColumn, LowerFrameRow());
+  WriteGlyphs(FitBoxTitle(title, ScreenCols - 1));
 }
 
 // The blinking column marker on a window's current row at screen row y.
@@ -226,13 +252,14 @@ void RedrawZoomed(bool full) {
   const int r = Console.ScreenRows;
   if (full) {
     if (!Comparison.SingleFile) WriteAt(ZoomValueColumn, StatusLineRow(), fileOne ? "1" : "2");
-    ExplodeBox(1, 1, ScreenCols, r - 2, fileOne ? FrameTitle(true, 1, Paths.Name1) : "", MainFore(),
-               MainBack());
+    const std::string title =
+        fileOne ? FrameTitle(true, 1, Paths.Name1) : FrameTitle(true, 2, Paths.Name2);
+    ExplodeBox(1, 1, ScreenCols, r - 2, fileOne ? title : "", MainFore(), MainBack());
     WholeScreen();
     ClearRows(2, r - 3);
-    if (!fileOne) WriteLowerTitle(true, Paths.Name2);
-    RememberFrameLine(1);
-    RememberFrameLine(LowerFrameRow());
+    if (!fileOne) WriteLowerTitle(title);
+    RememberFrameLine(1, fileOne ? title : "");
+    RememberFrameLine(LowerFrameRow(), fileOne ? "" : title);
   }
   ShowWindowPosition(w);
   DrawCurrentRow(w, 2);
@@ -245,16 +272,17 @@ void RedrawTwoPanes(bool full) {
   const int r = Console.ScreenRows;
   if (full) {
     WriteAt(ZoomValueColumn, StatusLineRow(), "No");
-    ExplodeBox(1, 1, ScreenCols, Console.MiddleRow, FrameTitle(false, 1, Paths.Name1), MainFore(),
-               MainBack());
+    const std::string title1 = FrameTitle(false, 1, Paths.Name1);
+    const std::string title2 = FrameTitle(false, 2, Paths.Name2);
+    ExplodeBox(1, 1, ScreenCols, Console.MiddleRow, title1, MainFore(), MainBack());
     WholeScreen();
     ClearRows(2, Console.MiddleRow - 1);
     ExplodeBox(1, Console.MiddleRow, ScreenCols, r - 2, "", MainFore(), MainBack());
     WholeScreen();
     ClearRows(Console.MiddleRow + 1, r - 3);
-    WriteLowerTitle(false, Paths.Name2);
-    RememberFrameLine(1);
-    RememberFrameLine(LowerFrameRow());
+    WriteLowerTitle(title2);
+    RememberFrameLine(1, title1);
+    RememberFrameLine(LowerFrameRow(), title2);
   }
   if (!Modes.ParallelScroll)
     WriteAt(1, Console.MiddleRow, SeparatorLine());
@@ -349,11 +377,18 @@ void ShowPosition(int x, int y, int64_t r, int j) {
   UseHiliteColours();
   text = text.substr(0, static_cast<size_t>(std::max(ScreenCols - x, 0)));
   WriteAt(x, y, text);
-  // A field narrower than the last one gives back the frame line's cells it no longer covers.
-  if (y >= 1 && y <= VideoRows) {
+  if (y >= 1 && y <= VideoRows && FrameLines[y].known) {
+    FrameLine& line = FrameLines[y];
     const int end = x + static_cast<int>(text.size());
-    RestoreFrameLine(y, end, FrameLines[y].positionEnd);
-    FrameLines[y].positionEnd = end;
+    const int shift = std::max(static_cast<int>(text.size()) - PositionWidth, 0);
+    // A field that widened or narrowed moves the title after it with its end; the cells from
+    // there to the corner are the frame line's again, but for a byte value standing on them.
+    if (shift != line.shift) {
+      ShiftFrameLine(line, x, shift);
+      RestoreFrameLine(y, end, line.valueShown ? ValueColumn : ScreenCols);
+      if (line.valueShown)
+        RestoreFrameLine(y, ValueColumn + static_cast<int>(ValueFieldWidth), ScreenCols);
+    }
   }
 
   SetWindow(left, top, right, bottom);
@@ -430,7 +465,9 @@ void MarkHexByte(uint8_t b, int byteColumn, int row, bool strip) {
     charX = HexCharColumn + byteColumn;
   } else {
     UseHiliteColours();
-    WriteAt(ValueColumn, FrameRowOf(ScreenRowIsFileOne(row)), "[Value: $" + HexPair(b) + "]");
+    const int frameRow = FrameRowOf(ScreenRowIsFileOne(row));
+    WriteAt(ValueColumn, frameRow, "[Value: $" + HexPair(b) + "]");
+    FrameLines[frameRow].valueShown = true;
     SetTextColor(MainFore() | 16);
     SetTextBackground(MainBack());
     charX = byteColumn + 1;
@@ -451,6 +488,7 @@ void MarkCurrentHexByte(const FileWindow& w, int y) {
   } else if (Modes.HexWidth != 24) {
     const int frameRow = FrameRowOf(ScreenRowIsFileOne(y));
     RestoreFrameLine(frameRow, ValueColumn, ValueColumn + static_cast<int>(ValueFieldWidth));
+    FrameLines[frameRow].valueShown = false;
   }
 }
 

@@ -244,6 +244,8 @@ void TypeAtQuestion(std::string& name, bool& cancelled, const std::string& label
     PickFromQuestion(name, cancelled, label);
     return;
   }
+  // Letters such as é are typed as their glyphs; the system knows the name by its UTF-8.
+  name = Cp437TextToUtf8(name);
   // Esc with text in the field accepts it like Enter; only an empty name gives up.
   cancelled = name.empty();
 }

@@ -1,10 +1,8 @@
 #include "filesel/file_viewer.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/geometry.h"
 #include "base/settings.h"
@@ -24,7 +22,6 @@ constexpr int ViewLineChars = 74;  // characters shown of each line
 constexpr int NameRow = 22;        // the two prompt rows below the view window
 constexpr int PromptRow = 23;
 constexpr int CenterWidth = 76;  // the prompts are centred over this many columns
-constexpr int ReadChunk = 65536;
 
 constexpr char Bell = 7;
 constexpr std::string_view CutMark = "...";
@@ -36,50 +33,6 @@ constexpr const char* PagePrompt = "Press [Esc] to Quit, any other key to contin
 constexpr const char* EndOfFileMark = "                 =============> End of file <==========";
 constexpr const char* FinishedText = "Finished viewing file,";
 constexpr const char* ReturnPrompt = "Press any key to return to filenames . . .";
-
-// A text file read line by line in chunks; a line ends at CR, CR LF or LF.
-struct LineReader {
-  int fd = -1;
-  int64_t offset = 0;        // file offset of the byte after the buffer
-  std::vector<char> buffer;  // bytes read and not yet taken
-  size_t next = 0;           // first byte of the buffer not yet taken
-  bool failed = false;       // a read went wrong: the file counts as ended
-  bool ended = false;        // the last read found the end of the file
-};
-
-// Makes sure a byte is waiting in the buffer unless the file has ended; false at the end.
-bool FillBuffer(LineReader& r) {
-  if (r.next < r.buffer.size()) return true;
-  if (r.ended || r.failed) return false;
-  r.buffer.resize(ReadChunk);
-  const int64_t n = ReadFileAt(r.fd, r.offset, r.buffer.data(), ReadChunk);
-  if (n < 0) r.failed = true;
-  r.buffer.resize(static_cast<size_t>(std::max<int64_t>(n, 0)));
-  r.next = 0;
-  r.offset += std::max<int64_t>(n, 0);
-  if (n < ReadChunk) r.ended = true;
-  return !r.buffer.empty();
-}
-
-// Whether the whole file has been taken (or a read failed).
-bool AtEnd(LineReader& r) {
-  return !FillBuffer(r);
-}
-
-// The next line's first `keep` characters; the rest of the line and its end are skipped.
-std::string ReadLine(LineReader& r, size_t keep) {
-  std::string line;
-  while (FillBuffer(r)) {
-    const char c = r.buffer[r.next++];
-    if (c == '\n') break;
-    if (c == '\r') {
-      if (FillBuffer(r) && r.buffer[r.next] == '\n') ++r.next;
-      break;
-    }
-    if (line.size() < keep) line += c;
-  }
-  return line;
-}
 
 // The glyphs of `prefix` + name + `suffix` in at most `width` columns: a name too long loses its
 // beginning, marked by "...", so that the file's own name stays in sight.
@@ -124,7 +77,7 @@ void ShowOpenError(const std::string& name) {
 
 void ViewTextFile(const std::string& name, int pageHeight) {
   int error = FileOk;
-  LineReader reader;
+  TextLineReader reader;
   reader.fd = OpenReadOnlyFile(name, error);
   if (reader.fd < 0) {
     ShowOpenError(name);
@@ -138,10 +91,22 @@ void ViewTextFile(const std::string& name, int pageHeight) {
   int lineCount = 1;
   SetWindow(ViewLeft, ViewTop, ViewRight, ViewTop + pageHeight);
   ClrScr();
-  while (!AtEnd(reader) && lastKey != KeyEsc) {
-    const std::string line = ReadLine(reader, ViewLineChars);
+  std::string line;
+  while (!TextLinesEnded(reader) && lastKey != KeyEsc) {
+    bool lineTaken = ReadLineStart(reader, ViewLineChars, line);
     WriteText("\r\n");
     WriteGlyphs(line);
+    // The rest of a long line (a disk image may have no line end at all) is skipped a block at a
+    // time with a look for a key in between: a key ends the viewing as Esc at a page prompt does.
+    while (!lineTaken && lastKey != KeyEsc) {
+      if (KeyWaiting()) {
+        GetKey();
+        lastKey = KeyEsc;
+      } else {
+        lineTaken = SkipLineRest(reader);
+      }
+    }
+    if (lastKey == KeyEsc) break;
     if (++lineCount == pageHeight) {
       lastKey = GetKey();
       lineCount = 1;

@@ -437,17 +437,12 @@ void MakeListSpec() {
 }
 
 std::vector<ListEntry> BuildListing(const std::string& listSpec, size_t capacity) {
-  std::vector<ListEntry> entries;
-  bool cut = false;
-  FindState search;
-  DirEntry found;
-  for (int result = FindFirst(listSpec, ListMask, search, found); result == FileOk;
-       result = FindNext(search, found)) {
-    if (found.name == "." || found.name == "..") continue;
-    if (entries.size() == capacity) {
-      cut = true;
-      break;
-    }
+  // Every directory has a way up, also one that cannot be read (at the root it beeps).
+  std::vector<ListEntry> entries{ListEntry{ParentDirName, DirectoryEntry, 0}};
+  DirectoryRead read;
+  ReadDirectory(listSpec, ListMask, capacity, read);
+  entries.reserve(read.entries.size() + 2);
+  for (const DirEntry& found : read.entries) {
     ListEntry entry;
     entry.name = found.name;
     if (found.attributes & AttrDirectory) {
@@ -459,11 +454,9 @@ std::vector<ListEntry> BuildListing(const std::string& listSpec, size_t capacity
     entries.push_back(entry);
   }
   // Byte order of the names as shown, with the "/" of a directory.
-  std::sort(entries.begin(), entries.end(),
+  std::sort(entries.begin() + 1, entries.end(),
             [](const ListEntry& a, const ListEntry& b) { return a.name < b.name; });
-  // Every directory has a way up, also one that cannot be read (at the root it beeps).
-  entries.insert(entries.begin(), ListEntry{ParentDirName, DirectoryEntry, 0});
-  if (cut) entries.push_back(ListEntry{MoreName, DirectoryEntry, 0});
+  if (read.more) entries.push_back(ListEntry{MoreName, DirectoryEntry, 0});
   return entries;
 }
 

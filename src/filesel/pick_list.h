@@ -33,8 +33,9 @@ extern const char* const ParentDirName;  // "  ParentDir", the entry of ".."
 extern const char* const MoreName;       // "■ and more", the last entry of a listing cut short
 
 // The listing of the directory of `listSpec`: ParentDir, then every entry that is neither
-// hidden nor special, in byte order of the name, then "■ and more" when more than `capacity`
-// entries were found. A directory that cannot be read gives ParentDir alone.
+// hidden nor special, in byte order of the name. A directory with more than `capacity` of them is
+// read only as far as the first `capacity` in its own order, which are listed, and "■ and more"
+// follows them. A directory that cannot be read gives ParentDir alone.
 std::vector<ListEntry> BuildListing(const std::string& listSpec, size_t capacity = ListCapacity);
 // A size as the list shows it: the thousands of bytes rounded down, plus 1, right-aligned in
 // `digits` columns with the unit "K"; millions with "M", and so on, when the number does not fit.

@@ -106,6 +106,26 @@ std::string Utf8ToCp437(std::string_view utf8) {
   return out;
 }
 
+std::string Cp437TextToUtf8(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto code = static_cast<uint8_t>(ch);
+    if (code < 0x80) {
+      out += ch;
+      continue;
+    }
+    const uint32_t c = Cp437Table[code];  // the upper half lies below U+10000
+    if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 uint32_t Cp437CodePoint(uint8_t code) {
   return Cp437Table[code];
 }

@@ -22,6 +22,9 @@ Utf8Char DecodeUtf8Char(const uint8_t* bytes, size_t n);
 // Code page 437 bytes of a UTF-8 text; a character without a glyph, and every invalid part,
 // becomes "?".
 std::string Utf8ToCp437(std::string_view utf8);
+// A text typed on the screen as the bytes the system keeps names in: ASCII as it is, each
+// character of the upper half as the UTF-8 of its glyph (é, typed as 130, becomes C3 A9).
+std::string Cp437TextToUtf8(std::string_view text);
 // The glyphs that draw a name as the system gives it: a UTF-8 character with a code page 437
 // glyph as that glyph, any other character as "?", a byte that is no UTF-8 as its own glyph.
 std::string NameGlyphs(std::string_view name);

@@ -3,6 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -12,6 +16,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -210,6 +216,32 @@ int FindNext(FindState& state, DirEntry& entry) {
   return FileOk;
 }
 
+int ReadDirectory(const std::string& pattern, int mask, size_t limit, DirectoryRead& read) {
+  read = DirectoryRead{};
+  const size_t slash = pattern.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  if (!IsDirectory(dir.empty() ? "." : dir)) return PathNotFound;
+  DIR* d = opendir(dir.empty() ? "." : Reachable(dir).c_str());
+  if (d == nullptr) return PathNotFound;
+  while (const dirent* e = readdir(d)) {
+    ++read.examined;
+    const std::string entryName = e->d_name;
+    if (entryName == "." || entryName == ".." || !NameMatches(name, entryName)) continue;
+    // A hidden name needs no look at the entry itself.
+    if ((mask & AttrHidden) == 0 && entryName[0] == '.') continue;
+    DirEntry found = MakeEntry(dir, entryName);
+    if (!FitsMask(found.attributes, mask)) continue;
+    if (read.entries.size() == limit) {
+      read.more = true;
+      break;
+    }
+    read.entries.push_back(std::move(found));
+  }
+  closedir(d);
+  return FileOk;
+}
+
 std::string ExpandPath(const std::string& path) {
   if (path.empty()) return CurrentDirectory();
   const std::string full = path[0] == '/' ? path : CurrentDirectory() + "/" + path;
@@ -302,8 +334,10 @@ int OpenReadOnlyFile(const std::string& path, int& error) {
     error = AccessDenied;
     return -1;
   }
+  // A file that says it is empty may be one whose read waits for data (/proc/kmsg): it keeps
+  // O_NONBLOCK, so that its read cannot wait even when another reader takes what poll saw.
   const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (flags >= 0 && st.st_size != 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   error = FileOk;
   return fd;
@@ -319,19 +353,114 @@ int64_t FileSizeOf(int fd) {
   return st.st_size;
 }
 
+namespace {
+
+// Whether a read of `fd` would find data now, without waiting.
+bool ReadableNow(int fd) {
+  struct pollfd file {
+    fd, POLLIN, 0
+  };
+  int ready = 0;
+  do {
+    ready = poll(&file, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 && (file.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+}  // namespace
+
 int64_t ReadFileAt(int fd, int64_t offset, void* buffer, int64_t count) {
+  // A file that reports size 0 (/proc and /sys files, /proc/kmsg, an empty file) may hold data
+  // all the same, or make its reader wait for data that may never come: it is read only while
+  // poll says something is there, and otherwise ends here, empty so far. Ordinary files always
+  // poll readable.
+  struct stat st {};
+  const bool mayWait = fstat(fd, &st) == 0 && st.st_size == 0;
   char* out = static_cast<char*>(buffer);
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n = pread(fd, out + done, static_cast<size_t>(count - done), offset + done);
+    if (mayWait && !ReadableNow(fd)) break;
+    const size_t want = static_cast<size_t>(count - done);
+    ssize_t n = pread(fd, out + done, want, offset + done);
+    // A descriptor without offsets (a pipe) is read in order.
+    if (n < 0 && errno == ESPIPE) n = read(fd, out + done, want);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) break;  // nothing more there for now
       return -1;
     }
     if (n == 0) break;
     done += n;
   }
   return done;
+}
+
+namespace {
+
+// The first CR or LF in [from, to), or `to`.
+const char* FindLineEndIn(const char* from, const char* to) {
+  const void* cr = std::memchr(from, '\r', static_cast<size_t>(to - from));
+  const char* limit = cr != nullptr ? static_cast<const char*>(cr) : to;
+  const void* lf = std::memchr(from, '\n', static_cast<size_t>(limit - from));
+  return lf != nullptr ? static_cast<const char*>(lf) : limit;
+}
+
+// Makes sure a byte is waiting in the block unless the file has ended; false at the end.
+bool FillBlock(TextLineReader& r) {
+  if (r.next < r.block.size()) return true;
+  if (r.ended) return false;
+  r.block.resize(static_cast<size_t>(r.blockBytes));
+  const int64_t n = ReadFileAt(r.fd, r.offset, r.block.data(), r.blockBytes);
+  const int64_t got = std::max<int64_t>(n, 0);
+  r.block.resize(static_cast<size_t>(got));
+  r.next = 0;
+  r.offset += got;
+  // A short read is the end; a failed one ends the file as well.
+  if (n < r.blockBytes) r.ended = true;
+  return got > 0;
+}
+
+// Takes the LF of a CR LF whose CR ended the last line.
+void TakeLfAfterCr(TextLineReader& r) {
+  if (r.afterCr && FillBlock(r) && r.block[r.next] == '\n') ++r.next;
+  r.afterCr = false;
+}
+
+// Takes the bytes of the current line that the block holds, the first of them into `line` up to
+// `keep` characters. Returns true when the line's end was among them (and is taken too).
+bool TakeLineInBlock(TextLineReader& r, std::string* line, size_t keep) {
+  const char* begin = r.block.data() + r.next;
+  const char* end = r.block.data() + r.block.size();
+  const char* stop = FindLineEndIn(begin, end);
+  if (line != nullptr && line->size() < keep)
+    line->append(begin, std::min(keep - line->size(), static_cast<size_t>(stop - begin)));
+  r.next = static_cast<size_t>(stop - r.block.data());
+  if (stop == end) return false;
+  r.afterCr = *stop == '\r';
+  ++r.next;
+  return true;
+}
+
+}  // namespace
+
+bool TextLinesEnded(TextLineReader& r) {
+  TakeLfAfterCr(r);
+  return !FillBlock(r);
+}
+
+bool ReadLineStart(TextLineReader& r, size_t keep, std::string& line) {
+  line.clear();
+  TakeLfAfterCr(r);
+  while (FillBlock(r)) {
+    if (TakeLineInBlock(r, &line, keep)) return true;
+    if (line.size() >= keep) return false;
+  }
+  return true;  // the file's end ends the line
+}
+
+bool SkipLineRest(TextLineReader& r) {
+  if (!FillBlock(r)) return true;
+  return TakeLineInBlock(r, nullptr, 0) || r.ended;
 }
 
 int ReadFileRecord(const std::string& path, int64_t index, int recordSize, std::string& record,
@@ -408,36 +537,191 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+constexpr int MaxLinkHops = 40;          // as the system's own limit on links in a path
+constexpr int TemporaryNameTries = 100;  // names taken already before one is given up
+constexpr char TemporaryLetters[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// The temporary file of the write under way. An ending signal may come while it exists; its
+// handler removes it with async-signal-safe calls only, so its name is kept in a fixed buffer.
+struct PendingTemporary {
+  volatile sig_atomic_t active;  // a temporary file of ours stands under `name` in `dirFd`
+  int dirFd;                     // the directory it is in
+  char name[NAME_MAX + 1];
+};
+PendingTemporary Pending{};
+
+// Holds back every signal that can be held while the temporary file changes hands, so that the
+// ending-signal path finds it either recorded or gone.
+void HoldSignals(sigset_t& saved) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &saved);
+}
+
+// Lets the held signals come again.
+void ReleaseSignals(const sigset_t& saved) {
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+// Where a whole-file write goes: a file in an open directory, and what stands there now.
+struct WritePlace {
+  int dirFd = -1;
+  std::string name;
+  bool exists = false;  // a regular file stands there, described by `st`
+  struct stat st {};
+};
+
+// Opens the directory part of `path` (relative to `baseFd` unless it is absolute) and takes the
+// name after it; false with a result code when the directory cannot be opened or no name is left.
+bool OpenPlace(int baseFd, const std::string& path, WritePlace& place, int& code) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash);
+  place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const int fd = openat(baseFd, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    code = CodeOfErrno(errno);
+    if (code == FileNotFound) code = PathNotFound;
+    return false;
+  }
+  if (place.dirFd >= 0) close(place.dirFd);
+  place.dirFd = fd;
+  if (place.name.empty() || place.name == "." || place.name == "..") {
+    code = AccessDenied;
+    return false;
+  }
+  return true;
+}
+
+// Finds where a write to `path` goes: through links to the file they name (made when it is not
+// there yet), and only where a regular file or nothing stands. A name deeper than the system's
+// path limit under the current directory is taken relative to it, as the reads take it.
+int FindWritePlace(const std::string& path, WritePlace& place) {
+  int code = FileOk;
+  if (!OpenPlace(AT_FDCWD, Reachable(path), place, code)) return code;
+  for (int hops = 0;; ++hops) {
+    if (fstatat(place.dirFd, place.name.c_str(), &place.st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return CodeOfErrno(errno);
+      return FileOk;  // nothing there: the file is made
+    }
+    if (S_ISREG(place.st.st_mode)) {
+      place.exists = true;
+      return FileOk;
+    }
+    if (!S_ISLNK(place.st.st_mode)) return AccessDenied;  // a directory, device, FIFO, socket
+    if (hops == MaxLinkHops) return PathNotFound;
+    char target[PATH_MAX];
+    const ssize_t length = readlinkat(place.dirFd, place.name.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return PathNotFound;
+    // A relative link names a file from the link's own directory.
+    if (!OpenPlace(place.dirFd, std::string(target, static_cast<size_t>(length)), place, code))
+      return code;
+  }
+}
+
+// Makes a new temporary file beside the place's name and records it for the ending-signal path;
+// returns its descriptor, or -1 with `code` set.
+int MakeTemporary(const WritePlace& place, int& code) {
+  const std::string stem = "." + place.name + ".";
+  for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+    unsigned char random[6] = {};
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+      // Without the system's random bytes the clock and the process make a name; a name taken
+      // is only tried again.
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      uint64_t mix = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 30) ^
+                     (static_cast<uint64_t>(attempt) << 50);
+      for (unsigned char& r : random) {
+        r = static_cast<unsigned char>(mix);
+        mix = mix * 6364136223846793005u + 1442695040888963407u;
+      }
+    }
+    std::string name = stem;
+    for (const unsigned char r : random)
+      name += TemporaryLetters[r % (sizeof TemporaryLetters - 1)];
+    if (name.size() > NAME_MAX) {
+      code = PathNotFound;
+      return -1;
+    }
+    sigset_t saved;
+    HoldSignals(saved);
+    const int fd = openat(place.dirFd, name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    const int error = errno;
+    if (fd >= 0) {
+      std::memcpy(Pending.name, name.c_str(), name.size() + 1);
+      Pending.dirFd = place.dirFd;
+      Pending.active = 1;
+    }
+    ReleaseSignals(saved);
+    if (fd >= 0) return fd;
+    if (error != EEXIST) {
+      code = CodeOfErrno(error);
+      if (code == FileNotFound) code = PathNotFound;
+      return -1;
+    }
+  }
+  code = WriteFault;
+  return -1;
+}
+
+// Puts the temporary file in the place of the old one when `keep`, else removes it; either way
+// it is no longer pending. False when the rename failed (the temporary file is removed then).
+bool SettleTemporary(const WritePlace& place, bool keep) {
+  sigset_t saved;
+  HoldSignals(saved);
+  const bool renamed =
+      keep && renameat(place.dirFd, Pending.name, place.dirFd, place.name.c_str()) == 0;
+  if (!renamed) unlinkat(place.dirFd, Pending.name, 0);
+  Pending.active = 0;
+  ReleaseSignals(saved);
+  return renamed;
+}
+
 }  // namespace
+
+void RemoveWriteTemporary() {
+  if (Pending.active == 0) return;
+  const int error = errno;
+  unlinkat(Pending.dirFd, Pending.name, 0);
+  Pending.active = 0;
+  errno = error;
+}
 
 int WriteTextFile(const std::string& path, const std::string& text) {
   if (path.empty()) return PathNotFound;
-  // Through a link the file it names is replaced; the link stays.
-  std::string target = path;
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    const std::string resolved = RealPath(path);
-    if (!resolved.empty()) target = resolved;
-  }
-  const bool replacing = stat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  WritePlace place;
+  int code = FindWritePlace(path, place);
   // A write-protected file stays protected, as an overwrite in place would find it.
-  if (replacing && access(target.c_str(), W_OK) != 0) return AccessDenied;
-  const PathParts parts = SplitPath(ExpandPath(target));
-  std::string temporary = parts.dir + "." + parts.name + parts.ext + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    const int code = CodeOfErrno(errno);
-    return code == FileNotFound ? PathNotFound : code;
+  if (code == FileOk && place.exists && faccessat(place.dirFd, place.name.c_str(), W_OK, 0) != 0)
+    code = AccessDenied;
+  if (code != FileOk) {
+    if (place.dirFd >= 0) close(place.dirFd);
+    return code;
   }
-  // mkostemp makes the file 0600 and ours: a replaced file keeps its mode, and its owner where
-  // we may give it (as root); a new one gets the usual mode.
-  [[maybe_unused]] const int owned = replacing ? fchown(fd, st.st_uid, st.st_gid) : 0;
-  bool written = fchmod(fd, replacing ? (st.st_mode & 07777) : NewFileMode()) == 0 &&
-                 WriteAll(fd, text) && fsync(fd) == 0;
-  written = close(fd) == 0 && written;
-  if (written && rename(temporary.c_str(), target.c_str()) == 0) return FileOk;
-  unlink(temporary.c_str());
-  return WriteFault;
+  // Past a file-size limit the system would end the program by a signal; ignored, the write
+  // fails with an error like any other and the old file stays.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction sizeLimit {};
+  sigaction(SIGXFSZ, &ignore, &sizeLimit);
+  const int fd = MakeTemporary(place, code);
+  if (fd >= 0) {
+    // The temporary file is 0600 and ours: a replaced file keeps its mode, and its owner where
+    // we may give it (as root); a new one gets the usual mode.
+    [[maybe_unused]] const int owned =
+        place.exists ? fchown(fd, place.st.st_uid, place.st.st_gid) : 0;
+    bool written = fchmod(fd, place.exists ? (place.st.st_mode & 07777) : NewFileMode()) == 0 &&
+                   WriteAll(fd, text) && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    code = SettleTemporary(place, written) ? FileOk : WriteFault;
+  }
+  sigaction(SIGXFSZ, &sizeLimit, nullptr);
+  close(place.dirFd);
+  return code;
 }
 
 bool PathExists(const std::string& path) {

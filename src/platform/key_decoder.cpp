@@ -309,27 +309,26 @@ Extent ScanSs3(const uint8_t* bytes, size_t n) {
                                : Extent{DecodeResult::Invalid, 3};
 }
 
-// A character xterm sends for Alt-letter when it sets bit 7 of the letter (Alt-p is U+00F0).
-KeyCode AltKeyForMetaCharacter(uint32_t codePoint) {
-  const uint32_t letter = codePoint ^ 0x80;
+// A byte xterm sends for Alt-letter when it sets bit 7 of the letter (Alt-p is 0xF0), in a
+// locale that is not UTF-8; any other byte with bit 7 set is no key.
+DecodeResult DecodeMetaByte(uint8_t b, DecodedKey& out) {
+  const uint8_t letter = b & 0x7F;
   const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
-  return isLetter ? AltKeyFor(static_cast<uint8_t>(letter)) : NoKey;
+  return isLetter ? Complete(out, AltKeyFor(letter), 0, 1) : Drop(out, 1);
 }
 
-// A UTF-8 character: an Alt-letter, a character of code page 437's upper half, or dropped.
+// A UTF-8 character: a character of code page 437's upper half, or dropped. Alt-letter never
+// comes this way: xterm's eight-bit meta in a UTF-8 locale is the same bytes as a typed Latin-1
+// letter (Alt-i and é are both C3 A9), and the letter is what a person types far more often.
 DecodeResult DecodeUtf8(const uint8_t* bytes, size_t n, DecodedKey& out) {
   if (bytes[0] < 0x80) return Drop(out, 1);
   const Utf8Char c = DecodeUtf8Char(bytes, n);
   if (c.result == Utf8Char::Invalid) return Drop(out, c.length);
   if (c.result == Utf8Char::Partial) return Partial(out);
-  const uint32_t codePoint = c.codePoint;
-  const size_t length = c.length;
-  const KeyCode alt = AltKeyForMetaCharacter(codePoint);
-  if (alt != NoKey) return Complete(out, alt, 0, length);
   // Characters the screen shows as 1..31 or 127 would arrive as control keys; they are dropped.
-  const int code = UnicodeToCp437(codePoint);
-  if (code < 128) return Drop(out, length);
-  return Complete(out, static_cast<KeyCode>(code), 0, length);
+  const int code = UnicodeToCp437(c.codePoint);
+  if (code < 128) return Drop(out, c.length);
+  return Complete(out, static_cast<KeyCode>(code), 0, c.length);
 }
 
 // ESC [ ... and ESC O ...: a key of the table, or dropped.
@@ -345,12 +344,14 @@ DecodeResult DecodeSequence(const uint8_t* bytes, size_t n, DecodedKey& out) {
 }
 
 // Everything that begins with ESC.
-DecodeResult DecodeEscape(const uint8_t* bytes, size_t n, DecodedKey& out) {
+DecodeResult DecodeEscape(const uint8_t* bytes, size_t n, DecodedKey& out, HighBytes high) {
   if (n == 1) return Partial(out);
   const uint8_t next = bytes[1];
   if (next == '[' || next == 'O') return DecodeSequence(bytes, n, out);
   // Esc pressed twice: the first is a key of its own.
   if (next == Esc) return Complete(out, KeyEsc, 0, 1);
+  // Alt with a character outside ASCII: no PC key; the whole character goes.
+  if (next >= 0x80 && high == HighBytes::EightBitMeta) return Drop(out, 2);
   if (next >= 0x80) {
     DecodedKey inner{};
     if (DecodeUtf8(bytes + 1, n - 1, inner) == DecodeResult::Partial) return Partial(out);
@@ -362,15 +363,16 @@ DecodeResult DecodeEscape(const uint8_t* bytes, size_t n, DecodedKey& out) {
 
 }  // namespace
 
-DecodeResult DecodeKey(const uint8_t* bytes, size_t n, DecodedKey& out) {
-  if (bytes[0] == Esc) return DecodeEscape(bytes, n, out);
+DecodeResult DecodeKey(const uint8_t* bytes, size_t n, DecodedKey& out, HighBytes high) {
+  if (bytes[0] == Esc) return DecodeEscape(bytes, n, out, high);
   if (bytes[0] < 0x80) return Complete(out, KeyForByte(bytes[0]), 0, 1);
+  if (high == HighBytes::EightBitMeta) return DecodeMetaByte(bytes[0], out);
   return DecodeUtf8(bytes, n, out);
 }
 
-DecodedKey DecodeAfterTimeout(const uint8_t* bytes, size_t n) {
+DecodedKey DecodeAfterTimeout(const uint8_t* bytes, size_t n, HighBytes high) {
   DecodedKey out{};
-  if (DecodeKey(bytes, n, out) != DecodeResult::Partial) return out;
+  if (DecodeKey(bytes, n, out, high) != DecodeResult::Partial) return out;
   if (bytes[0] == Esc && n == 1) return {{KeyEsc, 0}, 1};
   // Alt-[ and Alt-O send the introducers of the longer sequences alone.
   if (bytes[0] == Esc && n == 2) return {{AltKeyFor(bytes[1]), 0}, 2};

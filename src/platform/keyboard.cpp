@@ -26,7 +26,8 @@ struct KeyboardState {
   long long lastByteMs = 0;  // when the last byte arrived (the Esc timer runs from it)
   KeyEvent queue[QueueCapacity];
   size_t queueFirst = 0, queueLength = 0;
-  long long lastPollMs = -1;  // coarse clock value of the last look at the terminal
+  long long lastPollMs = -1;              // coarse clock value of the last look at the terminal
+  HighBytes highBytes = HighBytes::Utf8;  // what a byte with bit 7 set means (the locale's)
 };
 KeyboardState Keyboard;
 
@@ -67,10 +68,11 @@ bool EscTimerExpired(long long now) {
 void DecodeInput(long long now) {
   while (Keyboard.inputLength > 0 && Keyboard.queueLength < QueueCapacity) {
     DecodedKey decoded{};
-    const DecodeResult result = DecodeKey(Keyboard.input, Keyboard.inputLength, decoded);
+    const DecodeResult result =
+        DecodeKey(Keyboard.input, Keyboard.inputLength, decoded, Keyboard.highBytes);
     if (result == DecodeResult::Partial) {
       if (!EscTimerExpired(now)) return;
-      decoded = DecodeAfterTimeout(Keyboard.input, Keyboard.inputLength);
+      decoded = DecodeAfterTimeout(Keyboard.input, Keyboard.inputLength, Keyboard.highBytes);
     }
     if (decoded.key.code != 0) PushKey(decoded.key);
     DropInput(decoded.length);
@@ -102,6 +104,10 @@ int WaitLimitMs() {
 }
 
 }  // namespace
+
+void ReadHighBytesAs(HighBytes high) {
+  Keyboard.highBytes = high;
+}
 
 KeyEvent ReadKeyEvent() {
   if (Headless) return HeadlessReadKey();

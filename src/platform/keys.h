@@ -80,10 +80,19 @@ struct DecodedKey {
 // No key sequence is longer; DecodeKey never answers Partial for this many bytes.
 constexpr size_t LongestKeySequence = 32;
 
+// What a byte with bit 7 set means, by the locale's character set.
+enum class HighBytes {
+  Utf8,          // part of a UTF-8 character, which is typed as its code page 437 code
+  EightBitMeta,  // alone, as xterm's eight-bit meta: Alt with the letter of its low seven bits
+};
+
 // Pure decoder: looks at bytes[0..n) and says what they start with. n > 0.
-DecodeResult DecodeKey(const uint8_t* bytes, size_t n, DecodedKey& out);
+DecodeResult DecodeKey(const uint8_t* bytes, size_t n, DecodedKey& out,
+                       HighBytes high = HighBytes::Utf8);
 // Decodes what is left when the Esc timeout expired with a Partial sequence pending:
 // a lone Esc, Alt-[ or Alt-O (an introducer alone); a broken sequence is dropped (code 0).
-DecodedKey DecodeAfterTimeout(const uint8_t* bytes, size_t n);
+DecodedKey DecodeAfterTimeout(const uint8_t* bytes, size_t n, HighBytes high = HighBytes::Utf8);
+// How the keyboard reads the terminal's bytes with bit 7 set; set at start from the locale.
+void ReadHighBytesAs(HighBytes high);
 // Every escape sequence of the decoder's table, sorted (the fuzzer's dictionary is made of them).
 std::vector<std::string> KnownKeySequences();

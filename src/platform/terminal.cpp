@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -25,7 +26,9 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/presenter.h"
 #include "platform/video.h"
 
@@ -64,6 +67,10 @@ constexpr int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, 
 // Those of them that a fault of the program raises: never held back, since a fault while they
 // are blocked ends the process without the handler.
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
+// The CPU limits the user started the program with, and whether ours was lowered from them.
+struct rlimit UserCpuLimit {};
+bool CpuLimitLowered = false;
 
 // A stack for the crash handler: a stack overflow leaves none to run it on.
 alignas(16) char AlternateStack[64 * 1024];
@@ -118,18 +125,16 @@ bool ChildEndedWithin(pid_t child, long ms) {
   }
 }
 
-// The program ends while a child program has the terminal: the child gets the same signal (an
-// interactive shell ignores SIGTERM, so a hang-up follows, as if the terminal had closed), and
-// is waited for briefly so that it does not live on without its parent. Async-signal-safe.
-void EndChild(int signal) {
-  const pid_t child = ChildPid;
-  if (child <= 0) return;
-  kill(child, signal);
-  if (!ChildEndedWithin(child, ChildGraceMs) && signal != SIGHUP) {
-    kill(child, SIGHUP);
-    ChildEndedWithin(child, ChildGraceMs);
-  }
-  // A shell with job control may have kept the foreground and left its own modes.
+// Whether `signal` is one that a fault of the program raises.
+bool IsCrashSignal(int signal) {
+  return std::find(std::begin(CrashSignals), std::end(CrashSignals), signal) !=
+         std::end(CrashSignals);
+}
+
+// The terminal back in our hands and in the user's settings, whatever a child program left: a
+// shell with job control may have kept the foreground and left its own modes.
+// Async-signal-safe.
+void ReclaimFromChild() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGTTOU, &ignore, nullptr);
@@ -137,13 +142,32 @@ void EndChild(int signal) {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
 }
 
+// The program ends while a child program has the terminal: the child is asked to end too, and
+// is waited for briefly so that it does not live on without its parent. A hang-up is passed on
+// as it is; any other ending signal as SIGTERM (what USR1 or a fault of ours means is nothing
+// the child knows of). An interactive shell ignores SIGTERM, so a hang-up follows, as if the
+// terminal had closed. After a fault the handler may not get far: the terminal is given back
+// before the child is dealt with. Async-signal-safe.
+void EndChild(int signal) {
+  const pid_t child = ChildPid;
+  if (child <= 0) return;
+  if (IsCrashSignal(signal)) ReclaimFromChild();
+  const int first = signal == SIGHUP ? SIGHUP : SIGTERM;
+  kill(child, first);
+  if (!ChildEndedWithin(child, ChildGraceMs) && first != SIGHUP) {
+    kill(child, SIGHUP);
+    ChildEndedWithin(child, ChildGraceMs);
+  }
+  ReclaimFromChild();
+}
+
 // A signal that ends the program: the terminal is given back, then the signal is raised again
 // with its default action (SA_RESETHAND has restored it), so the process ends as the signal
 // says: a shell sees status 128 + signal (130 for Ctrl-C) and a crash still dumps core.
 void OnEndingSignal(int signal) {
+  RemoveWriteTemporary();  // a whole-file write under way leaves no temporary file behind
   if (TerminalSession == SessionRaw) GiveBackFromSignal();
-  if (TerminalSession == SessionHandedOver && (signal == SIGTERM || signal == SIGHUP))
-    EndChild(signal);
+  if (TerminalSession == SessionHandedOver) EndChild(signal);
   TerminalSession = SessionOff;
   raise(signal);
 }
@@ -226,6 +250,15 @@ void InstallSignalHandlers() {
   InstallHandler(SIGTSTP, OnStopSignal, SA_RESTART, SIGCONT);
   InstallHandler(SIGCONT, OnContinueSignal, SA_RESTART);
   InstallHandler(SIGWINCH, OnResizeSignal, SA_RESTART);
+}
+
+// Leaves a second between the CPU limit's SIGXCPU and its SIGKILL where the user's limits
+// leave none.
+void LeaveRoomBeforeCpuLimit() {
+  if (CpuLimitLowered || getrlimit(RLIMIT_CPU, &UserCpuLimit) != 0) return;
+  struct rlimit ours = UserCpuLimit;
+  ours.rlim_cur = SoftCpuLimitWithRoom(UserCpuLimit.rlim_cur, UserCpuLimit.rlim_max);
+  if (ours.rlim_cur != UserCpuLimit.rlim_cur) CpuLimitLowered = setrlimit(RLIMIT_CPU, &ours) == 0;
 }
 
 // Holds back the signals that act on the session while the main program changes it.
@@ -386,7 +419,14 @@ int SpawnAndWait(const std::string& program) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t child = 0;
+  // The child inherits the limits in force when it starts: the user's own, not ours.
+  struct rlimit ours {};
+  if (CpuLimitLowered) {
+    getrlimit(RLIMIT_CPU, &ours);
+    setrlimit(RLIMIT_CPU, &UserCpuLimit);
+  }
   const int error = posix_spawnp(&child, program.c_str(), nullptr, &attributes, argv, environ);
+  if (CpuLimitLowered) setrlimit(RLIMIT_CPU, &ours);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return error;
   ChildPid = child;
@@ -482,16 +522,25 @@ bool StartTerminal(std::string& error) {
     return false;
   }
   RawModes = MakeRawModes(SavedModes);
-  UseAsciiGlyphs(!LocaleIsUtf8());
+  const bool utf8 = LocaleIsUtf8();
+  UseAsciiGlyphs(!utf8);
+  ReadHighBytesAs(utf8 ? HighBytes::Utf8 : HighBytes::EightBitMeta);
   TerminalRows = rows;
   TerminalCols = cols;
   SetPresentArea(rows, cols);
   InstallSignalHandlers();
+  LeaveRoomBeforeCpuLimit();
   static bool endAtExit = false;  // a stray exit() elsewhere still gives the terminal back
   if (!endAtExit) std::atexit(EndTerminal);
   endAtExit = true;
   TakeTerminal();
   return true;
+}
+
+rlim_t SoftCpuLimitWithRoom(rlim_t soft, rlim_t hard) {
+  // The kernel takes a soft limit of 0 as one second: below 2 there is no room to make.
+  if (soft != hard || hard == RLIM_INFINITY || hard < 2) return soft;
+  return hard - 1;
 }
 
 void EndTerminal() {

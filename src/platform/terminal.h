@@ -1,5 +1,7 @@
 // The terminal session: raw mode and the alternate screen, restored on every way out.
 #pragma once
+#include <sys/resource.h>
+
 #include <string>
 
 #include "platform/terminal_output.h"
@@ -12,6 +14,12 @@ extern int TerminalCols;
 // Returns false with a one-line reason when standard input/output is no terminal or the
 // terminal is smaller than 80 x 25.
 bool StartTerminal(std::string& error);
+
+// The soft CPU limit the program runs under, from the user's soft and hard limits (seconds, or
+// RLIM_INFINITY): a second below a finite hard limit that the soft one equals, so that SIGXCPU,
+// on which the terminal is given back, comes before the kernel's SIGKILL, which cannot be
+// caught. StartTerminal sets it; a child program gets the user's own limits.
+rlim_t SoftCpuLimitWithRoom(rlim_t soft, rlim_t hard);
 
 // Leaves the alternate screen and restores the terminal's settings; safe to call twice.
 void EndTerminal();

@@ -24,14 +24,18 @@ constexpr KeyCode KeyCtrlF = 6;
 constexpr KeyCode KeyCtrlG = 7;
 constexpr KeyCode KeyCtrlS = 19;
 
-// One field being edited. The buffer holds one character more than the field: with a full field
-// and the cursor one past it a typed character lands there without becoming part of the text.
+// One field being edited. The text may hold as many characters as the field has columns, or as
+// many as the text it was given when that is longer; such a text is shown from `shown` on, as
+// far as the field reaches. The buffer holds one character more than the text may: with a full
+// text and the cursor one past it a typed character lands there without becoming part of it.
 struct Field {
-  std::string buffer;  // width + 1 characters; the text is the first `length`
+  std::string buffer;  // capacity + 1 characters; the text is the first `length`
   int length = 0;
   int width = 0;
-  int cursor = 1;  // 1-based, 1 .. length + 1
-  int startX = 1;  // the field's first cell, absolute
+  int capacity = 0;  // the most characters the text may hold: at least the width
+  int cursor = 1;    // 1-based, 1 .. length + 1
+  int shown = 0;     // how many characters of the text lie before the field's first column
+  int startX = 1;    // the field's first cell, absolute
   int startY = 1;
   int page = 0;  // the chart page shown above a chart field
   bool redraw = true;
@@ -54,7 +58,7 @@ bool IsSeparator(char c) {
 void DrawField(const Field& f) {
   const int lastX = std::min(f.startX + f.width - 1, WindowRight());
   for (int x = f.startX; x <= lastX; ++x) {
-    const int at = x - f.startX + 1;
+    const int at = f.shown + x - f.startX + 1;
     uint8_t* cell = CellAt(x, f.startY);
     cell[0] = at <= f.length ? static_cast<uint8_t>(CharAt(f, at)) : FieldFill;
     cell[1] = TextAttr;
@@ -64,7 +68,7 @@ void DrawField(const Field& f) {
 // Puts the cursor on the field position it stands for; one past a field that ends on the
 // window's edge it stays on the edge.
 void PlaceCursor(const Field& f) {
-  const int x = std::min(f.startX + f.cursor - 1, WindowRight());
+  const int x = std::min(f.startX + f.cursor - f.shown - 1, WindowRight());
   GotoXY(x - WindowLeft() + 1, f.startY - WindowTop() + 1);
 }
 
@@ -122,7 +126,8 @@ void WordLeft(Field& f) {
            !(!IsSeparator(CharAt(f, f.cursor)) && IsSeparator(CharAt(f, f.cursor - 1))));
 }
 
-// On to the start of the next word, or the end of the text; never past the field's last column.
+// On to the start of the next word, or the end of the text; never past the text's last possible
+// position (the field's last column, unless a longer text was given).
 void WordRight(Field& f) {
   if (f.cursor >= f.length) {
     Beep();
@@ -132,7 +137,7 @@ void WordRight(Field& f) {
     ++f.cursor;
   } while (f.cursor <= f.length &&
            !(IsSeparator(CharAt(f, f.cursor - 1)) && !IsSeparator(CharAt(f, f.cursor))));
-  f.cursor = std::min({f.cursor, f.length + 1, f.width});
+  f.cursor = std::min({f.cursor, f.length + 1, f.capacity});
 }
 
 // Removes the character at 1-based position `at`; the rest of the text moves one place left.
@@ -170,9 +175,10 @@ void Left(Field& f) {
     Beep();
 }
 
-// One position right, as far as one past the text and never past the field.
+// One position right, as far as one past the text and never past the text's last possible
+// position.
 void Right(Field& f) {
-  if (f.cursor < f.width && f.cursor < f.length + 1)
+  if (f.cursor < f.capacity && f.cursor < f.length + 1)
     ++f.cursor;
   else
     Beep();
@@ -189,17 +195,36 @@ void Accept(Field& f) {
   f.done = true;
 }
 
-// Inserts c at the cursor while the text is shorter than the field; a full field has the
-// character under the cursor replaced, and at the last column the cursor stays put.
+// Inserts c at the cursor while the text is shorter than it may be; a full text has the
+// character under the cursor replaced, and at its last position the cursor stays put.
 void Insert(Field& f, char c) {
-  if (f.cursor < f.width && f.length < f.width) {
-    // Positions cursor .. width - 1 move to cursor + 1 .. width.
+  if (f.cursor < f.capacity && f.length < f.capacity) {
+    // Positions cursor .. capacity - 1 move to cursor + 1 .. capacity.
     const size_t from = static_cast<size_t>(f.cursor - 1);
-    std::memmove(&f.buffer[from + 1], &f.buffer[from], static_cast<size_t>(f.width - f.cursor));
+    std::memmove(&f.buffer[from + 1], &f.buffer[from], static_cast<size_t>(f.capacity - f.cursor));
   }
   f.buffer[static_cast<size_t>(f.cursor - 1)] = c;
-  if (f.cursor < f.width) ++f.cursor;
-  if (f.length < f.width) ++f.length;
+  if (f.cursor < f.capacity) ++f.cursor;
+  if (f.length < f.capacity) ++f.length;
+  f.redraw = true;
+}
+
+// Keeps the cursor inside the field by moving the shown part of the text no further than it
+// must. A text that fits the field is shown from its start, the cursor one past a full field
+// included; a longer one keeps the cursor on a column of the field and, while part of it lies
+// before the field, fills the field up to one column past its end.
+void FollowCursor(Field& f) {
+  int shown = 0;
+  if (f.length > f.width) {
+    shown = f.shown;
+    if (f.cursor - shown < 1)
+      shown = f.cursor - 1;
+    else if (f.cursor - shown > f.width)
+      shown = f.cursor - f.width;
+    shown = std::min(shown, f.length + 1 - f.width);
+  }
+  if (shown == f.shown) return;
+  f.shown = shown;
   f.redraw = true;
 }
 
@@ -250,14 +275,17 @@ void HandleKey(Field& f, KeyCode key) {
 void EditLine(std::string& text, int fieldWidth, bool& escaped) {
   Field f;
   f.width = std::max(fieldWidth, 1);
-  // A text longer than the field cannot be shown or edited in it; its first width characters are.
-  f.length = std::min(static_cast<int>(text.size()), f.width);
-  f.buffer.assign(static_cast<size_t>(f.width) + 1, '\0');
+  // A text longer than the field is kept whole and may be edited as far as its length.
+  f.length = static_cast<int>(text.size());
+  f.capacity = std::max(f.length, f.width);
+  f.buffer.assign(static_cast<size_t>(f.capacity) + 1, '\0');
   text.copy(f.buffer.data(), static_cast<size_t>(f.length));
-  f.cursor = f.length + 1;
+  // Typing goes on after a text that fits; a longer one is shown from its start.
+  f.cursor = f.length <= f.width ? f.length + 1 : 1;
   f.startX = WindowLeft() + WhereX() - 1;
   f.startY = WindowTop() + WhereY() - 1;
   while (!f.done) {
+    FollowCursor(f);
     if (f.redraw) {
       DrawField(f);
       f.redraw = false;

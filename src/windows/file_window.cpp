@@ -89,14 +89,22 @@ void NoteRead(FileWindow& w, int64_t offset, int64_t n, int64_t want) {
 // unless the file ends first. `available` tells how many the pointer may be read for.
 const uint8_t* TextBytesAt(FileWindow& w, int64_t offset, int64_t& available) {
   const int64_t cacheEnd = w.cacheStart + w.cacheLength;
-  // Near the end of what was read the file is read again: it may have grown since.
+  // Near the end of what was read the file is read on: it may have grown since. The bytes held
+  // from `offset` on are kept and only what follows them is read, so that a file which cannot be
+  // read twice (one that says it is empty and waits for its data) loses none of them.
   const bool held = offset >= w.cacheStart && offset + RowBytesNeeded <= cacheEnd;
   if (!held) {
-    const int64_t n = ReadFileAt(w.fd, offset, w.readCache, ReadCacheBytes);
+    int64_t kept = 0;
+    if (offset >= w.cacheStart && offset < cacheEnd) {
+      kept = cacheEnd - offset;
+      std::memmove(w.readCache, w.readCache + (offset - w.cacheStart), static_cast<size_t>(kept));
+    }
+    const int64_t want = ReadCacheBytes - kept;
+    const int64_t n = ReadFileAt(w.fd, offset + kept, w.readCache + kept, want);
     if (n < 0) EndOnFileError(w, "reading");
-    NoteRead(w, offset, n, ReadCacheBytes);
+    NoteRead(w, offset + kept, n, want);
     w.cacheStart = offset;
-    w.cacheLength = n;
+    w.cacheLength = kept + n;
   }
   available = std::max<int64_t>(w.cacheStart + w.cacheLength - offset, 0);
   return w.readCache + (offset - w.cacheStart);

@@ -1,7 +1,13 @@
 """The configuration file in a real terminal: a MirrPane.cnf in the start-up directory sets the
-colours and the view the program starts with, and a write that fails leaves it as it was."""
+colours and the view the program starts with, and a write that fails, or that a signal cuts
+short, leaves it as it was."""
 
 import os
+import shlex
+import shutil
+import signal
+import tempfile
+import time
 import unittest
 
 import e2e_common
@@ -43,14 +49,33 @@ class ConfigFile(ProgramCase):
         if os.path.exists(path):
             os.remove(path)
 
-    def start(self):
+    def start(self, env=None, before=""):
         """The program on the two files, with no configuration file anywhere but the start-up
-        directory; waits for the comparison screen."""
-        env = {"MP": "/nonexistent", "XDG_CONFIG_HOME": "/nonexistent", "HOME": self.dir}
-        pane = self.tmux.new_pane([e2e_common.ARGS.program, "a.txt", "b.txt"], 80, 25,
-                                  cwd=self.dir, env=env)
+        directory, `env` added to its environment and the shell command `before` run ahead of it
+        in its shell; waits for the comparison screen."""
+        env = dict(env or {}, MP="/nonexistent", XDG_CONFIG_HOME="/nonexistent", HOME=self.dir)
+        command = " ".join(shlex.quote(part) for part in [e2e_common.ARGS.program, "a.txt", "b.txt"])
+        pane = self.tmux.new_pane(before + command, 80, 25, cwd=self.dir, env=env)
         pane.wait_for_text(STATUS)
         return pane, pane.wait_settled()
+
+    def write_config(self):
+        """Writes CONFIG as MirrPane.cnf in the start-up directory; returns its bytes."""
+        old = "".join(line + "\r\n" for line in CONFIG).encode()
+        with open(os.path.join(self.dir, "MirrPane.cnf"), "wb") as f:
+            f.write(old)
+        return old
+
+    def press_write(self, pane):
+        """Changes a setting on the configuration screen and writes the file."""
+        pane.send_keys("C")
+        pane.wait_for_text("Configuration Function")
+        pane.send_keys("S", "W")
+
+    def assert_left_as_it_was(self, old):
+        with open(os.path.join(self.dir, "MirrPane.cnf"), "rb") as f:
+            self.assertEqual(f.read(), old)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["MirrPane.cnf", "a.txt", "b.txt"])
 
     def row_of(self, lines, text):
         return next(y for y, line in enumerate(lines) if line == text)
@@ -121,6 +146,42 @@ class ConfigFile(ProgramCase):
         self.assertTrue(os.path.islink(link))
         self.assertEqual(sorted(os.listdir(self.dir)),
                          ["MirrPane.cnf", "a.txt", "b.txt", "c" * 250])
+
+    def test_a_write_past_the_file_size_limit_says_so_and_the_program_goes_on(self):
+        # The limit (512 bytes in the shell's blocks) is less than the sixteen lines.
+        old = self.write_config()
+        pane, _ = self.start(before="ulimit -f 1 && ")
+        self.press_write(pane)
+        pane.wait_for_text("Error writing MirrPane.cnf . . .")
+        pane.send_keys("Enter")
+        pane.wait_for_text(STATUS)
+        pane.send_keys("q", "Enter")
+        self.assertEqual(pane.wait_dead(), 0)
+        self.assert_left_as_it_was(old)
+
+    def test_an_ending_signal_in_the_middle_of_a_write_leaves_no_temporary_file(self):
+        # The preloaded fsync holds the program once the temporary file is written.
+        old = self.write_config()
+        hold_dir = tempfile.mkdtemp(prefix="mp-e2e-hold-")
+        self.addCleanup(shutil.rmtree, hold_dir, True)
+        held = os.path.join(hold_dir, "held")
+        library = os.path.join(e2e_common.ARGS.build_dir, "tests", "e2e", "libmp_hold_fsync.so")
+        # A sanitized program wants its runtime first among the libraries, before any preloaded.
+        asan = os.environ.get("ASAN_OPTIONS", "")
+        env = {"LD_PRELOAD": library, "MP_E2E_HOLD_FSYNC": held,
+               "ASAN_OPTIONS": (asan + ":" if asan else "") + "verify_asan_link_order=0"}
+        pane, _ = self.start(env=env)
+        self.press_write(pane)
+        deadline = time.monotonic() + 30
+        while not os.path.exists(held):
+            self.assertLess(time.monotonic(), deadline, "the write never reached fsync")
+            time.sleep(0.05)
+        temporaries = [name for name in os.listdir(self.dir) if name.startswith(".MirrPane.cnf.")]
+        self.assertEqual(len(temporaries), 1, os.listdir(self.dir))
+        (program,) = pane.foreground_children()
+        os.kill(program, signal.SIGTERM)
+        self.assertEqual(pane.wait_dead(), 128 + signal.SIGTERM)
+        self.assert_left_as_it_was(old)
 
 
 if __name__ == "__main__":

@@ -18,14 +18,15 @@ class FileNames(ProgramCase):
     @classmethod
     def make_files(cls, directory):
         os.mkdir(os.path.join(directory, "old"))
-        contents = {"a.txt": "alpha %d\n", "b.txt": "beta %d\n", "old/a.txt": "old alpha %d\n"}
+        contents = {"a.txt": "alpha %d\n", "b.txt": "beta %d\n", "old/a.txt": "old alpha %d\n",
+                    "x\u00e9.txt": "accented %d\n"}
         for name, line in contents.items():
             with open(os.path.join(directory, name), "w") as f:
                 f.writelines(line % i for i in range(1, 31))
 
-    def start(self, args):
+    def start(self, args, env=None):
         return self.tmux.new_pane([e2e_common.ARGS.program, "-x"] + args, 80, 25, cwd=self.dir,
-                                  env={"MP": "/nonexistent"})
+                                  env=dict({"MP": "/nonexistent"}, **(env or {})))
 
     def type_name(self, pane, name):
         """Answers the question on screen with a typed name and Enter."""
@@ -53,6 +54,18 @@ class FileNames(ProgramCase):
         self.type_name(pane, "b.txt")
         one, two = self.compared(pane)
         self.assertIn("alpha 1", one)
+        self.assertIn("beta 1", two)
+        self.quit(pane)
+
+    def test_an_accented_letter_typed_in_a_utf8_terminal(self):
+        # é arrives as the two bytes C3 A9, which are also xterm's eight-bit Alt-I.
+        pane = self.start([], env={"LC_ALL": "C.UTF-8"})
+        self.type_name(pane, "x\u00e9.txt")
+        lines = pane.wait_for_text("File One is:")
+        self.assertTrue(any(re.search(r"File One is:  /\S*/x\u00e9.txt ", l) for l in lines), lines)
+        self.type_name(pane, "b.txt")
+        one, two = self.compared(pane)
+        self.assertIn("accented 1", one)
         self.assertIn("beta 1", two)
         self.quit(pane)
 

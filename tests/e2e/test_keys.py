@@ -68,6 +68,19 @@ class ProbeScreen(unittest.TestCase):
         self.pane.send_text("\u00fc\u2591\u20ac\u00bd")  # ü ░ (€ has no glyph: dropped) ½
         self.assertEqual(self.received(3), [(0x81, 0), (0xB0, 0), (0xAB, 0)])
 
+    def test_bytes_with_bit_7_set_are_read_by_the_locale(self):
+        # C3 A9 is é in UTF-8, and xterm's eight-bit Alt-C, Alt-) elsewhere; F0 is its Alt-P.
+        cases = [("C.UTF-8", ["c3", "a9", "f0", "7a"], [(0x82, 0), (ord("z"), 0)]),
+                 ("C", ["c3", "a9", "f0", "7a"], [(302, 0), (281, 0), (ord("z"), 0)])]
+        for locale, sent, keys in cases:
+            with self.subTest(locale=locale):
+                self.pane = self.tmux.new_pane([e2e_common.ARGS.probe], width=80, height=25,
+                                               env={"LC_ALL": locale})
+                self.pane.wait_for_text("ready")
+                self.count = 0
+                self.tmux.tmux("send-keys", "-t", self.pane.target, "-H", *sent)
+                self.assertEqual(self.received(len(keys)), keys)
+
     def test_screen_shows_glyphs_colours_and_cursor(self):
         lines = self.pane.capture()
         self.assertEqual(lines[23], "glyphs \u263a\u263b\u2665\u00b6\u00a7\u2302\u2591\u2592"

@@ -1,6 +1,7 @@
 """The directory pick list and the file viewer in a real terminal: F1 at the file prompts, a file
 picked after ParentDir and a subdirectory, the list remembering its directory for File Two, V
-viewing a text file to its end, and Esc in the list ending the program with the terminal restored."""
+viewing a text file to its end, Esc answered while the viewer skips a line without end, and Esc
+in the list ending the program with the terminal restored."""
 
 import os
 import shutil
@@ -27,6 +28,10 @@ class PickList(ProgramCase):
             f.writelines("second file line %d\n" % i for i in range(1, 41))
         with open(os.path.join(other, "notes.txt"), "w") as f:
             f.writelines("note number %d\n" % i for i in range(1, 21))
+        images = os.path.join(directory, "images")
+        os.mkdir(images)
+        image, = e2e_common.write_sparse_files(images, ["disk.img"], 64 << 30)
+        e2e_common.write_at(image, 0, b"disk image")
 
     def start(self):
         """The program without names, from the subdirectory start, at its File One prompt."""
@@ -127,6 +132,23 @@ class PickList(ProgramCase):
         self.assertEqual(pane.wait_dead(), 0)
         self.assertEqual(pane.info("#{alternate_on}"), "0")
         self.assertIn("Thank you for using Mirrorpane", "\n".join(pane.capture()))
+
+    def test_esc_ends_viewing_a_file_without_line_ends(self):
+        # 64 GiB with no line end, as a disk image: the viewer skips the rest of its one line and
+        # answers Esc while it does.
+        pane = self.tmux.new_pane([e2e_common.ARGS.program], 80, 25,
+                                  cwd=os.path.join(self.dir, "images"), env={"MP": "/nonexistent"})
+        pane.wait_for_text(PROMPT)
+        self.open_list(pane, "disk.img")
+        self.move_to(pane, "disk.img")
+        pane.send_keys("v")
+        lines = pane.wait_for_text("disk image")
+        self.assertIn("Viewing %s/images/disk.img" % self.dir, lines[21])
+        pane.send_keys("Escape")
+        lines = pane.wait_until(lambda l: "To select this filename" in l[21], what="the list")
+        self.assertIn("disk.img", lines[21])
+        pane.send_keys("Escape")
+        self.assertEqual(pane.wait_dead(), 0)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 """The terminal is given back by the program itself on every way out: normal end through the
 quit question, Ctrl-C, SIGTERM, SIGHUP, a crash signal, every other signal that ends a process
-by default, and Ctrl-Z with fg before the normal end; a burst of stops and continues lets no
-frame out onto the primary screen."""
+by default, a CPU limit running out, and Ctrl-Z with fg before the normal end; a burst of stops
+and continues lets no frame out onto the primary screen."""
 
 import os
 import shlex
@@ -116,6 +116,25 @@ class StopBursts(ProgramCase):
     def test_no_byte_reaches_the_primary_screen(self):
         self.assertEqual(self.primary_screen_after_search(300),
                          self.primary_screen_after_search(0))
+
+class CpuLimit(ProgramCase):
+    """A CPU limit whose soft and hard values are the same runs out during a long search."""
+
+    @classmethod
+    def make_files(cls, directory):
+        for name in ("big1", "big2"):
+            subprocess.run(["truncate", "-s", "64G", os.path.join(directory, name)], check=True)
+
+    def test_the_terminal_is_given_back_when_the_limit_runs_out(self):
+        # The kernel's SIGKILL at the hard limit cannot be caught; SIGXCPU a second before it is.
+        command = "(ulimit -t 2; MP=/nonexistent exec %s %s %s)" % (
+            shlex.quote(e2e_common.ARGS.program),
+            *(shlex.quote(os.path.join(self.dir, n)) for n in ("big1", "big2")))
+        result = check_way_out(self.tmux, command, READY, end_by_keys("*"))
+        self.assertEqual(result["status"], 128 + signal.SIGXCPU)
+        self.assertEqual(result["after"], result["before"])
+        self.assertEqual(result["screen"], PRIMARY_SCREEN)
+
 
 if __name__ == "__main__":
     e2e_common.main()

@@ -1,6 +1,6 @@
 """Alt-D hands the terminal to the user's shell and takes it back (at the size the terminal has
-by then); without a shell to run the program says so; a program ended by SIGTERM or SIGHUP while
-the shell runs takes the shell with it."""
+by then); without a shell to run the program says so; a program ended by any signal while the
+shell runs takes the shell with it and leaves the terminal as it was."""
 
 import os
 import signal
@@ -10,7 +10,7 @@ import unittest
 
 import e2e_common
 from e2e_common import ProgramCase, write_text_files
-from tmux_harness import ShellPane
+from tmux_harness import PRIMARY_SCREEN, ShellPane
 
 STATUS = "[Q] to Quit"
 
@@ -57,11 +57,33 @@ class Shell(ProgramCase):
         fitting = [line[:70].rstrip() for line in before[:20]]
         pane.wait_until(lambda lines: lines == fitting, what="the screen cut to 70 x 20")
 
-    def test_sigterm_or_sighup_during_the_shell_ends_it_too(self):
+    def test_the_shell_runs_under_the_users_cpu_limit(self):
+        # The program lowers its own soft limit below an equal hard one; the shell keeps 30.
+        pane = self.tmux.new_pane(
+            "ulimit -t 30; env -i SHELL=%s PS1='inner$ ' TERM=screen MP=/nonexistent %s -x a.txt "
+            "b.txt" % (shutil.which("dash") or "/bin/sh", e2e_common.ARGS.program), 80, 25,
+            cwd=self.dir)
+        pane.wait_for_text(STATUS)
+        pane.send_keys("M-d")
+        pane.wait_for_text("inner$")
+        pane.send_text("ulimit -St; ulimit -Ht")
+        pane.send_keys("Enter")
+        lines = pane.wait_until(lambda lines: lines.count("30") == 2 or "29" in lines,
+                                what="the shell's soft and hard CPU limits")
+        self.assertEqual(lines.count("30"), 2, lines)
+        pane.send_keys("e", "x", "i", "t", "Enter")
+        pane.wait_for_text(STATUS)
+        pane.send_keys("q", "Enter")
+        self.assertEqual(pane.wait_dead(), 0)
+
+    def test_a_signal_that_ends_the_program_during_the_shell_ends_it_too(self):
         # Started from the user's shell, which stays: nothing else would end the inner shell.
-        for signum in (signal.SIGTERM, signal.SIGHUP):
+        # A fault's signal (SEGV) and a limit's (XCPU) end it as well as those sent to end.
+        for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGUSR1, signal.SIGALRM,
+                       signal.SIGPIPE, signal.SIGXCPU, signal.SIGSEGV):
             with self.subTest(signal=signum):
                 outer = ShellPane(self.tmux)
+                before = outer.terminal_settings()
                 program = outer.start("SHELL=%s PS1='inner$ ' MP=/nonexistent %s -x %s %s" % (
                     shutil.which("dash") or "/bin/sh", e2e_common.ARGS.program,
                     *(os.path.join(self.dir, n) for n in ("a.txt", "b.txt"))), STATUS)
@@ -70,12 +92,16 @@ class Shell(ProgramCase):
                 shells = children_of(program)
                 self.assertEqual(len(shells), 1)
                 os.kill(program, signum)
-                outer.wait_for_prompt()
+                # The user's shell says nothing of a broken pipe: its prompt follows the inner one.
+                outer.pane.wait_until(lambda lines: [l for l in lines if l.strip()][-1].endswith(
+                    ShellPane.PROMPT.rstrip()), what="the user's shell prompt")
                 self.assertEqual(outer.last_status(), 128 + signum)
                 deadline = time.monotonic() + 5
                 while alive(shells[0]) and time.monotonic() < deadline:
                     time.sleep(0.01)
                 self.assertFalse(alive(shells[0]), "the shell outlived the program")
+                self.assertEqual(outer.terminal_settings(), before)
+                self.assertEqual(outer.screen_state(), PRIMARY_SCREEN)
 
     def test_no_shell_to_run(self):
         pane = self.start({"TERM": "screen", "MP": "/nonexistent"})

@@ -1,6 +1,6 @@
-// Feeds arbitrary terminal input to the key decoder, as the key loop would: every prefix is
-// decoded, a Partial answer is resolved by the Esc timeout, and the invariants of the decoder's
-// contract are checked on every answer.
+// Feeds arbitrary terminal input to the key decoder, as the key loop would, in a UTF-8 locale
+// and in one that is not: every prefix is decoded, a Partial answer is resolved by the Esc
+// timeout, and the invariants of the decoder's contract are checked on every answer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,19 +24,18 @@ void CheckAnswer(DecodeResult result, const DecodedKey& out, size_t n) {
   if (result == DecodeResult::Invalid) Require(out.key.code == 0);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Decodes the whole input as the key loop does, with bytes of bit 7 read as `high` says.
+void DecodeAll(const uint8_t* data, size_t size, HighBytes high) {
   size_t at = 0;
   while (at < size) {
     const size_t n = size - at;
     // Every shorter prefix must be Partial or agree with what the longer input starts with.
     DecodedKey out{};
-    const DecodeResult result = DecodeKey(data + at, n, out);
+    const DecodeResult result = DecodeKey(data + at, n, out, high);
     CheckAnswer(result, out, n);
     for (size_t k = 1; k < n && k <= LongestKeySequence; ++k) {
       DecodedKey prefix{};
-      const DecodeResult early = DecodeKey(data + at, k, prefix);
+      const DecodeResult early = DecodeKey(data + at, k, prefix, high);
       CheckAnswer(early, prefix, k);
       if (early != DecodeResult::Partial && result != DecodeResult::Partial) {
         Require(early == result && prefix.length == out.length);
@@ -44,11 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     if (result == DecodeResult::Partial) {
-      out = DecodeAfterTimeout(data + at, n);
+      out = DecodeAfterTimeout(data + at, n, high);
       Require(out.length > 0 && out.length <= n);
       Require(out.key.code >= 0 && out.key.code <= 511);
     }
     at += out.length;
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  DecodeAll(data, size, HighBytes::Utf8);
+  DecodeAll(data, size, HighBytes::EightBitMeta);
   return 0;
 }

@@ -18,7 +18,7 @@ out="$build/tests/fuzz"
 mkdir -p "$out/corpus"
 # Seeds: a few real sequences mixed with UTF-8, so that the fuzzer starts inside the longer forms.
 printf '\033[1;5H\033OP\033[15;2~\033p\303\260\033[[A\033[7^' >"$out/corpus/seed-keys"
-printf '\033[\033O5R\342\226\221\033\033x' >"$out/corpus/seed-mixed"
+printf '\033[\033O5R\342\226\221\033\033x\303\251\351' >"$out/corpus/seed-mixed"
 cd "$out"
 ./key_decoder_fuzz -max_total_time="$seconds" -max_len=64 -print_final_stats=1 \
   -dict="$out/key_decoder.dict" -artifact_prefix="$out/" corpus

@@ -1,4 +1,8 @@
 // The next-mismatch search as the user sees it: where it stops, what it marks, what it says.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,45 @@ TEST_F(CompareScreens, FilesThatSayTheyAreEmptyAreComparedAsTheyAre) {
   EXPECT_NE(Cells(r.snapshots[0], 1, 13, 1), " ");
   EXPECT_FALSE(Shows(r.snapshots[1], "identical"));
   EXPECT_EQ(AttrAt(r.snapshots[1], 1, 11) & 0x80, 0x80);  // the first characters differ
+}
+
+// A sparse file of `size` bytes, all zero but for byte `at`.
+void WriteSparse(const std::string& path, int64_t size, int64_t at, char byte) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(ftruncate(fd, size), 0);
+  ASSERT_EQ(pwrite(fd, &byte, 1, at), 1);
+  close(fd);
+}
+
+// Expects frame line y to show `title` from column 2 on.
+void ExpectTitle(const ScreenSnapshot& shot, int y, const std::string& title) {
+  EXPECT_EQ(Cells(shot, 2, y, static_cast<int>(title.size())), title) << "row " << y;
+}
+
+TEST_F(CompareScreens, APositionPastSixDigitsMovesTheTitleRight) {
+  // A difference past the first gigabyte: both frames show a ten-digit offset.
+  constexpr int64_t Size = 1073000100, At = 1073000000;
+  WriteSparse(dir + "/a.bin", Size, At, 1);
+  WriteSparse(dir + "/b.bin", Size, At, 2);
+  const auto r = Play(Run({"a.bin", "b.bin"}, {Key('*'), Snap(), Key('Z'), Key('2'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_PICTURE(r.snapshots[0], "frame_wide_position");
+  ExpectTitle(r.snapshots[0], 1, "[Byte: 1073000000][ File 1:  ");
+  ExpectTitle(r.snapshots[0], 23, "[Byte: 1073000000][ File 2:  b.bin ]");
+  EXPECT_PICTURE(r.snapshots[1], "frame_wide_position_zoomed");
+  // Zoomed on file 2: the wider field of the zoomed title, on the lower frame line.
+  ExpectTitle(r.snapshots[1], 23, "[Byte: 1073000000 ][ File 2:  b.bin ]");
+}
+
+TEST_F(CompareScreens, ALineNumberPastSixDigitsMovesTheTitleRight) {
+  const std::string lines(1000000, '\n');
+  Write("a.txt", lines + "one\n");
+  Write("b.txt", lines + "two\n");
+  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key('*'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  ExpectTitle(r.snapshots[0], 1, "[Line: 1000001][ File 1:  ");
+  ExpectTitle(r.snapshots[0], 23, "[Line: 1000001][ File 2:  b.txt ]");
 }
 
 TEST_F(CompareScreens, ZoomedSearchChangesNothing) {

@@ -69,16 +69,21 @@ TEST_F(FindScreens, HexHitAcrossARowAndTheTidiedEntryOfferedAgain) {
 }
 
 TEST_F(FindScreens, ATidiedEntryLongerThanTheFieldIsSearchedAgainWhole) {
+  // The first ten bytes stand alone at 65, before the next place of all fifteen at 85.
   const std::string bytes = "\x01\x23\x45\x67\x89\xAB\xCD\xEF\x01\x23\x45\x67\x89\xAB\xCD";
-  Write("a.bin", std::string(40, 'x') + bytes + std::string(40, 'x') + bytes);
+  const std::string gap(10, 'x');
+  Write("a.bin", std::string(40, 'x') + bytes + gap + bytes.substr(0, 10) + gap + bytes);
   Write("b.bin", "y");
   std::vector<ScriptStep> script{Key('F'), Key('1'), Key('N')};
   Append(script, Keys("0123456789ABCDEF0123456789ABCD"));  // 30 digits: tidied, 44 characters
-  Append(script, {Key(KeyEnter), Snap(), Key('F'), Key('1'), Key('N'), Key(KeyEnter), Snap()});
+  Append(script,
+         {Key(KeyEnter), Snap(), Key('F'), Key('1'), Key('N'), Snap(), Key(KeyEnter), Snap()});
   const auto r = Play(Run({"a.bin", "b.bin"}, script));
-  ASSERT_EQ(r.snapshots.size(), 2u);
+  ASSERT_EQ(r.snapshots.size(), 3u);
   EXPECT_EQ(Cells(r.snapshots[0], 9, 1, 6), "    40");
-  EXPECT_EQ(Cells(r.snapshots[1], 9, 1, 6), "    95");
+  // The field shows the entry's start with the cursor on its first character.
+  EXPECT_PICTURE(r.snapshots[1], "find_hex_prompt_long");
+  EXPECT_EQ(Cells(r.snapshots[2], 9, 1, 6), "    85");
 }
 
 TEST_F(FindScreens, TheSearchingBoxNamesTheFileAndAKeyStopsIt) {

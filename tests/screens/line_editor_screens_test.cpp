@@ -114,6 +114,11 @@ const Stage Stages[] = {
     {"editor_control_characters", 30, "a", {KeyTab, CtrlJ, 'b', KeyEnter}},
     // Esc after typing: the text stays as typed.
     {"editor_escaped", 30, "", {'h', 'i', KeyEsc}},
+    // A text longer than the field, after End: its last characters and the cursor after them.
+    {"editor_long_text_end",
+     30,
+     "01 23 45 67 89 AB CD EF 01 23 45 67 89 AB CD",
+     {KeyEnd, KeyEnter}},
     // PgDn in the chart field shows chart page 1 above it; PgUp from page 0 shows page 2.
     {"editor_chart_page_down", 76, "20 09", {KeyPgDn, KeyEnter}},
     {"editor_chart_page_up", 76, "20 09", {KeyPgUp, KeyEnter}},

@@ -218,7 +218,9 @@ TEST_F(PickListScreens, ProgramFilesAreNotViewed) {
 }
 
 TEST_F(PickListScreens, AVeryLargeDirectoryEndsWithAndMore) {
-  for (int i = 0; i < 10001; ++i) Write("f" + std::to_string(100000 + i), "");
+  // The list reads the first 10,000 names the directory gives, in its own order, which depends on
+  // the file system: the names differ only past the 13 characters the list shows of them.
+  for (int i = 0; i < 10001; ++i) Write("entry-number-" + std::to_string(100000 + i), "");
   std::vector<ScriptStep> script;
   for (int i = 0; i < 156; ++i) script.push_back(Key(KeyPgDn));
   Append(script, {Key(KeyEnd), Key(KeyEnter), Snap(), Key(KeyEsc)});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
@@ -105,6 +106,7 @@ std::string Setting(int line) {
 
 TEST_F(ConfigFileTest, EachLineTakesItsValidAndOddValuesAndReportsTheRest) {
   const std::string longIgnoreLine = std::string(254, ' ') + "41 42";
+  const std::string overlongIgnoreLine = "41 42" + std::string(2000, ' ') + "43";
   struct Case {
     int line;
     const char* text;
@@ -175,6 +177,8 @@ TEST_F(ConfigFileTest, EachLineTakesItsValidAndOddValuesAndReportsTheRest) {
       {11, "0D..0A", true, "09 0A 0D 20 "},
       // The whole line counts, also past 255 characters.
       {11, longIgnoreLine.c_str(), false, "41 42 "},
+      // Past the longest text a set can have, the rest of the line is passed over.
+      {11, overlongIgnoreLine.c_str(), false, "41 42 "},
   };
   const CharSet defaultSet = Modes.IgnoreSet;
   for (const Case& c : cases) {
@@ -264,6 +268,45 @@ TEST_F(ConfigFileTest, ANumberLineLooksForItsNumberPastEmptyLines) {
   Read(Join(lines));
   EXPECT_EQ(MainFore(), 7);
   EXPECT_EQ(MainBack(), 2);
+}
+
+// A file of a gigabyte (sparse: nothing written but its lines) is read as its lines say, in
+// memory that does not grow with it: a long line is passed over, and after the sixteenth line
+// nothing more is looked at.
+TEST_F(ConfigFileTest, AHugeFileIsReadLineByLineInBoundedMemory) {
+  constexpr off_t Gigabyte = off_t{1} << 30;
+  const std::string rest = Join(std::vector<std::string>(ValidLines.begin() + 1, ValidLines.end()));
+  const struct {
+    const char* name;
+    std::string head;  // written at the start, then a hole of a gigabyte of zero bytes
+    std::string tail;  // written after the hole
+    std::vector<int> reported;
+  } cases[] = {
+      {"a gigabyte of comment on line 1", "12      Main Screen ", "\r\n" + rest, {}},
+      {"a gigabyte after the sixteen lines", Join(ValidLines), "", {}},
+      {"a gigabyte alone, one line of zero bytes",
+       "",
+       "",
+       {1, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
+    Modes.BellOn = false;
+    const std::string path = Write("MirrPane.cnf", c.head);
+    fs::resize_file(path, static_cast<uintmax_t>(Gigabyte));
+    if (!c.tail.empty()) std::ofstream(path, std::ios::binary | std::ios::app) << c.tail;
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    std::vector<int> bad;
+    EXPECT_EQ(ReadConfigFile(path, bad), FileOk);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+    EXPECT_EQ(bad, c.reported);
+    EXPECT_EQ(MainFore(), c.reported.empty() ? 12 : 7);
+    EXPECT_EQ(Modes.BellOn, c.reported.empty());
+  }
 }
 
 TEST_F(ConfigFileTest, AFileThatCannotBeOpenedChangesNothingAndSaysSo) {

@@ -25,6 +25,18 @@ TEST(Utf8ToCp437, ValidInvalidAndCutCharacters) {
   for (const auto& c : cases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.name;
 }
 
+// A typed name goes to the system as UTF-8, and every glyph of the upper half comes back as
+// itself when the name is drawn.
+TEST(Cp437TextToUtf8, TypedLettersBecomeTheSystemsBytes) {
+  EXPECT_EQ(Cp437TextToUtf8("x\x82.txt"), "x\xC3\xA9.txt");  // é
+  EXPECT_EQ(Cp437TextToUtf8("\xC9\xFF"), "\xE2\x95\x94\xC2\xA0");
+  EXPECT_EQ(Cp437TextToUtf8("a\tb"), "a\tb");
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    const std::string glyph(1, static_cast<char>(code));
+    EXPECT_EQ(NameGlyphs(Cp437TextToUtf8(glyph)), glyph) << code;
+  }
+}
+
 // Names as the system gives them: what is no UTF-8 keeps its own glyph, byte for byte.
 TEST(NameGlyphs, NamesAreDrawnAsGlyphs) {
   const struct {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "unit/bell_probe.h"
 #include "unit/screen_probe.h"
@@ -76,6 +77,11 @@ TEST_F(FileViewerTest, ScreenfulsEndMarkAndClosingPrompt) {
        {' '},
        {std::string(74, 'x'), "next", EndMark},
        true},
+      {"a line longer than a read block",
+       std::string(static_cast<size_t>(TextLineBlockBytes) * 2 + 5, 'y') + "\nnext\n",
+       {' '},
+       {std::string(74, 'y'), "next", EndMark},
+       true},
       {"control characters as glyphs",
        "a\tb\x07\x08\x1B\x0C|\n",
        {' '},
@@ -104,6 +110,22 @@ TEST_F(FileViewerTest, ScreenfulsEndMarkAndClosingPrompt) {
                 std::string::npos);
     }
   }
+}
+
+// A line with no end in sight (a disk image) is skipped a block at a time with a look for a key
+// in between: a key ends the viewing as Esc at a page prompt does, and is taken.
+TEST_F(FileViewerTest, AKeyEndsTheViewingWhileALongLineIsSkipped) {
+  const std::string name = Write("disk image");
+  ASSERT_EQ(truncate(name.c_str(), int64_t{1} << 32), 0);  // 4 GiB, the rest of it zeros
+  FillPattern();
+  HeadlessScript.push_back(ScriptStep{KeyEvent{'q', 0}, false, true, 2});
+  Script({});
+  ViewTextFile(name, 16);
+  EXPECT_EQ(HeadlessReadKey().code, 'z');
+  EXPECT_EQ(ViewRow(2).substr(0, 10), "disk image");
+  EXPECT_EQ(ViewRow(3), EndMark);
+  EXPECT_NE(RowText(22, 1, 80).find("Viewing " + name), std::string::npos);
+  EXPECT_NE(RowText(23, 1, 80).find("Press [Esc] to Quit"), std::string::npos);
 }
 
 TEST_F(FileViewerTest, AFileThatCannotBeOpenedRingsAndWaitsForAKey) {

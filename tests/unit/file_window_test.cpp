@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
+#include "unit/child_run.h"
 
 namespace {
 
@@ -470,6 +471,40 @@ TEST_F(FileWindowTest, AFileThatGrowsAfterOpeningIsReadToItsNewEnd) {
       EXPECT_EQ(window.lastRow, (45000 + Modes.HexWidth - 1) / Modes.HexWidth);
       EXPECT_EQ(window.lastByteIndex, (45000 - 1) % Modes.HexWidth);
     }
+  }
+}
+
+// A file whose read would wait for data (a silent FIFO in place of /proc/kmsg, which also says
+// it is empty) fills the window with what has arrived and ends there, in every view.
+TEST_F(FileWindowTest, AFileWhoseReadWouldWaitEndsWhereItsDataEnds) {
+  ASSERT_EQ(mkfifo((dir + "kmsg").c_str(), 0644), 0);
+  const std::string arrived = "<6>one\n<6>two\n";
+  for (int width : {0, 24, 80}) {
+    SCOPED_TRACE(width);
+    UseMode(width == 0, width == 0 ? 24 : width);
+    const std::string answer = RunInChild([&] {
+      Open("");
+      const int fd = open((dir + "kmsg").c_str(), O_RDONLY | O_NONBLOCK);
+      const int writer = open((dir + "kmsg").c_str(), O_WRONLY);
+      if (write(writer, arrived.data(), arrived.size()) < 0) return std::string("!");
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      CloseFile(window.fd);
+      window.fd = fd;
+      RebuildWindow(window, 0, 0, 1);
+      std::string rows = window.atEnd ? "end;" : "open;";
+      for (int64_t r = 0; r < window.lastRow; ++r)
+        rows += (Modes.AsciiMode ? RowText(window, r) : HexRowBytes(window, r)) + ";";
+      return rows;
+    });
+    std::string expected = "end;";
+    if (Modes.AsciiMode) {
+      expected += "<6>one;<6>two;";
+    } else {
+      std::string row = arrived;
+      row.resize(static_cast<size_t>(Modes.HexWidth), '\0');
+      expected += row + ";";
+    }
+    EXPECT_EQ(answer, expected);
   }
 }
 

@@ -1,18 +1,24 @@
 #include "platform/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "unit/child_run.h"
 
 namespace {
 
@@ -106,6 +112,41 @@ TEST_F(FilesTest, SearchResultCodesAndAttributes) {
   EXPECT_EQ(entry.size, 5u);
 }
 
+// A bounded read gives the entries in the directory's own order and takes no more of them from
+// the directory than its limit, one to know there are more, and what it leaves out (".", "..",
+// a hidden name, a FIFO): never the whole of a large directory.
+TEST_F(FilesTest, ABoundedDirectoryReadStopsAtItsLimit) {
+  for (int i = 0; i < 300; ++i) Write("n" + std::to_string(i), "");
+  Write(".hidden", "");
+  ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0644), 0);
+  MakeDir("sub");
+  NameList order;  // what the read may keep, in the directory's order
+  DIR* d = opendir(dir.c_str());
+  ASSERT_NE(d, nullptr);
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name[0] != '.' && name != "pipe") order.push_back(name);
+  }
+  closedir(d);
+  ASSERT_EQ(order.size(), 301u);
+  const size_t leftOut = 4;  // ".", "..", ".hidden" and "pipe"
+  for (const size_t limit : {size_t{0}, size_t{1}, size_t{10}, size_t{300}, size_t{301}}) {
+    SCOPED_TRACE(limit);
+    DirectoryRead read;
+    ASSERT_EQ(ReadDirectory(dir + "*.*", AttrDirectory | AttrArchive, limit, read), FileOk);
+    NameList names;
+    for (const DirEntry& e : read.entries) names.push_back(e.name);
+    EXPECT_EQ(names, NameList(order.begin(), order.begin() + static_cast<long>(limit)));
+    EXPECT_EQ(read.more, limit < order.size());
+    EXPECT_LE(read.examined, std::min(limit + 1, order.size()) + leftOut);
+  }
+  DirectoryRead read;
+  ASSERT_EQ(ReadDirectory(dir + "n29?", 0, 100, read), FileOk);
+  EXPECT_EQ(read.entries.size(), 10u);
+  EXPECT_EQ(ReadDirectory(dir + "missing/*.*", AttrAll, 100, read), PathNotFound);
+  EXPECT_EQ(ReadDirectory(dir + "n1/*.*", AttrAll, 100, read), PathNotFound);
+}
+
 TEST(ExpandPathTest, MakesAbsoluteAndResolvesDotsTextually) {
   const std::string cwd = CurrentDirectory();
   const std::string parent = cwd == "/" ? "/" : cwd.substr(0, cwd.rfind('/'));
@@ -182,6 +223,40 @@ TEST_F(FilesTest, OpensRegularFilesOnlyAndReadsThem) {
   EXPECT_EQ(ReadFileAt(fd, 0, buffer, 1), -1);
 }
 
+// A FIFO whose writer stays silent stands in for /proc/kmsg, whose read waits for the kernel's
+// next message: both report size 0. What has arrived is read, and then the file counts as ended
+// instead of the read waiting; data that comes later is read by a later read. The descriptor is
+// tried blocking and non-blocking (as the open leaves a file of size 0).
+TEST_F(FilesTest, AFileOfSizeZeroIsReadAsFarAsItsDataHasArrived) {
+  ASSERT_EQ(mkfifo((dir + "kmsg").c_str(), 0644), 0);
+  struct Step {
+    std::string written;  // what the writer writes before the read
+    std::string read;     // what the read gives
+  };
+  const Step steps[] = {{"", ""}, {"<6>first\n", "<6>first\n"}, {"", ""}, {"<6>more", "<6>more"}};
+  for (const bool blocking : {true, false}) {
+    SCOPED_TRACE(blocking ? "blocking" : "non-blocking");
+    const std::string answer = RunInChild([&] {
+      const int fd = open((dir + "kmsg").c_str(), O_RDONLY | O_NONBLOCK);
+      const int writer = open((dir + "kmsg").c_str(), O_WRONLY);
+      if (blocking) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      std::string log = "size " + std::to_string(FileSizeOf(fd)) + ";";
+      int64_t offset = 0;
+      for (const Step& step : steps) {
+        if (write(writer, step.written.data(), step.written.size()) < 0) return std::string("!");
+        char buffer[64];
+        const int64_t n = ReadFileAt(fd, offset, buffer, sizeof buffer);
+        log += n < 0 ? "error;" : std::string(buffer, static_cast<size_t>(n)) + ";";
+        offset += std::max<int64_t>(n, 0);
+      }
+      return log;
+    });
+    std::string expected = "size 0;";
+    for (const Step& step : steps) expected += step.read + ";";
+    EXPECT_EQ(answer, expected);
+  }
+}
+
 TEST_F(FilesTest, DirectoriesAndTheirFileSystem) {
   MakeDir("sub");
   const std::string before = CurrentDirectory();
@@ -230,6 +305,82 @@ TEST_F(FilesTest, TextLinesEndAtCrLfOrCrLf) {
   EXPECT_EQ(ReadTextLines(dir + "sub", lines), AccessDenied);
 }
 
+// The text-line reader, in blocks of any size: a CR LF split between two blocks is one end, and
+// what is not kept of a long line is skipped one block per call, so that a caller can look for a
+// key in between.
+TEST_F(FilesTest, TextLinesAreReadInBlocksAndTheRestOfALongLineSkipped) {
+  const struct {
+    const char* what;
+    std::string text;
+    NameList lines;  // the first four characters of each
+  } cases[] = {
+      {"empty", "", {}},
+      {"CR, LF, CR LF and no end", "ab\rcd\r\nef\n\ng", {"ab", "cd", "ef", "", "g"}},
+      {"LF CR is two ends", "a\n\rb\r", {"a", "", "b"}},
+      {"long lines are cut", "abcdefghij\r\nxy\n0123456789", {"abcd", "xy", "0123"}},
+      {"a long last line", "abcdefghij", {"abcd"}},
+  };
+  for (const int64_t block : {1, 2, 3, 5, 64}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", blocks of " + std::to_string(block));
+      Write("lines.txt", c.text);
+      int error = 0;
+      TextLineReader reader;
+      reader.fd = OpenReadOnlyFile(dir + "lines.txt", error);
+      reader.blockBytes = block;
+      NameList lines;
+      std::string line;
+      while (!TextLinesEnded(reader)) {
+        bool taken = ReadLineStart(reader, 4, line);
+        while (!taken) taken = SkipLineRest(reader);
+        lines.push_back(line);
+      }
+      CloseFile(reader.fd);
+      EXPECT_EQ(lines, c.lines);
+    }
+  }
+
+  // 40 characters and an LF in blocks of 4: the first block gives the two kept, then each call
+  // skips one block, the tenth finding the end.
+  Write("long.txt", std::string(40, 'x') + "\nnext");
+  int error = 0;
+  TextLineReader reader;
+  reader.fd = OpenReadOnlyFile(dir + "long.txt", error);
+  reader.blockBytes = 4;
+  std::string line;
+  EXPECT_FALSE(ReadLineStart(reader, 2, line));
+  EXPECT_EQ(line, "xx");
+  int calls = 1;
+  while (!SkipLineRest(reader)) ++calls;
+  EXPECT_EQ(calls, 10);
+  EXPECT_TRUE(ReadLineStart(reader, 8, line));
+  EXPECT_EQ(line, "next");
+  EXPECT_TRUE(TextLinesEnded(reader));
+  CloseFile(reader.fd);
+}
+
+// The reader of the viewer on a file whose read would wait (a silent FIFO standing in for
+// /proc/kmsg): the lines that have arrived, then the end.
+TEST_F(FilesTest, TextLinesOfAFileWhoseReadWouldWaitEndWhereItsDataEnds) {
+  ASSERT_EQ(mkfifo((dir + "kmsg").c_str(), 0644), 0);
+  const std::string answer = RunInChild([&] {
+    TextLineReader reader;
+    reader.fd = open((dir + "kmsg").c_str(), O_RDONLY | O_NONBLOCK);
+    const int writer = open((dir + "kmsg").c_str(), O_WRONLY);
+    const std::string arrived = "<6>one\n<6>two";
+    if (write(writer, arrived.data(), arrived.size()) < 0) return std::string("!");
+    fcntl(reader.fd, F_SETFL, fcntl(reader.fd, F_GETFL) & ~O_NONBLOCK);
+    std::string lines, line;
+    while (!TextLinesEnded(reader)) {
+      bool taken = ReadLineStart(reader, 80, line);
+      while (!taken) taken = SkipLineRest(reader);
+      lines += line + ";";
+    }
+    return lines;
+  });
+  EXPECT_EQ(answer, "<6>one;<6>two;");
+}
+
 // Records come whole, padded past the end of the file; only regular files are read.
 TEST_F(FilesTest, FixedSizeRecordsArePaddedWithTheFill) {
   Write("pages", "abcdefgh");
@@ -268,10 +419,10 @@ TEST_F(FilesTest, TextFilesAreWrittenWholeOrNotAtAll) {
   ASSERT_EQ(stat((dir + "new.cnf").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  // A directory stands where the file would go: the rename fails and nothing is left over.
+  // A directory stands where the file would go: it is refused and nothing is left over.
   MakeDir("taken.cnf");
   Write("taken.cnf/inside", "x");
-  EXPECT_EQ(WriteTextFile(dir + "taken.cnf", "three"), WriteFault);
+  EXPECT_EQ(WriteTextFile(dir + "taken.cnf", "three"), AccessDenied);
   EXPECT_EQ(names(), (NameList{".", "..", "new.cnf", "taken.cnf"}));
   EXPECT_EQ(WriteTextFile(dir + "nowhere/x.cnf", "four"), PathNotFound);
 }
@@ -308,17 +459,22 @@ TEST_F(FilesTest, AWholeFileWriteReplacesTheFileOrLeavesItAsItWas) {
 }
 
 // A write that fails half-way (here: the file size limit, as a full disk would) leaves the old
-// file byte for byte and no temporary file. Run in a child, which takes the limit alone.
+// file byte for byte and no temporary file. The limit's signal, whose default ends the process,
+// does not end it: the write fails as any other, and the signal's handling is as it was after.
+// Run in a child, which takes the limit alone.
 TEST_F(FilesTest, AWholeFileWriteThatFailsHalfWayLeavesTheOldFile) {
   const std::string old = "old contents\r\n";
   Write("MirrPane.cnf", old);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{8, 8};
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(WriteTextFile(dir + "MirrPane.cnf", std::string(4096, 'n')) == FileOk ? 0 : 1);
+    const bool failed = WriteTextFile(dir + "MirrPane.cnf", std::string(4096, 'n')) != FileOk;
+    struct sigaction after {};
+    sigaction(SIGXFSZ, nullptr, &after);
+    _exit(!failed ? 0 : after.sa_handler != SIG_DFL ? 2 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -326,6 +482,86 @@ TEST_F(FilesTest, AWholeFileWriteThatFailsHalfWayLeavesTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadAll(dir + "MirrPane.cnf"), old);
   EXPECT_EQ(Names(dir + "*", AttrAll), (NameList{".", "..", "MirrPane.cnf"}));
+}
+
+// Only a regular file is replaced, also through a link: a device node, a FIFO or a directory
+// stays as it is (no file is renamed over it) and no temporary file is left.
+TEST_F(FilesTest, AWholeFileWriteReplacesNothingButARegularFile) {
+  ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0644), 0);
+  MakeDir("adir");
+  // A node of the null device of our own, so that a faulty write cannot touch the system's.
+  const bool device = mknod((dir + "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const struct {
+    const char* name;
+    const char* target;  // what the name is a link to, or nullptr for the thing itself
+    mode_t type;
+  } cases[] = {
+      {"fifo", nullptr, S_IFIFO},         {"fifo.cnf", "fifo", S_IFIFO}, {"adir", nullptr, S_IFDIR},
+      {"adir.cnf", "adir", S_IFDIR},      {"null.cnf", "null", S_IFCHR}, {"null", nullptr, S_IFCHR},
+      {"chain.cnf", "fifo.cnf", S_IFIFO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.type == S_IFCHR && !device) continue;  // only root makes device nodes
+    if (c.target != nullptr) {
+      ASSERT_EQ(symlink(c.target, (dir + c.name).c_str()), 0);
+    }
+    EXPECT_EQ(WriteTextFile(dir + c.name, "text\r\n"), AccessDenied);
+    struct stat st {};
+    ASSERT_EQ(stat((dir + c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    if (c.type == S_IFCHR) {
+      EXPECT_EQ(st.st_rdev, makedev(1, 3));
+    }
+    if (c.target != nullptr) {
+      ASSERT_EQ(lstat((dir + c.name).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
+    for (const std::string& name : Names(dir + ".*", AttrAll))
+      EXPECT_TRUE(name == "." || name == "..") << name;
+  }
+  EXPECT_TRUE(Names(dir + "adir/*", AttrAll & ~AttrDirectory).empty());
+}
+
+// A link that names no file yet stays a link, and the file it names is made; where that file
+// cannot be made, nothing is.
+TEST_F(FilesTest, AWholeFileWriteThroughADanglingLinkMakesTheFileItNames) {
+  MakeDir("real");
+  MakeDir("links");
+  const struct {
+    const char* link;
+    const char* target;
+    int code;
+    const char* made;  // the file that gets the text, relative to the scratch directory
+  } cases[] = {
+      {"links/plain.cnf", "plain.txt", FileOk, "links/plain.txt"},
+      {"links/up.cnf", "../real/up.txt", FileOk, "real/up.txt"},
+      {"links/chain.cnf", "plain2.cnf", FileOk, "links/chain.txt"},
+      {"links/nowhere.cnf", "missing/x.txt", PathNotFound, nullptr},
+      {"links/loop.cnf", "loop.cnf", PathNotFound, nullptr},
+  };
+  ASSERT_EQ(symlink("chain.txt", (dir + "links/plain2.cnf").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "real/absolute.txt").c_str(), (dir + "links/absolute.cnf").c_str()), 0);
+  EXPECT_EQ(WriteTextFile(dir + "links/absolute.cnf", "made\r\n"), FileOk);
+  EXPECT_EQ(ReadAll(dir + "real/absolute.txt"), "made\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    ASSERT_EQ(symlink(c.target, (dir + c.link).c_str()), 0);
+    EXPECT_EQ(WriteTextFile(dir + c.link, "made\r\n"), c.code);
+    struct stat st {};
+    ASSERT_EQ(lstat((dir + c.link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    if (c.made != nullptr) {
+      EXPECT_EQ(ReadAll(dir + c.made), "made\r\n");
+      ASSERT_EQ(stat((dir + c.made).c_str(), &st), 0);
+      const mode_t mask = umask(0);
+      umask(mask);
+      EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    }
+  }
+  EXPECT_EQ(Names(dir + "real/*", AttrAll & ~AttrDirectory), (NameList{"absolute.txt", "up.txt"}));
+  EXPECT_EQ(Names(dir + "links/*.txt", AttrAll), (NameList{"chain.txt", "plain.txt"}));
+  EXPECT_TRUE(Names(dir + "links/.*", AttrAll & ~AttrDirectory).empty());
 }
 
 // A file its owner protected from writing stays so; root may write anything.
@@ -369,6 +605,15 @@ TEST_F(FilesTest, ANameUnderACurrentDirectoryDeeperThanThePathLimitStillOpens) {
   char bytes[4] = {};
   EXPECT_EQ(ReadFileAt(fd, 0, bytes, 4), 4);
   CloseFile(fd);
+
+  // A whole-file write there makes the file, and replaces it, with no temporary file left.
+  for (const char* text : {"first\r\n", "second\r\n"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(WriteTextFile(ExpandPath("MirrPane.cnf"), text), FileOk);
+    EXPECT_EQ(ReadAll("MirrPane.cnf"), text);
+    EXPECT_EQ(Names(ExpandPath("*"), AttrAll),
+              (NameList{".", "..", "MirrPane.cnf", "a.txt", "b.txt"}));
+  }
   EXPECT_EQ(ChangeDirectory(saved), FileOk);
 }
 

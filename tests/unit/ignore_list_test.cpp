@@ -143,16 +143,21 @@ TEST(EditIgnoreList, EnterAndEscBothApplyTheEditedText) {
     EXPECT_EQ(e.text, "01..03 09 0A 0D 20 7F ");
     EXPECT_EQ(e.set, Codes({{1, 3}, {9, 10}, {13, 13}, {32, 32}, {127, 127}}));
   }
-  // A text longer than the field keeps what the field does not show; the field shows whole
-  // items only, and what is typed there is added.
+  // A text longer than the field is edited whole: the field shows its start, what is typed
+  // there is added, and the codes past the field can be reached and taken out.
   CharSet spread;
   for (int c = 0; c < 120; c += 3) spread.set(static_cast<size_t>(c));
-  const Edited kept = EditWithKeys(FormatIgnoreSet(spread), {KeyEnter});
+  const std::string spreadText = FormatIgnoreSet(spread);  // 40 codes, 120 characters
+  const Edited kept = EditWithKeys(spreadText, {KeyEnter});
   EXPECT_EQ(kept.set, spread);
-  EXPECT_EQ(RowText(23, 3, 78), FormatIgnoreSet(spread).substr(0, 75) + "\xF0");
-  const Edited edited = EditWithKeys(FormatIgnoreSet(spread),
-                                     {KeyHome, KeyDel, KeyDel, KeyDel, '7', 'F', ' ', KeyEnter});
+  EXPECT_EQ(RowText(23, 3, 78), spreadText.substr(0, 76));
+  const Edited edited =
+      EditWithKeys(spreadText, {KeyHome, KeyDel, KeyDel, KeyDel, '7', 'F', ' ', KeyEnter});
   EXPECT_EQ(edited.set, CharSet(spread).reset(0).set(0x7F));
+  const Edited lastOut =
+      EditWithKeys(spreadText, {KeyEnd, KeyBackspace, KeyBackspace, KeyBackspace, KeyEnter});
+  EXPECT_EQ(lastOut.set, CharSet(spread).reset(0x75));
+  EXPECT_EQ(RowText(23, 3, 78), spreadText.substr(42, 75) + "\xF0");
   // Everything taken out leaves an empty set, which the editor accepts.
   const Edited emptied = EditWithKeys("20 ", {KeyBackspace, KeyBackspace, KeyBackspace, KeyEnter});
   EXPECT_EQ(emptied.set, CharSet());

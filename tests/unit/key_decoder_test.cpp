@@ -31,15 +31,15 @@ std::string Describe(const std::string& bytes) {
   return out;
 }
 
-DecodeResult Decode(const std::string& bytes, DecodedKey& out) {
-  return DecodeKey(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+DecodeResult Decode(const std::string& bytes, DecodedKey& out, HighBytes high = HighBytes::Utf8) {
+  return DecodeKey(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, high);
 }
 
-void ExpectComplete(const std::vector<KeyCase>& cases) {
+void ExpectComplete(const std::vector<KeyCase>& cases, HighBytes high = HighBytes::Utf8) {
   for (const KeyCase& c : cases) {
     const std::string bytes = c.bytes[0] == 0 ? std::string(1, '\0') : std::string(c.bytes);
     DecodedKey out{};
-    EXPECT_EQ(Decode(bytes, out), DecodeResult::Complete) << Describe(bytes);
+    EXPECT_EQ(Decode(bytes, out, high), DecodeResult::Complete) << Describe(bytes);
     EXPECT_EQ(out.key.code, c.code) << Describe(bytes);
     EXPECT_EQ(out.key.shift, c.shift) << Describe(bytes);
     EXPECT_EQ(out.length, bytes.size()) << Describe(bytes);
@@ -47,14 +47,14 @@ void ExpectComplete(const std::vector<KeyCase>& cases) {
 }
 
 // Decodes a whole burst of input as the key loop does, the Esc timer expiring at its end.
-std::vector<KeyEvent> DecodeStream(const std::string& input) {
+std::vector<KeyEvent> DecodeStream(const std::string& input, HighBytes high = HighBytes::Utf8) {
   std::vector<KeyEvent> keys;
   const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
   size_t at = 0;
   while (at < input.size()) {
     DecodedKey out{};
-    if (DecodeKey(bytes + at, input.size() - at, out) == DecodeResult::Partial)
-      out = DecodeAfterTimeout(bytes + at, input.size() - at);
+    if (DecodeKey(bytes + at, input.size() - at, out, high) == DecodeResult::Partial)
+      out = DecodeAfterTimeout(bytes + at, input.size() - at, high);
     if (out.key.code != 0) keys.push_back(out.key);
     at += out.length;
   }
@@ -106,17 +106,12 @@ TEST(KeyDecoder, KeysOfThePcTableFromXtermAndTmux) {
       {"\033[6;5~", KeyCtrlPgDn, C},
       {"\033[1;5H", KeyCtrlHome, C},
       {"\033[5;5~", KeyCtrlPgUp, C},
+      // Alt-letter is Esc and the letter.
       {"\033p", KeyAltP, 0},
       {"\033d", KeyAltD, 0},
       {"\033f", KeyAltF, 0},
       {"\033x", KeyAltX, 0},
       {"\033P", KeyAltP, 0},
-      {"\xc3\xb0", KeyAltP, 0},
-      {"\xc3\xa4", KeyAltD, 0},
-      {"\xc3\xa6", KeyAltF, 0},
-      {"\xc3\xb8", KeyAltX, 0},
-      // The same bytes as Latin letters: xterm's eight-bit Alt-I is é, so é is Alt-I.
-      {"\xc3\xa9", 279, 0},
   });
 }
 
@@ -208,6 +203,14 @@ TEST(KeyDecoder, Utf8CharactersBecomeCodePage437) {
       {"\xe2\x94\x82", 0xB3, 0},  // │
       {"\xce\xb1", 0xE0, 0},      // α
       {"\xc2\xa0", 0xFF, 0},      // no-break space
+      // Latin letters whose bytes are also xterm's eight-bit Alt-letter: typed, they are letters.
+      {"\xc3\xa9", 0x82, 0},  // é, not Alt-I
+      {"\xc3\xa4", 0x84, 0},  // ä, not Alt-D
+      {"\xc3\xa6", 0x91, 0},  // æ, not Alt-F
+      {"\xc3\x89", 0x90, 0},  // É, not Alt-I
+      {"\xc3\x96", 0x99, 0},  // Ö, not Alt-V
+      {"\xc3\xb1", 0xA4, 0},  // ñ, not Alt-Q
+      {"\xc3\xba", 0xA3, 0},  // ú, not Alt-Z
   });
 }
 
@@ -221,6 +224,8 @@ TEST(KeyDecoder, UndecodableInputIsDropped) {
   const DropCase cases[] = {
       {"\xe2\x82\xac", 3},      // € has no code page 437 glyph
       {"\xe2\x98\xba", 3},      // ☺ would come in as Ctrl-A
+      {"\xc3\xb0", 2},          // ð (also xterm's eight-bit Alt-P) has no glyph
+      {"\xc3\xb8", 2},          // ø likewise (Alt-X)
       {"\xf0\x9f\x98\x80", 4},  // an emoji
       {"\x80", 1},              // a stray continuation byte
       {"\xc3"
@@ -250,6 +255,39 @@ TEST(KeyDecoder, UndecodableInputIsDropped) {
     EXPECT_EQ(out.length, c.dropped) << Describe(c.bytes);
     EXPECT_EQ(out.key.code, 0) << Describe(c.bytes);
   }
+}
+
+// In a locale that is not UTF-8, a byte with bit 7 set is a key of its own: Alt with the letter
+// of its low seven bits (xterm's eight-bit meta), or nothing.
+TEST(KeyDecoder, EightBitMetaOutsideUtf8) {
+  ExpectComplete(
+      {
+          {"\xf0", KeyAltP, 0},
+          {"\xd0", KeyAltP, 0},
+          {"\xe4", KeyAltD, 0},
+          {"\xe6", KeyAltF, 0},
+          {"\xf8", KeyAltX, 0},
+          {"\xe9", 279, 0},
+          {"\xc3", 302, 0},  // the first byte of a UTF-8 é is Alt-C here
+          {"\033p", KeyAltP, 0},
+          {"\033OP", KeyF1, 0},
+          {"a", 'a', 0},
+      },
+      HighBytes::EightBitMeta);
+  const DropCase drops[] = {
+      {"\xb1", 1},  // Alt-1: only letters come this way
+      {"\xa9", 1}, {"\x80", 1}, {"\xff", 1}, {"\033\xe9", 2},
+  };
+  for (const DropCase& c : drops) {
+    DecodedKey out{};
+    EXPECT_EQ(Decode(c.bytes, out, HighBytes::EightBitMeta), DecodeResult::Invalid)
+        << Describe(c.bytes);
+    EXPECT_EQ(out.length, c.dropped) << Describe(c.bytes);
+  }
+  std::vector<KeyCode> codes;
+  for (const KeyEvent& key : DecodeStream("x\xc3\xa9\xf0", HighBytes::EightBitMeta))
+    codes.push_back(key.code);
+  EXPECT_EQ(codes, (std::vector<KeyCode>{'x', 302, KeyAltP}));
 }
 
 TEST(KeyDecoder, OverlongSequenceIsDroppedNotAwaited) {
@@ -298,6 +336,8 @@ TEST(KeyDecoder, BurstsSplitIntoTheirKeys) {
       {"\033[99~x", {'x'}},
       {"\033[12\rz", {KeyEnter, 'z'}},
       {"\xc3\xbc\033OP\033p", {0x81, KeyF1, KeyAltP}},
+      {"x\xc3\xa9.txt", {'x', 0x82, '.', 't', 'x', 't'}},
+      {"\xc3\xc3\xa9", {0x82}},  // a character cut short is dropped, the next one read
       {"\xe2\x82\xac*", {'*'}},
       {"\033", {KeyEsc}},
   };

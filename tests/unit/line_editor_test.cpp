@@ -250,8 +250,63 @@ const EditCase EditCases[] = {
      4,
      2},
     {"KeysWithoutAMeaningBeep", "abc", 30, {KeyUp, KeyF2, KeyAltF, KeyEnter}, "abc", false, 4, 3},
-    // A text the field cannot hold is taken as far as the field reaches.
-    {"TooLongATextIsCutToTheField", "ABCDE", 3, {KeyEnter}, "ABC", false, 4, 0},
+    // A text longer than the field is kept whole; it starts with the cursor on its first
+    // character and may hold as many characters as it was given.
+    {"LongTextComesBackWhole", "ABCDEFGH", 5, {KeyEnter}, "ABCDEFGH", false, 1, 0},
+    {"LongTextEscComesBackWhole", "ABCDEFGH", 5, {KeyEsc}, "ABCDEFGH", true, 1, 0},
+    {"LongTextEndStaysInTheField", "ABCDEFGH", 5, {KeyEnd, KeyEnter}, "ABCDEFGH", false, 5, 0},
+    {"LongTextHomeAfterEnd", "ABCDEFGH", 5, {KeyEnd, KeyHome, KeyEnter}, "ABCDEFGH", false, 1, 0},
+    {"LongTextTypedCharacterReplaces", "ABCDEFGH", 5, {'X', KeyEnter}, "XBCDEFGH", false, 2, 0},
+    {"LongTextAfterEndTypingHasNoEffect",
+     "ABCDEFGH",
+     5,
+     {KeyEnd, 'X', KeyEnter},
+     "ABCDEFGH",
+     false,
+     5,
+     0},
+    {"LongTextInsertsWhereADeletionMadeRoom",
+     "ABCDEFGH",
+     5,
+     {KeyEnd, KeyBackspace, KeyBackspace, 'Y', 'Z', '!', KeyEnter},
+     "ABCDEFY!",
+     false,
+     5,
+     0},
+    {"LongTextRightStopsAtItsLastCharacter",
+     "ABCDEFGH",
+     5,
+     {KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyEnter},
+     "ABCDEFGH",
+     false,
+     5,
+     1},
+    {"LongTextLeftScrollsBack",
+     "ABCDEFGH",
+     5,
+     {KeyEnd, KeyLeft, KeyLeft, KeyLeft, KeyLeft, KeyLeft, KeyLeft, KeyEnter},
+     "ABCDEFGH",
+     false,
+     1,
+     0},
+    {"LongTextWordRightPastTheField",
+     "ONE, TWO, SIX",
+     5,
+     {KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyCtrlRight, KeyEnter},
+     "ONE, TWO, SIX",
+     false,
+     5,
+     1},
+    {"LongTextDelAtItsStart", "ABCDEFGH", 5, {KeyDel, KeyDel, KeyEnter}, "CDEFGH", false, 1, 0},
+    // Once it fits the field again, the end of a full field is one past it, as for a typed text.
+    {"LongTextCutToTheField",
+     "ABCDEFG",
+     5,
+     {KeyEnd, KeyBackspace, KeyBackspace, KeyEnter},
+     "ABCDE",
+     false,
+     6,
+     0},
 };
 
 TEST_F(LineEditor, KeyScripts) {
@@ -288,6 +343,19 @@ TEST_F(LineEditor, FieldShowsTheTextThenTheFillAndNothingMore) {
       // Control characters show their glyphs and move nothing.
       {"", 4, {KeyTab, CtrlJ}, "\t\n" + std::string(2, static_cast<char>(Fill))},
       {"ABC", 3, {KeyEnd, 'X'}, "ABC"},  // the character stored past a full field is not shown
+      // A longer text shows its start first, then the part around the cursor, moved no further
+      // than the cursor needs.
+      {"ABCDEFGH", 5, {}, "ABCDE"},
+      {"ABCDEFGH", 5, {KeyEnd}, "EFGH" + std::string(1, static_cast<char>(Fill))},
+      {"ABCDEFGH", 5, {KeyEnd, KeyLeft, KeyLeft, KeyLeft, KeyLeft, KeyLeft}, "DEFGH"},
+      {"ABCDEFGH", 5, {KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyRight}, "CDEFG"},
+      {"ABCDEFGH",
+       5,
+       {KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyHome},
+       "ABCDE"},
+      // While part of the text lies before the field, the field stays filled to one past the end.
+      {"ABCDEFGH", 5, {KeyEnd, KeyBackspace}, "DEFG" + std::string(1, static_cast<char>(Fill))},
+      {"ABCDEFGH", 5, {KeyEnd, KeyBackspace, KeyBackspace, KeyBackspace}, "ABCDE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

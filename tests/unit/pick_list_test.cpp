@@ -1,9 +1,11 @@
 #include "filesel/pick_list.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -112,20 +114,41 @@ TEST_F(ListingTest, ParentFirstThenNamesInByteOrderWithoutHiddenOrSpecialEntries
   }
 }
 
+// A directory over the capacity is read only as far as it: the first names in the directory's
+// own order are listed, sorted, and "■ and more" ends the listing.
 TEST_F(ListingTest, BoundedListingsAndUnreadableDirectories) {
-  for (const char* name : {"e", "d", "c", "b", "a"}) Write(name, 0);
+  for (int i = 0; i < 40; ++i) Write("f" + std::to_string(100 + i * 7 % 40), 0);
+  Write(".hidden", 0);             // never listed, never counted
+  std::vector<std::string> order;  // the names in the order the directory gives them
+  DIR* d = opendir(dir.c_str());
+  ASSERT_NE(d, nullptr);
+  while (const dirent* e = readdir(d))
+    if (e->d_name[0] != '.') order.push_back(e->d_name);
+  closedir(d);
+  ASSERT_EQ(order.size(), 40u);
+  // The first `n` names the directory gives, sorted, after ParentDir.
+  const auto firstOf = [&](size_t n) {
+    std::vector<std::string> names(order.begin(), order.begin() + static_cast<long>(n));
+    std::sort(names.begin(), names.end());
+    names.insert(names.begin(), ParentDirName);
+    return names;
+  };
+  const auto more = [](std::vector<std::string> names) {
+    names.push_back(MoreName);
+    return names;
+  };
   struct Case {
     const char* what;
     std::string pattern;
     size_t capacity;
     std::vector<std::string> names;
   };
-  const std::string more = MoreName;
   const Case cases[] = {
-      {"room for all", dir + "*.*", 5, {ParentDirName, "a", "b", "c", "d", "e"}},
-      {"cut short", dir + "*.*", 3, {ParentDirName, "a", "b", "c", more}},
+      {"room for all", dir + "*.*", 40, firstOf(40)},
+      {"one too many", dir + "*.*", 39, more(firstOf(39))},
+      {"cut short", dir + "*.*", 5, more(firstOf(5))},
       {"no such directory", dir + "gone/*.*", 5, {ParentDirName}},
-      {"a file as directory", dir + "a/*.*", 5, {ParentDirName}},
+      {"a file as directory", dir + "f100/*.*", 5, {ParentDirName}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -480,6 +480,73 @@ TEST_F(LayoutTest, APositionFieldThatNarrowsGivesBackTheFrameLine) {
   }
 }
 
+// A frame line as drawn: the corner, the title, the line up to column 79, the other corner.
+std::string FrameRow(const std::string& left, const std::string& title, const std::string& right) {
+  std::string row = Cp437(left) + title;
+  row.resize(79, '\xCD');
+  return row + Cp437(right);
+}
+
+TEST_F(LayoutTest, APositionWiderThanItsFieldMovesTheTitleAfterIt) {
+  const std::string n51(51, 'n');  // a title of 78 characters: whole at six digits
+  const struct {
+    bool zoomed;
+    std::string name;
+    int y;
+    int64_t r;
+    std::string row;
+  } cases[] = {
+      {false, "a", 1, 1234567, FrameRow("╒", "[Line: 1234567][ File 1:  a ]", "╕")},
+      {false, "a", 23, 5000000000LL, FrameRow("╘", "[Line: 5000000000][ File 2:  a ]", "╛")},
+      {true, "b", 23, 5000000000LL, FrameRow("╘", "[Line: 5000000000 ][ File 2:  b ]", "╛")},
+      // Moved past the frame's end, the title is cut as the box cuts a long one.
+      {false, n51, 1, 5000000000LL,
+       FrameRow("╒", "[Line: 5000000000][ File 1:  " + std::string(46, 'n'), "╕")},
+      {false, std::string(120, 'n'), 1, 5000000000LL,
+       FrameRow("╒", "[Line: 5000000000][ File 1:  " + std::string(46, 'n'), "╕")},
+      // A title that now ends on the corner's column gives way to the corner.
+      {false, n51, 1, 1234567, FrameRow("╒", "[Line: 1234567][ File 1:  " + n51 + " ", "╕")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    Comparison.Zoomed = c.zoomed;
+    Comparison.ZoomFile = 2;
+    TwoTextFiles();
+    Paths.Name1 = Paths.Name2 = c.name;
+    RedrawScreen(true);
+    const std::vector<uint8_t> full(VideoMemory, VideoMemory + VideoBytes);
+    ShowPosition(9, c.y, c.r, 0);
+    EXPECT_EQ(RowText(c.y), c.row);
+    EXPECT_EQ(AttrAt(9, c.y), Hilite);
+    EXPECT_EQ(AttrAt(40, c.y), Main);
+    // Back to six digits, the frame line is the one the full redraw drew.
+    ShowWindowPosition(c.y == 1 ? Comparison.WindowOne : Comparison.WindowTwo);
+    EXPECT_EQ(std::memcmp(VideoMemory, full.data(), VideoBytes), 0) << RowText(c.y);
+  }
+}
+
+TEST_F(LayoutTest, TheByteValueStaysWhileTheTitleMovesUnderIt) {
+  Modes.AsciiMode = false;
+  Modes.HexWidth = 80;
+  Comparison.MarkOffset = 1;
+  BuildHexWindow(Comparison.WindowOne, Bytes(0x40, 100));
+  BuildHexWindow(Comparison.WindowTwo, Bytes(0x61, 10));
+  Comparison.WindowOne.cursorColumn = 2;
+  Paths.Name1 = Paths.Name2 = std::string(60, 'n');
+  RedrawScreen(true);
+  ShowPosition(9, 1, 50000000, 2);  // ten digits
+  EXPECT_EQ(RowText(1, 1, 30), Cp437("╒[Byte: 3999999922][ File 1:  "));
+  EXPECT_EQ(RowText(1, 60, 80), Cp437("nnnnnnnn[Value: $42]╕"));
+  ShowWindowPosition(Comparison.WindowOne);
+  EXPECT_EQ(RowText(1, 1, 26), Cp437("╒[Byte:      2][ File 1:  "));
+  EXPECT_EQ(RowText(1, 60, 80), Cp437("nnnnnnnn[Value: $42]╕"));
+  // Once the value goes, the frame line under it is the moved title's.
+  ShowPosition(9, 1, 50000000, 2);
+  Comparison.MarkOffset = 0;
+  MarkCurrentHexByte(Comparison.WindowOne, 11);
+  EXPECT_EQ(RowText(1, 60, 80), std::string(17, 'n') + Cp437("═══╕"));
+}
+
 TEST_F(LayoutTest, NamesInTheTitlesAreDrawnAsGlyphs) {
   struct Case {
     const char* name;
