@@ -192,23 +192,24 @@ double SecondsSince(std::chrono::steady_clock::time_point begin) {
 
 void PrepareHeadless(bool ascii, int hexWidth) {
   Headless = true;
-  ScreenRows = 25;
+  Console.ScreenRows = 25;
   SetTextMode(25);
   SetGeometry(80, 25);
-  AsciiMode = ascii;
-  HexWidth = hexWidth;
-  ShiftRows = ShiftRowsForMode();
+  Modes.AsciiMode = ascii;
+  Modes.HexWidth = hexWidth;
+  Comparison.ShiftRows = ShiftRowsForMode();
 }
 
 int FindChild(bool ascii, bool ignoreCase, const std::string& path, const std::string& pattern) {
   PrepareHeadless(ascii, 24);
-  OpenWindow(WindowOne, path, 1);
+  OpenWindow(Comparison.WindowOne, path, 1);
   bool found = false;
   const auto begin = std::chrono::steady_clock::now();
-  SearchFile(pattern, ignoreCase, WindowOne, 1, found);
+  SearchFile(pattern, ignoreCase, Comparison.WindowOne, 1, found);
   const double seconds = SecondsSince(begin);
   std::printf("%.4f row %lld found %d peak %.2f\n", seconds,
-              static_cast<long long>(WindowOne.currentRow), found ? 1 : 0, PeakMiBOf(getpid()));
+              static_cast<long long>(Comparison.WindowOne.currentRow), found ? 1 : 0,
+              PeakMiBOf(getpid()));
   return 0;
 }
 

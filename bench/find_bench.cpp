@@ -50,7 +50,7 @@ RunResult BestOfThree(const std::vector<std::string>& argv) {
 // Child: one search from the top of the file to its end; prints its time and where it stopped.
 int SearchChild(bool ascii, bool ignoreCase, const std::string& path, const std::string& pattern) {
   // "ignore" runs with IgnoreChars on and the default set (tab, line feed, carriage return, blank).
-  if (IgnoreChars) {
+  if (Modes.IgnoreChars) {
     for (uint8_t c : {uint8_t{9}, uint8_t{10}, uint8_t{13}, uint8_t{32}}) SetIgnoreMember(c, true);
   }
   return FindChild(ascii, ignoreCase, path, pattern);
@@ -90,7 +90,7 @@ bool Report(const std::vector<Line>& lines) {
 
 int main(int argc, char** argv) {
   if (argc >= 6 && std::strcmp(argv[1], "--child") == 0) {
-    IgnoreChars = std::strcmp(argv[3], "ignore") == 0;
+    Modes.IgnoreChars = std::strcmp(argv[3], "ignore") == 0;
     return SearchChild(std::strcmp(argv[2], "text") == 0, std::strcmp(argv[3], "fold") == 0,
                        argv[4], argv[5]);
   }

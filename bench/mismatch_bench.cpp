@@ -55,32 +55,32 @@ constexpr Sizes QuickSizes{int64_t{64} << 20, 1600000};
 // Child: one search from the top of both files; prints its own time and where it stopped.
 int SearchChild(bool ascii, int hexWidth, const std::string& one, const std::string& two) {
   PrepareHeadless(ascii, hexWidth);
-  OpenWindow(WindowOne, one, 1);
-  OpenWindow(WindowTwo, two, 2);
+  OpenWindow(Comparison.WindowOne, one, 1);
+  OpenWindow(Comparison.WindowTwo, two, 2);
   const auto begin = std::chrono::steady_clock::now();
-  NextMismatch(one, two);
+  NextMismatch();
   const double seconds = SecondsSince(begin);
   const std::string message = HeadlessBoxes.empty() ? "" : HeadlessBoxes.back();
   std::printf("%.4f row %lld column %d \"%s\" peak %.2f\n", seconds,
-              static_cast<long long>(WindowOne.currentRow), WindowOne.cursorColumn, message.c_str(),
-              PeakMiBOf(getpid()));
+              static_cast<long long>(Comparison.WindowOne.currentRow),
+              Comparison.WindowOne.cursorColumn, message.c_str(), PeakMiBOf(getpid()));
   return 0;
 }
 
 // Child: pages both windows to their ends as PgDn does.
 int PagingChild(bool ascii, int hexWidth, const std::string& one, const std::string& two) {
   PrepareHeadless(ascii, hexWidth);
-  OpenWindow(WindowOne, one, 1);
-  OpenWindow(WindowTwo, two, 2);
+  OpenWindow(Comparison.WindowOne, one, 1);
+  OpenWindow(Comparison.WindowTwo, two, 2);
   const auto begin = std::chrono::steady_clock::now();
   const auto done = [](const FileWindow& w) { return w.atEnd && w.currentRow == w.lastRow; };
-  while (!done(WindowOne) || !done(WindowTwo)) {
-    PageForward(WindowOne);
-    PageForward(WindowTwo);
+  while (!done(Comparison.WindowOne) || !done(Comparison.WindowTwo)) {
+    PageForward(Comparison.WindowOne);
+    PageForward(Comparison.WindowTwo);
   }
   const double seconds = SecondsSince(begin);
-  std::printf("%.4f rows %lld peak %.2f\n", seconds, static_cast<long long>(WindowOne.currentRow),
-              PeakMiBOf(getpid()));
+  std::printf("%.4f rows %lld peak %.2f\n", seconds,
+              static_cast<long long>(Comparison.WindowOne.currentRow), PeakMiBOf(getpid()));
   return 0;
 }
 
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     // view).
     const bool ascii = std::strncmp(argv[3], "text", 4) == 0;
     const int hexWidth = std::strncmp(argv[3], "hex80", 5) == 0 ? 80 : 24;
-    IgnoreChars = std::strstr(argv[3], "-ignore") != nullptr;
+    Modes.IgnoreChars = std::strstr(argv[3], "-ignore") != nullptr;
     // MP_BENCH_WORKERS sets the scan's worker threads (to compare with fewer, or a cold cache).
     if (const char* workers = std::getenv("MP_BENCH_WORKERS")) ScanWorkers = std::atoi(workers);
     if (std::strcmp(argv[2], "search") == 0) return SearchChild(ascii, hexWidth, argv[4], argv[5]);

@@ -9,6 +9,7 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "display/screen_layout.h"
 #include "display/scrolling.h"
 #include "platform/presenter.h"
@@ -23,8 +24,8 @@ std::vector<uint8_t> Frame() {
 }
 
 size_t Bytes(const std::vector<uint8_t>* before, const std::vector<uint8_t>& after) {
-  return BuildFrameUpdate(before ? before->data() : nullptr, after.data(), ScreenRows, 2,
-                          ScreenRows, true)
+  return BuildFrameUpdate(before ? before->data() : nullptr, after.data(), Console.ScreenRows, 2,
+                          Console.ScreenRows, true)
       .size();
 }
 
@@ -34,32 +35,34 @@ struct Move {
 };
 
 void BothDown() {
-  if (AsciiMode) MarkOffset = 0;
-  LineForward(WindowOne);
-  LineForward(WindowTwo);
+  if (Modes.AsciiMode) Comparison.MarkOffset = 0;
+  LineForward(Comparison.WindowOne);
+  LineForward(Comparison.WindowTwo);
 }
 void FileOneDown() {
-  if (AsciiMode) MarkOffset = 0;
-  LineForward(WindowOne);
+  if (Modes.AsciiMode) Comparison.MarkOffset = 0;
+  LineForward(Comparison.WindowOne);
 }
 void FileTwoUp() {
-  if (AsciiMode) MarkOffset = 0;
-  LineBack(WindowTwo);
+  if (Modes.AsciiMode) Comparison.MarkOffset = 0;
+  LineBack(Comparison.WindowTwo);
 }
 
 void Measure(const char* view, bool ascii, int rows, bool parallel, const std::string& a,
              const std::string& b) {
-  AsciiMode = ascii;
-  HexWidth = 24;
-  ParallelScroll = parallel;
-  ScreenRows = rows;
+  Modes.AsciiMode = ascii;
+  Modes.HexWidth = 24;
+  Modes.ParallelScroll = parallel;
+  Console.ScreenRows = rows;
   SetTextMode(rows == 49 ? 50 : rows);
   SetGeometry(80, rows);
-  ShiftRows = ShiftRowsForMode();
-  OpenWindow(WindowOne, a, 1);
-  OpenWindow(WindowTwo, b, 2);
-  MarkOffset = ascii ? 0 : 1;
-  RedrawScreen(a, b, true);
+  Comparison.ShiftRows = ShiftRowsForMode();
+  Paths.Name1 = a;
+  Paths.Name2 = b;
+  OpenWindow(Comparison.WindowOne, a, 1);
+  OpenWindow(Comparison.WindowTwo, b, 2);
+  Comparison.MarkOffset = ascii ? 0 : 1;
+  RedrawScreen(true);
   for (int i = 0; i < 5; ++i) BothDown();
   const Move moves[] = {
       {"Down (both files)", BothDown}, {"End (file 1)", FileOneDown}, {"PgUp (file 2)", FileTwoUp}};
@@ -73,8 +76,8 @@ void Measure(const char* view, bool ascii, int rows, bool parallel, const std::s
                 view, rows, parallel ? "parallel" : "opposite", m.name, ours, full,
                 static_cast<double>(ours) / static_cast<double>(full));
   }
-  CloseWindow(WindowOne);
-  CloseWindow(WindowTwo);
+  CloseWindow(Comparison.WindowOne);
+  CloseWindow(Comparison.WindowTwo);
 }
 
 }  // namespace

@@ -2,17 +2,7 @@
 
 #include <algorithm>
 
-bool AsciiMode = true;
-bool WordStarMode = false;
-int HexWidth = 24;
-bool IgnoreChars = false;
-CharSet IgnoreSet = CharSet().set(9).set(10).set(13).set(32);  // tab, LF, CR, blank
-std::string IgnoreText;
-bool ShowSpecialChars = false;
-bool BellOn = false;
-bool SlowVideo = false;
-bool ParallelScroll = false;
-int HiliteMode = 0;
+Settings Modes;
 
 constexpr int HiliteFlashingBit = 16;  // a highlight foreground with it set flashes
 
@@ -36,20 +26,21 @@ constexpr SettingRow SettingsTable[ConfigLineCount] = {
     {HiliteBackEntry, SettingKind::Colour, "HiLi Back 1->", {7, 0}, 7, "", nullptr, nullptr,
      DeriveRule::None, {"      HiLi Screen background color (0 to 7)"},
      "Error reading HighLighted Back Color, nothing changed..."},
-    {WordStarEntry, SettingKind::Toggle, "WSMode(T/F)->", {'F', ' '}, 0, "TF", &WordStarMode,
+    {WordStarEntry, SettingKind::Toggle, "WSMode(T/F)->", {'F', ' '}, 0, "TF", &Modes.WordStarMode,
      nullptr, DeriveRule::FirstLetter,
      {"True    WordStar(tm) Mode Selected (T/F) (will strip hi bit of all chars)",
       "False   Non-WordStar(tm) Mode Selected (T/F) (prints all, even graphics chars)"},
      "Error reading WordStar Mode, nothing changed..."},
-    {ViewEntry, SettingKind::Toggle, "ASCMod(A/H)->", {'T', ' '}, 0, "AH", &AsciiMode, nullptr,
-     DeriveRule::ExactFirstLetter,
+    {ViewEntry, SettingKind::Toggle, "ASCMod(A/H)->", {'T', ' '}, 0, "AH", &Modes.AsciiMode,
+     nullptr, DeriveRule::ExactFirstLetter,
      {"ASCII   Ascii Mode to display files (ASCII/Hex)",
       "Hex     Hex Mode to display files (ASCII/Hex)"},
      "Error reading ASCII Mode, nothing changed..."},
-    {HexWidthEntry, SettingKind::Width, "HexW(24/80)->", {'2', '4'}, 0, "28", nullptr, &HexWidth,
-     DeriveRule::ExactFirstLetter, {"      Characters to Display in Hex Mode (24 or 80)"},
+    {HexWidthEntry, SettingKind::Width, "HexW(24/80)->", {'2', '4'}, 0, "28", nullptr,
+     &Modes.HexWidth, DeriveRule::ExactFirstLetter,
+     {"      Characters to Display in Hex Mode (24 or 80)"},
      "Error reading Hex Width, nothing changed..."},
-    {BlankModeEntry, SettingKind::Toggle, "BlnkMo(T/F)->", {'T', ' '}, 0, "TF", &IgnoreChars,
+    {BlankModeEntry, SettingKind::Toggle, "BlnkMo(T/F)->", {'T', ' '}, 0, "TF", &Modes.IgnoreChars,
      nullptr, DeriveRule::None,
      {"True    Ignore characters (T/F). Ignore Characters on next line.",
       "False   Do not Ignore characters (T/F).Ignore Characters on next line."},
@@ -57,27 +48,27 @@ constexpr SettingRow SettingsTable[ConfigLineCount] = {
     {NoEntry, SettingKind::IgnoreList, "", {0, 0}, 0, "", nullptr, nullptr, DeriveRule::None, {},
      "Error reading Bad Ignore Characters, nothing changed..."},
     {ShowSpecialEntry, SettingKind::Toggle, "ShowSp(T/F)->", {'T', ' '}, 0, "TF",
-     &ShowSpecialChars, nullptr, DeriveRule::None,
+     &Modes.ShowSpecialChars, nullptr, DeriveRule::None,
      {"True    Display Control Characters/High Graphics chars (Hex mode) (T/F)",
       "False   Display Control Characters/High Graphics chars as [.] (T/F)"},
      "Error reading Show special characters, nothing changed..."},
-    {VideoSpeedEntry, SettingKind::Toggle, "VidSpeed(S/F)", {'S', ' '}, 0, "SF", &SlowVideo,
+    {VideoSpeedEntry, SettingKind::Toggle, "VidSpeed(S/F)", {'S', ' '}, 0, "SF", &Modes.SlowVideo,
      nullptr, DeriveRule::NotSecondLetter,
      {"Slow    Slow Video Mode Selected (Slow/Fast)",
       "Fast    Fast Video Mode Selected (Slow/Fast)"},
      "Error reading Video Speed, nothing changed..."},
     {HiliteModeEntry, SettingKind::Choice, "HiLi(F/R/N)->", {'R', ' '}, 0, "FRN", nullptr,
-     &HiliteMode, DeriveRule::LetterPosition,
+     &Modes.HiliteMode, DeriveRule::LetterPosition,
      {"F       Flashing Mismatched line Selected (Flashing/Reverse/Normal)",
       "R       Reversed Mismatched line Selected (Flashing/Reverse/Normal)",
       "N       Normal Mismatched line Selected (Flashing/Reverse/Normal)"},
      "Error reading Hilight Mode, nothing changed..."},
-    {ScrollEntry, SettingKind::Toggle, "Scroll(P/O)->", {'O', ' '}, 0, "PO", &ParallelScroll,
+    {ScrollEntry, SettingKind::Toggle, "Scroll(P/O)->", {'O', ' '}, 0, "PO", &Modes.ParallelScroll,
      nullptr, DeriveRule::FirstLetter,
      {"P       Parallel Scrolling Mode Selected (Parallel/Opposite)",
       "O       Opposite Scrolling Mode Selected (Parallel/Opposite)"},
      "Error reading Scroll Mode, nothing changed..."},
-    {BellEntry, SettingKind::Toggle, "BellOn(T/F)->", {'T', ' '}, 0, "TF", &BellOn, nullptr,
+    {BellEntry, SettingKind::Toggle, "BellOn(T/F)->", {'T', ' '}, 0, "TF", &Modes.BellOn, nullptr,
      DeriveRule::None,
      {"True    Sound the Bell on Errors (T/F)", "False   Do not Sound the Bell at all (T/F)"},
      "Error reading Bell Sound, nothing changed..."},
@@ -146,7 +137,7 @@ void MakeHiliteFlashing() {
 }
 
 void SetIgnoreMember(uint8_t c, bool member) {
-  IgnoreSet[c] = member;
+  Modes.IgnoreSet[c] = member;
 }
 
 int ChoiceOf(const SettingRow& row, uint8_t c) {
@@ -218,5 +209,5 @@ void DeriveModes(int adapterKind) {
     if (row.kind == SettingKind::Width) *row.value = HexWidths[choice];
   }
   // EGA-class and monochrome adapters are never slow, whatever the letter says.
-  if (adapterKind == 1 || adapterKind == 5) SlowVideo = false;
+  if (adapterKind == 1 || adapterKind == 5) Modes.SlowVideo = false;
 }

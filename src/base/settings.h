@@ -64,22 +64,28 @@ void SetColourEntry(SettingsIndex entry, int value);
 // Sets the flashing bit of the highlight foreground, which makes the highlight blink.
 void MakeHiliteFlashing();
 
-// Working layer.
-extern bool AsciiMode;          // files are read and shown as text lines (else hex rows)
-extern bool WordStarMode;       // bit 7 of every shown character is cleared
-extern int HexWidth;            // bytes per hex row, 24 or 80
-extern bool IgnoreChars;        // comparisons leave out the characters of IgnoreSet
-extern CharSet IgnoreSet;       // codes the comparison and the search may skip
-extern std::string IgnoreText;  // text form of IgnoreSet
-extern bool ShowSpecialChars;   // hex view shows control and high characters as glyphs
-extern bool BellOn;             // the error beep sounds
-extern bool SlowVideo;          // video speed preference; shown and saved only
-extern bool ParallelScroll;     // both panes read downward (else file 1 reads upward)
-extern int HiliteMode;          // 0 flashing, 1 reversed, 2 normal; presets the highlight colours
+// The working layer: the modes the rest of the program consults. These are the built-in start
+// values; start-up derives them from SettingsBlock, and the configuration file, the command-line
+// switches, the configuration screen and single-key commands change them in place.
+struct Settings {
+  bool AsciiMode = true;      // files are read and shown as text lines (else hex rows)
+  bool WordStarMode = false;  // bit 7 of every shown character is cleared
+  int HexWidth = 24;          // bytes per hex row, 24 or 80
+  bool IgnoreChars = false;   // comparisons leave out the characters of IgnoreSet
+  // Codes the comparison and the search may skip: tab, LF, CR and blank at the start.
+  CharSet IgnoreSet{(1ULL << 9) | (1ULL << 10) | (1ULL << 13) | (1ULL << 32)};
+  std::string IgnoreText;         // text form of IgnoreSet
+  bool ShowSpecialChars = false;  // hex view shows control and high characters as glyphs
+  bool BellOn = false;            // the error beep sounds
+  bool SlowVideo = false;         // video speed preference; shown and saved only
+  bool ParallelScroll = false;    // both panes read downward (else file 1 reads upward)
+  int HiliteMode = 0;             // 0 flashing, 1 reversed, 2 normal; presets the highlight colours
+};
+extern Settings Modes;
 
 // True when code c is in IgnoreSet.
 inline bool InIgnoreSet(uint8_t c) {
-  return IgnoreSet[c];
+  return Modes.IgnoreSet[c];
 }
 // Adds or removes code c.
 void SetIgnoreMember(uint8_t c, bool member);

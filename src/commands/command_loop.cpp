@@ -4,8 +4,8 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "commands/find_command.h"
-#include "commands/loop_state.h"
 #include "commands/view_commands.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
@@ -15,42 +15,43 @@
 #include "ui/keyboard.h"
 #include "ui/quit_box.h"
 #include "ui/screen.h"
+#include "windows/file_window.h"
 
 namespace {
 
-std::string Name1, Name2;  // the two names the loop was started with
-
 // The window the "upper" keys move: file 1, or file 2 when zoomed on it.
 FileWindow& UpperTarget() {
-  return (Zoomed && ZoomFile == 2) ? WindowTwo : WindowOne;
+  return (Comparison.Zoomed && Comparison.ZoomFile == 2) ? Comparison.WindowTwo
+                                                         : Comparison.WindowOne;
 }
 // The window the "lower" keys move: file 2, or file 1 when zoomed on it (and in single-file mode).
 FileWindow& LowerTarget() {
-  return (Zoomed && ZoomFile == 1) ? WindowOne : WindowTwo;
+  return (Comparison.Zoomed && Comparison.ZoomFile == 1) ? Comparison.WindowOne
+                                                         : Comparison.WindowTwo;
 }
 // The zoomed file's window.
 FileWindow& ZoomTarget() {
-  return ZoomFile == 2 ? WindowTwo : WindowOne;
+  return Comparison.ZoomFile == 2 ? Comparison.WindowTwo : Comparison.WindowOne;
 }
 
 void RedrawPanes() {
-  RedrawScreen(Name1, Name2, false);
+  RedrawScreen(false);
 }
 
 // The column marker is cleared before row moves in text view; the hex byte cursor stays. A mark
 // on the screen goes with it, also in the pane that the move leaves alone.
 void ClearMarker() {
-  if (!AsciiMode) return;
-  const bool marked = MarkOffset > 0;
-  MarkOffset = 0;
+  if (!Modes.AsciiMode) return;
+  const bool marked = Comparison.MarkOffset > 0;
+  Comparison.MarkOffset = 0;
   if (marked) RedrawPanes();
 }
 
 bool ShiftHeld() {
-  return ShiftFlags & (ShiftLeft | ShiftRight);
+  return Console.ShiftFlags & (ShiftLeft | ShiftRight);
 }
 bool CtrlAndShiftHeld() {
-  return (ShiftFlags & ShiftCtrl) && ShiftHeld();
+  return (Console.ShiftFlags & ShiftCtrl) && ShiftHeld();
 }
 
 void UpperLineBack() {
@@ -72,16 +73,16 @@ void LowerLineForward() {
 
 void BothLineBack() {
   ClearMarker();
-  if (Zoomed) return LineBack(ZoomTarget());
-  LineBack(WindowOne);
-  LineBack(WindowTwo);
+  if (Comparison.Zoomed) return LineBack(ZoomTarget());
+  LineBack(Comparison.WindowOne);
+  LineBack(Comparison.WindowTwo);
 }
 
 void BothLineForward() {
   ClearMarker();
-  if (Zoomed) return LineForward(ZoomTarget());
-  LineForward(WindowOne);
-  LineForward(WindowTwo);
+  if (Comparison.Zoomed) return LineForward(ZoomTarget());
+  LineForward(Comparison.WindowOne);
+  LineForward(Comparison.WindowTwo);
 }
 
 // A page back redraws only when the file was not on its first row (PageBack beeps otherwise).
@@ -112,75 +113,76 @@ void LowerPageForward() {
 }
 
 void BothPagesUp() {
-  MarkOffset = AsciiMode ? 0 : 1;
+  ResetMark();
   bool moved;
-  if (Zoomed) {
+  if (Comparison.Zoomed) {
     moved = ZoomTarget().currentRow != 0;
     PageBack(ZoomTarget());
   } else {
-    moved = WindowOne.currentRow != 0 || WindowTwo.currentRow != 0;
-    PageBack(WindowOne);
-    PageBack(WindowTwo);
+    moved = Comparison.WindowOne.currentRow != 0 || Comparison.WindowTwo.currentRow != 0;
+    PageBack(Comparison.WindowOne);
+    PageBack(Comparison.WindowTwo);
   }
   if (moved)
     RedrawPanes();
   else
     Beep();
-  if (WindowOne.currentRow == 0) Found1 = false;
-  if (WindowTwo.currentRow == 0) Found2 = false;
-  if (WindowOne.currentRow == 0 && WindowTwo.currentRow == 0) CompareStarted = false;
+  if (Comparison.WindowOne.currentRow == 0) Comparison.Found1 = false;
+  if (Comparison.WindowTwo.currentRow == 0) Comparison.Found2 = false;
+  if (Comparison.WindowOne.currentRow == 0 && Comparison.WindowTwo.currentRow == 0)
+    Comparison.CompareStarted = false;
 }
 
 void BothPagesDown() {
-  MarkOffset = AsciiMode ? 0 : 1;
-  if (Zoomed) {
+  ResetMark();
+  if (Comparison.Zoomed) {
     PageForward(ZoomTarget());
   } else {
-    PageForward(WindowOne);
-    PageForward(WindowTwo);
+    PageForward(Comparison.WindowOne);
+    PageForward(Comparison.WindowTwo);
   }
   RedrawPanes();
 }
 
 void AlignOrCursorLeft() {
-  if (AsciiMode) return AlignFiles(WindowTwo, WindowOne, 2, Name1, Name2);
-  CursorLeft(WindowOne);
+  if (Modes.AsciiMode) return AlignFiles(Comparison.WindowTwo, Comparison.WindowOne, 2);
+  CursorLeft(Comparison.WindowOne);
 }
 
 void AlignOrCursorRight() {
-  if (AsciiMode) return AlignFiles(WindowOne, WindowTwo, 1, Name1, Name2);
-  CursorRight(WindowOne);
+  if (Modes.AsciiMode) return AlignFiles(Comparison.WindowOne, Comparison.WindowTwo, 1);
+  CursorRight(Comparison.WindowOne);
 }
 
 void FileTwoCursorLeft() {
-  if (AsciiMode) return Beep();
+  if (Modes.AsciiMode) return Beep();
   const bool both = CtrlAndShiftHeld();
-  CursorLeft(WindowTwo);
-  if (both) CursorLeft(WindowOne);
+  CursorLeft(Comparison.WindowTwo);
+  if (both) CursorLeft(Comparison.WindowOne);
 }
 
 void FileTwoCursorRight() {
-  if (AsciiMode) return Beep();
+  if (Modes.AsciiMode) return Beep();
   const bool both = CtrlAndShiftHeld();
-  CursorRight(WindowTwo);
-  if (both) CursorRight(WindowOne);
+  CursorRight(Comparison.WindowTwo);
+  if (both) CursorRight(Comparison.WindowOne);
 }
 
 void NextMismatchCommand() {
-  NextMismatch(Name1, Name2);
+  NextMismatch();
 }
 
 void FindKey() {
-  FindCommand(false, Name1, Name2);
+  FindCommand(false);
 }
 void RepeatFindKey() {
-  FindCommand(true, Name1, Name2);
+  FindCommand(true);
 }
 
 void HelpCommand() {
-  SetWindow(1, 1, 80, ScreenRows);
+  SetWindow(1, 1, 80, Console.ScreenRows);
   SaveScreen();
-  ShowHelp(ConfigActive ? 1 : 0);
+  ShowHelp(Console.ConfigActive ? 1 : 0);
   RestoreScreen();
   UseMainColours();
 }
@@ -191,58 +193,58 @@ void QuitCommand() {
   uint8_t under[QuitBoxRows * VideoCols * 2];
   std::memcpy(under, CellAt(1, top), sizeof under);
   if (ConfirmQuit()) {
-    KeyLoopDone = true;
-    ReloadRequested = false;
+    Comparison.KeyLoopDone = true;
+    Comparison.ReloadRequested = false;
     return;
   }
   std::memcpy(CellAt(1, top), under, sizeof under);
 }
 
 void ToggleIgnoreChars() {
-  IgnoreChars = !IgnoreChars;
+  Modes.IgnoreChars = !Modes.IgnoreChars;
   RedrawPanes();
   ClearMarker();
 }
 
 void ToggleSpecialChars() {
-  if (AsciiMode) return Beep();
-  ShowSpecialChars = !ShowSpecialChars;
+  if (Modes.AsciiMode) return Beep();
+  Modes.ShowSpecialChars = !Modes.ShowSpecialChars;
   RedrawPanes();
 }
 
 void ToggleWordStar() {
-  WordStarMode = !WordStarMode;
+  Modes.WordStarMode = !Modes.WordStarMode;
   RedrawPanes();
 }
 
 void ToggleScrollLayout() {
-  if (Zoomed) return Beep();
-  ParallelScroll = !ParallelScroll;
-  RedrawScreen(Name1, Name2, true);
+  if (Comparison.Zoomed) return Beep();
+  Modes.ParallelScroll = !Modes.ParallelScroll;
+  RedrawScreen(true);
 }
 
 void ConfigKey() {
-  ConfigCommand(Name1, Name2);
+  ConfigCommand();
 }
 void ZoomKey() {
-  ZoomCommand(Name1, Name2);
+  ZoomCommand();
 }
 void ShellKey() {
-  ShellCommand(Name1, Name2);
+  ShellCommand();
 }
 void ScreenRowsKey() {
-  ScreenRowsCommand(Name1, Name2);
+  ScreenRowsCommand();
 }
 
 // Alt-P: the ¶ cell shows reversed while Print Screen works and plain while it is blocked.
 void TogglePrintScreen() {
-  SetWindow(1, 1, 80, ScreenRows);
+  SetWindow(1, 1, 80, Console.ScreenRows);
   GotoXY(PrintScreenColumn, HelpLineRow());
-  if (PrintScreenStatus == 1) {
-    PrintScreenStatus = 0;
+  if (Console.PrintScreenStatus == 1) {
+    Console.PrintScreenStatus = 0;
     UseReversedColours();
   } else {
-    PrintScreenStatus = 1;
+    Console.PrintScreenStatus = 1;
   }
   WriteText(std::string(1, PrintScreenGlyph));
   UseMainColours();
@@ -330,8 +332,8 @@ constexpr KeyRemap ShiftRemaps[] = {
 
 KeyCode ReadCommandKey() {
   SaveWindowState();
-  SetWindow(1, 1, 80, ScreenRows);
-  GotoXY(2, ScreenRows);
+  SetWindow(1, 1, 80, Console.ScreenRows);
+  GotoXY(2, Console.ScreenRows);
   KeyCode key = GetKey();
   RestoreWindowState();
   key = UpcaseKey(key);
@@ -347,33 +349,31 @@ void Dispatch(KeyCode key) {
 }
 
 void LoadCycle() {
-  ReloadRequested = false;
-  ShiftRows = ShiftRowsForMode();
-  OpenWindow(WindowOne, Name1, 1);
-  if (!SingleFile) OpenWindow(WindowTwo, Name2, 2);
-  CompareStarted = false;
+  Comparison.ReloadRequested = false;
+  Comparison.ShiftRows = ShiftRowsForMode();
+  OpenWindow(Comparison.WindowOne, Paths.Name1, 1);
+  if (!Comparison.SingleFile) OpenWindow(Comparison.WindowTwo, Paths.Name2, 2);
+  Comparison.CompareStarted = false;
   // A hit from before the reload is no longer the current row: the next search looks at row 0.
-  Found1 = false;
-  Found2 = false;
+  Comparison.Found1 = false;
+  Comparison.Found2 = false;
   // Both files start again at their first byte, so no earlier hex stop may skip one.
-  HexDifferenceFound = false;
-  RedrawScreen(Name1, Name2, true);
-  KeyLoopDone = false;
-  while (!KeyLoopDone) Dispatch(ReadCommandKey());
-  CloseWindow(WindowOne);
-  CloseWindow(WindowTwo);
+  Comparison.HexDifferenceFound = false;
+  RedrawScreen(true);
+  Comparison.KeyLoopDone = false;
+  while (!Comparison.KeyLoopDone) Dispatch(ReadCommandKey());
+  CloseWindow(Comparison.WindowOne);
+  CloseWindow(Comparison.WindowTwo);
 }
 
 }  // namespace
 
-void CommandLoop(const std::string& name1, const std::string& name2) {
-  Name1 = name1;
-  Name2 = name2;
-  WindowOne.cursorColumn = 0;
-  WindowTwo.cursorColumn = 0;
+void CommandLoop() {
+  Comparison.WindowOne.cursorColumn = 0;
+  Comparison.WindowTwo.cursorColumn = 0;
   ClearSearchMemory();
-  PrintScreenStatus = 1;
+  Console.PrintScreenStatus = 1;
   do {
     LoadCycle();
-  } while (ReloadRequested);
+  } while (Comparison.ReloadRequested);
 }

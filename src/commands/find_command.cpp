@@ -5,8 +5,8 @@
 #include "base/geometry.h"
 #include "base/settings.h"
 #include "commands/hex_entry.h"
-#include "commands/loop_state.h"
 #include "commands/search_file.h"
+#include "commands/search_memory.h"
 #include "display/screen_layout.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"
@@ -14,9 +14,6 @@
 #include "ui/message.h"
 #include "ui/screen.h"
 #include "windows/file_window.h"
-
-char LastFileChoice = 0;
-char LastIgnoreCase = 'Y';
 
 namespace {
 
@@ -41,21 +38,12 @@ constexpr int SearchLineWidth = 77;                   // CenterLine width of the
 constexpr int EntryWidth = 30;                        // the edit field of both prompts
 constexpr int FileDigitColumn = 19;                   // the first blank after "[ Searching File"
 
-// What the command remembers for the next search, as long as the command loop runs.
-struct SearchMemory {
-  std::string textEntry;  // the last text entry (after a hex search, the hex entry as typed)
-  std::string hexEntry;   // the last hex entry tidied (after a text search, the text entry)
-  std::string hexField;   // the hex prompt's field; parsed bytes after a search, "" for none
-  std::string bytes;      // the bytes searched for
-};
-SearchMemory Memory;
-
 // The frame of the box a question or prompt opens in, centred on the middle row.
 int BoxTop() {
-  return MiddleRow - 2;
+  return Console.MiddleRow - 2;
 }
 int BoxBottom() {
-  return MiddleRow + 2;
+  return Console.MiddleRow + 2;
 }
 
 // A set of allowed answers.
@@ -73,7 +61,7 @@ bool AskWhichFile(const char* title) {
   GotoXY(WhereX() - 2, WhereY());
   const KeyCode answer = AskKey(Answers({KeyEnter, KeyEsc, '1', '2', 'B', 'b'}), 'B');
   if (answer == KeyEsc) return false;
-  LastFileChoice = static_cast<char>(answer);
+  Search.LastFileChoice = static_cast<char>(answer);
   return true;
 }
 
@@ -83,12 +71,12 @@ bool AskIgnoreCase(const char* title) {
   GotoXY(4, 2);
   CenterLine(2, QuestionWidth, IgnoreCaseQuestion);
   GotoXY(WhereX() - 2, WhereY());
-  WriteText(std::string(1, LastIgnoreCase));
+  WriteText(std::string(1, Search.LastIgnoreCase));
   GotoXY(WhereX() - 1, WhereY());
   const KeyCode answer =
-      AskKey(Answers({KeyEnter, KeyEsc, 'N', 'Y'}), static_cast<uint8_t>(LastIgnoreCase));
+      AskKey(Answers({KeyEnter, KeyEsc, 'N', 'Y'}), static_cast<uint8_t>(Search.LastIgnoreCase));
   if (answer == KeyEsc) return false;
-  LastIgnoreCase = static_cast<char>(answer);
+  Search.LastIgnoreCase = static_cast<char>(answer);
   return true;
 }
 
@@ -103,10 +91,10 @@ bool AskText() {
   GotoXY(1, 2);
   WriteText(TextPrompt);
   bool escaped = false;
-  EditLine(Memory.textEntry, EntryWidth, escaped);
-  if (escaped || Memory.textEntry.empty()) return false;
-  Memory.bytes = Memory.textEntry;
-  Memory.hexEntry = Memory.textEntry;
+  EditLine(Search.Memory.textEntry, EntryWidth, escaped);
+  if (escaped || Search.Memory.textEntry.empty()) return false;
+  Search.Memory.bytes = Search.Memory.textEntry;
+  Search.Memory.hexEntry = Search.Memory.textEntry;
   return true;
 }
 
@@ -116,16 +104,16 @@ bool AskHex() {
   OpenWideBox(HexPromptTitle);
   GotoXY(1, 2);
   WriteText(HexPrompt);
-  Memory.hexField = Memory.hexEntry;
+  Search.Memory.hexField = Search.Memory.hexEntry;
   bool escaped = false;
-  EditLine(Memory.hexField, EntryWidth, escaped);
-  if (escaped || Memory.hexField.empty()) return false;
-  Memory.textEntry = Memory.hexField;
-  Memory.hexEntry = Memory.hexField;
-  ParseHexEntry(Memory.hexEntry, Memory.hexField);
-  Memory.bytes = Memory.hexField;
-  if (Memory.bytes.empty()) return false;
-  MarkOffset = 0;
+  EditLine(Search.Memory.hexField, EntryWidth, escaped);
+  if (escaped || Search.Memory.hexField.empty()) return false;
+  Search.Memory.textEntry = Search.Memory.hexField;
+  Search.Memory.hexEntry = Search.Memory.hexField;
+  ParseHexEntry(Search.Memory.hexEntry, Search.Memory.hexField);
+  Search.Memory.bytes = Search.Memory.hexField;
+  if (Search.Memory.bytes.empty()) return false;
+  Comparison.MarkOffset = 0;
   return true;
 }
 
@@ -133,21 +121,22 @@ bool AskHex() {
 // Esc, Alt-F searches again for the bytes of the last search that ran; nothing is remembered
 // before the first search has run, whatever a cancelled prompt left in its field.
 bool SearchRemembered() {
-  if (Memory.bytes.empty()) return false;
-  return AsciiMode ? !Memory.textEntry.empty() : !Memory.hexField.empty();
+  if (Search.Memory.bytes.empty()) return false;
+  return Modes.AsciiMode ? !Search.Memory.textEntry.empty() : !Search.Memory.hexField.empty();
 }
 
 // Searches one file, naming it in the title of the searching box.
 void SearchOne(int file) {
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   TextAttr = static_cast<uint8_t>(HelpFore() + 16 * (HelpBack() & 7));
   GotoXY(FileDigitColumn, BoxTop());
   WriteText(file == 1 ? "1" : "2");
-  const bool ignoreCase = LastIgnoreCase == 'Y';
+  const bool ignoreCase = Search.LastIgnoreCase == 'Y';
   if (file == 1)
-    SearchFile(Memory.bytes, ignoreCase, WindowOne, 1, Found1);
+    SearchFile(Search.Memory.bytes, ignoreCase, Comparison.WindowOne, 1, Comparison.Found1);
   else
-    SearchFile(Memory.bytes, ignoreCase, WindowTwo, ScreenRows - 2, Found2);
+    SearchFile(Search.Memory.bytes, ignoreCase, Comparison.WindowTwo, Console.ScreenRows - 2,
+               Comparison.Found2);
 }
 
 // Whether the text service would act on byte c instead of showing its glyph.
@@ -173,10 +162,10 @@ void CenterGlyphs(int row, const std::string& text) {
 // Runs the search over the chosen files and reports how it ended.
 void RunSearch() {
   OpenWideBox(SearchingTitle);
-  CenterGlyphs(2, "Searching for [" + Memory.bytes + "]");
-  if (!AsciiMode) CenterGlyphs(3, "Original Entry: [" + Memory.textEntry + "]");
-  if (LastFileChoice != '2') SearchOne(1);
-  if (LastFileChoice != '1') SearchOne(2);
+  CenterGlyphs(2, "Searching for [" + Search.Memory.bytes + "]");
+  if (!Modes.AsciiMode) CenterGlyphs(3, "Original Entry: [" + Search.Memory.textEntry + "]");
+  if (Search.LastFileChoice != '2') SearchOne(1);
+  if (Search.LastFileChoice != '1') SearchOne(2);
   const std::string message = SearchEndMessage();
   if (!message.empty()) MessageBox(message, true, true);
 }
@@ -189,33 +178,36 @@ bool EndedWithoutHit(const FileWindow& w, bool found) {
 }  // namespace
 
 void ClearSearchMemory() {
-  Memory = SearchMemory{};
+  Search.Memory = {};
 }
 
 std::string SearchEndMessage() {
   if (KeyWaiting()) return KeyStoppedText;
-  if (Zoomed) {
-    if (ZoomFile == 1 && EndedWithoutHit(WindowOne, Found1)) return EndOfFile1Text;
-    if (ZoomFile == 2 && EndedWithoutHit(WindowTwo, Found2)) return EndOfFile2Text;
+  if (Comparison.Zoomed) {
+    if (Comparison.ZoomFile == 1 && EndedWithoutHit(Comparison.WindowOne, Comparison.Found1))
+      return EndOfFile1Text;
+    if (Comparison.ZoomFile == 2 && EndedWithoutHit(Comparison.WindowTwo, Comparison.Found2))
+      return EndOfFile2Text;
     return "";
   }
-  const bool end1 = EndedWithoutHit(WindowOne, Found1);
-  const bool end2 = EndedWithoutHit(WindowTwo, Found2);
-  if ((LastFileChoice == '1' && end1) || (LastFileChoice == '2' && end2)) return EndOfFileText;
-  if (LastFileChoice == 'B' && (end1 || end2)) return EndOfFilesText;
+  const bool end1 = EndedWithoutHit(Comparison.WindowOne, Comparison.Found1);
+  const bool end2 = EndedWithoutHit(Comparison.WindowTwo, Comparison.Found2);
+  if ((Search.LastFileChoice == '1' && end1) || (Search.LastFileChoice == '2' && end2))
+    return EndOfFileText;
+  if (Search.LastFileChoice == 'B' && (end1 || end2)) return EndOfFilesText;
   return "";
 }
 
-void FindCommand(bool repeat, const std::string& name1, const std::string& name2) {
-  const char* title = AsciiMode ? TextTitle : HexTitle;
+void FindCommand(bool repeat) {
+  const char* title = Modes.AsciiMode ? TextTitle : HexTitle;
   bool go = true;
-  if (SingleFile || Zoomed) {
-    LastFileChoice = (SingleFile || ZoomFile == 1) ? '1' : '2';
-  } else if (!repeat || LastFileChoice == 0) {
+  if (Comparison.SingleFile || Comparison.Zoomed) {
+    Search.LastFileChoice = (Comparison.SingleFile || Comparison.ZoomFile == 1) ? '1' : '2';
+  } else if (!repeat || Search.LastFileChoice == 0) {
     go = AskWhichFile(title);
   }
   if (go && !repeat) go = AskIgnoreCase(title);
-  if (go && (!repeat || !SearchRemembered())) go = AsciiMode ? AskText() : AskHex();
+  if (go && (!repeat || !SearchRemembered())) go = Modes.AsciiMode ? AskText() : AskHex();
   if (go) RunSearch();
-  RedrawScreen(name1, name2, false);
+  RedrawScreen(false);
 }

@@ -3,15 +3,12 @@
 #pragma once
 #include <string>
 
-extern char LastFileChoice;  // the file answer of the last search: '1', '2', 'B', or 0 for none
-extern char LastIgnoreCase;  // the ignore-case answer of the last search: 'Y' or 'N'
-
 // Empties the remembered entries and search bytes (when the command loop starts).
 void ClearSearchMemory();
 
 // "F" (repeat false) asks every question; Alt-F (repeat true) repeats the last search, asking
 // only what has not been answered yet. Ends with a panes-only redraw.
-void FindCommand(bool repeat, const std::string& name1, const std::string& name2);
+void FindCommand(bool repeat);
 
 // The message the end of a search shows, by the state the search left: a waiting key, or a
 // searched file that reached its end without a hit; "" when there is none.

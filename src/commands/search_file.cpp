@@ -6,12 +6,14 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "commands/search_memory.h"
 #include "commands/search_scan.h"
 #include "display/screen_layout.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "ui/keyboard.h"
 #include "windows/block_scan.h"
+#include "windows/file_window.h"
 
 // The search is the row-by-row (text) or byte-by-byte (hex) walk of the rules, with one short
 // cut: it reads the file ahead of the walk in long runs and looks there for the first place a
@@ -24,7 +26,6 @@
 // in the text view count the rows before it) block by block.
 
 int64_t FindChunkBytes = FindChunkLimit;
-int64_t SearchLookedTo = -1;
 
 namespace {
 
@@ -74,7 +75,7 @@ int64_t PlanCandidate(const uint8_t* bytes, int64_t limit, int64_t n, const void
   const int64_t end = std::min(limit, n - PlanSpan(plan) + 1);
   if (end <= 0) return -1;
   int64_t x = FindCandidate(bytes, end, plan);
-  while (x < end && !AsciiMode && IgnoreChars && InIgnoreSet(bytes[x]))
+  while (x < end && !Modes.AsciiMode && Modes.IgnoreChars && InIgnoreSet(bytes[x]))
     x += 1 + FindCandidate(bytes + x + 1, end - x - 1, plan);
   return x < end ? x : -1;
 }
@@ -88,7 +89,7 @@ uint8_t ScanCursorColumn = 0;
 // The position field while the workers look.
 void ShowHexScan(const ScanResult& sofar) {
   if (ProgressDue())
-    ShowPosition(PositionColumn, ScanPositionRow, (ScanBase + sofar.clean) / HexWidth + 1,
+    ShowPosition(PositionColumn, ScanPositionRow, (ScanBase + sofar.clean) / Modes.HexWidth + 1,
                  ScanCursorColumn);
 }
 void ShowTextScan(const ScanResult& sofar) {
@@ -108,7 +109,7 @@ ScanResult FindOnWorkers(const FileWindow& w, const ScanPlan& plan, int64_t from
   request.matcher = PlanCandidate;
   request.context = &plan;
   request.overlap = PlanSpan(plan) - 1;
-  request.ignored = !AsciiMode && IgnoreChars ? &IgnoreSet : nullptr;
+  request.ignored = !Modes.AsciiMode && Modes.IgnoreChars ? &Modes.IgnoreSet : nullptr;
   request.stopWanted = KeyWaiting;
   ScanPositionRow = positionRow;
   ScanCursorColumn = w.cursorColumn;
@@ -134,7 +135,7 @@ std::string PreparedPattern(const std::string& pattern, bool ignoreCase) {
   for (char ch : pattern) {
     auto c = static_cast<uint8_t>(ch);
     if (ignoreCase) c = FoldCase(c);
-    if (IgnoreChars && (c == '\t' || c == ' ')) continue;
+    if (Modes.IgnoreChars && (c == '\t' || c == ' ')) continue;
     out += static_cast<char>(c);
   }
   return out;
@@ -161,19 +162,20 @@ int HitColumn(const uint8_t* raw, int length, const std::string& pattern, bool i
   int strippedLength = 0;
   for (int i = 0; i < length; ++i) {
     text[i] = ignoreCase ? FoldCase(raw[i]) : raw[i];
-    if (!IgnoreChars || (text[i] != '\t' && text[i] != ' ')) stripped[strippedLength++] = text[i];
+    if (!Modes.IgnoreChars || (text[i] != '\t' && text[i] != ' '))
+      stripped[strippedLength++] = text[i];
   }
   if (!Contains(stripped, strippedLength, pattern)) return 0;
   const auto* p = reinterpret_cast<const uint8_t*>(pattern.data());
   const size_t m = pattern.size();
   for (int k = 0; k < length; ++k) {
-    if (text[k] != p[0] || (IgnoreChars && InIgnoreSet(text[k]))) continue;
+    if (text[k] != p[0] || (Modes.IgnoreChars && InIgnoreSet(text[k]))) continue;
     int i = k;
     size_t j = 0;
     for (; j < m; ++j) {
       if (i >= length || text[i] != p[j]) break;
       ++i;
-      if (IgnoreChars)
+      if (Modes.IgnoreChars)
         while (i < length && InIgnoreSet(text[i])) ++i;
     }
     if (j == m) return k + 1;
@@ -190,7 +192,7 @@ ScanPlan TextPlan(const std::string& pattern, bool ignoreCase) {
     none.impossible = true;
     return none;
   }
-  if (!IgnoreChars) return ContiguousPlan(pattern, ignoreCase);
+  if (!Modes.IgnoreChars) return ContiguousPlan(pattern, ignoreCase);
   return AnchorPlan(RarestByte(pattern, ignoreCase), ignoreCase);
 }
 
@@ -410,7 +412,7 @@ Skip SkipTextRows(FileWindow& w, const ScanPlan& plan, int positionRow) {
       const int64_t row = pos - 1 < w.readOffset || w.atEnd ? HeldRowOf(w, w.currentRow, pos - 1)
                                                             : countedRowOf(pos - 1);
       LandTextVisited(w, row - 1);
-      SearchLookedTo = pos;
+      Search.SearchLookedTo = pos;
       return Skip::Key;
     }
     if (ProgressDue())
@@ -431,7 +433,7 @@ constexpr int64_t WorthwhileGain = 8;  // rows a scan ahead must pass over to be
 // The search in the text view: row by row.
 void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int positionRow,
                 bool& found) {
-  MarkOffset = 0;
+  Comparison.MarkOffset = 0;
   const ScanPlan plan = TextPlan(pattern, ignoreCase);
   ShowPosition(PositionColumn, positionRow, RowLineOf(w, std::min(w.currentRow, w.lastRow)),
                w.cursorColumn);
@@ -455,7 +457,7 @@ void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int 
     }
     ++w.currentRow;
     if (KeyWaiting()) {
-      SearchLookedTo =
+      Search.SearchLookedTo =
           RowLineOf(w, w.currentRow) != 0 ? w.rowOffset[w.currentRow - w.firstRow] : w.fileSize;
       break;
     }
@@ -475,7 +477,7 @@ void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int 
   }
   if (found) {
     w.cursorColumn = static_cast<uint8_t>(column - 1);
-    MarkOffset = 1;
+    Comparison.MarkOffset = 1;
   }
   w.currentRow = std::min(w.currentRow, w.lastRow);
 }
@@ -487,7 +489,7 @@ void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int 
 void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int positionRow,
                bool& found) {
   found = false;
-  const int64_t width = HexWidth;
+  const int64_t width = Modes.HexWidth;
   int64_t p = width * (w.currentRow - w.firstRow) + w.cursorColumn;
   if (p != 0) ++p;  // the walk starts after the cursor byte, unless on the window's first byte
   const int64_t start = w.firstRow * width + p;
@@ -496,7 +498,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
   int64_t examined = -1;  // the last byte looked at, once the scan has passed one
   int64_t pos = start;
   int64_t chunk = FirstChunk(FindChunkCap());
-  MarkOffset = 1;
+  Comparison.MarkOffset = 1;
   bool workersTried = false;
   for (;;) {
     if (!workersTried && WorkersWanted(pos - start, w.fileSize - pos)) {
@@ -515,7 +517,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
         pos += result.clean;
         if (result.interrupted && examined >= 0) {
           FastForwardHex(w, start, examined, examined + 1);
-          SearchLookedTo = examined + 1;
+          Search.SearchLookedTo = examined + 1;
           w.currentRow = std::min((examined + 1) / width, w.lastRow);
           return;
         }
@@ -527,7 +529,7 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
     const bool fileEnd = pos + n >= w.fileSize;
     const int64_t limit = std::max<int64_t>(n - span + 1, 0);
     int64_t x = FindCandidate(Chunk, limit, plan);
-    while (x < limit && IgnoreChars && InIgnoreSet(Chunk[x]))
+    while (x < limit && Modes.IgnoreChars && InIgnoreSet(Chunk[x]))
       x += 1 + FindCandidate(Chunk + x + 1, limit - x - 1, plan);
     if (x < limit) {
       const int64_t at = pos + x;
@@ -545,12 +547,12 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
     }
     const int64_t through = pos + limit;
     for (int64_t i = through - 1; i >= std::max(pos, start) && examined < pos; --i)
-      if (!IgnoreChars || !InIgnoreSet(Chunk[i - pos])) examined = i;
+      if (!Modes.IgnoreChars || !InIgnoreSet(Chunk[i - pos])) examined = i;
     pos = through;
     // The walk notices a key after looking at a byte; before the first one it cannot stop.
     if (examined >= 0 && KeyWaiting()) {
       FastForwardHex(w, start, examined, examined + 1);
-      SearchLookedTo = examined + 1;
+      Search.SearchLookedTo = examined + 1;
       w.currentRow = std::min((examined + 1) / width, w.lastRow);
       return;
     }
@@ -564,9 +566,9 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, int p
 void SearchFile(const std::string& pattern, bool ignoreCase, FileWindow& w, int positionRow,
                 bool& found) {
   const std::string prepared = PreparedPattern(pattern, ignoreCase);
-  SearchLookedTo = -1;
+  Search.SearchLookedTo = -1;
   RefreshFileSize(w);
-  if (AsciiMode)
+  if (Modes.AsciiMode)
     TextSearch(prepared, ignoreCase, w, positionRow, found);
   else
     HexSearch(prepared, ignoreCase, w, positionRow, found);

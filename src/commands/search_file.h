@@ -10,11 +10,6 @@
 constexpr int64_t FindChunkLimit = 256 * 1024;
 extern int64_t FindChunkBytes;
 
-// When a key stopped the latest search: the file offset before which it had ruled out every
-// place a hit can begin (text view: a hit's first byte or the byte it looks for; hex view: the
-// next byte the walk looks at). -1 when no key stopped it.
-extern int64_t SearchLookedTo;
-
 // Searches window `w` forward for `pattern` (case folded when ignoreCase; tabs and blanks left
 // out with IgnoreChars). `found` is the file's Found flag: set on a hit, and a search that starts
 // with it set begins on the row after the last hit (text view). Leaves the window at the hit, at

@@ -9,18 +9,18 @@
 #include "display/video_mode.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
-#include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
 #include "ui/screen.h"
+#include "windows/file_window.h"
 
 namespace {
 
 // Both windows restart with the byte cursor on the first byte.
 void ResetCursors() {
-  for (FileWindow* w : {&WindowOne, &WindowTwo}) {
+  for (FileWindow* w : {&Comparison.WindowOne, &Comparison.WindowTwo}) {
     w->cursorColumn = 0;
-    w->lastByteIndex = HexWidth;
+    w->lastByteIndex = Modes.HexWidth;
   }
 }
 
@@ -38,14 +38,15 @@ const char* ShellFailureText(ChildResult result) {
 
 }  // namespace
 
-void ZoomCommand(const std::string& name1, const std::string& name2) {
-  if (AsciiMode) MarkOffset = 0;
-  if (SingleFile) {
+void ZoomCommand() {
+  if (Modes.AsciiMode) Comparison.MarkOffset = 0;
+  if (Comparison.SingleFile) {
     Beep();
     return UseMainColours();
   }
   SaveScreen();
-  ExplodeBox(20, MiddleRow - 2, 60, MiddleRow + 2, "[ Zoom a File ]", HelpFore(), HelpBack());
+  ExplodeBox(20, Console.MiddleRow - 2, 60, Console.MiddleRow + 2, "[ Zoom a File ]", HelpFore(),
+             HelpBack());
   GotoXY(5, 2);
   WriteText("Zoom which file? <1/2/None> [N]");
   GotoXY(34, 2);
@@ -57,69 +58,69 @@ void ZoomCommand(const std::string& name1, const std::string& name2) {
     return UseMainColours();
   }
   if (answer == 'N') {
-    Zoomed = false;
+    Comparison.Zoomed = false;
   } else {
     const int file = answer - '0';
-    if (!(Zoomed && ZoomFile == file)) {
-      Zoomed = true;
-      ZoomFile = file;
+    if (!(Comparison.Zoomed && Comparison.ZoomFile == file)) {
+      Comparison.Zoomed = true;
+      Comparison.ZoomFile = file;
     }
   }
-  MarkOffset = AsciiMode ? 0 : 1;
-  RedrawScreen(name1, name2, true);
+  ResetMark();
+  RedrawScreen(true);
   UseMainColours();
 }
 
-void ShellCommand(const std::string& name1, const std::string& name2) {
-  SetWindow(1, 1, 80, ScreenRows);
+void ShellCommand() {
+  SetWindow(1, 1, 80, Console.ScreenRows);
   ClrScr();
   const std::string note = "Returning to DOS -- type EXIT to return to Mirrorpane...";
   WriteLine(note);
   const ChildResult result =
-      ComSpec.empty() ? ChildResult::NotFound : RunChildProgram(ComSpec, note);
+      Paths.ComSpec.empty() ? ChildResult::NotFound : RunChildProgram(Paths.ComSpec, note);
   if (result != ChildResult::Ran) MessageBox(ShellFailureText(result), true, true);
-  RedrawScreen(name1, name2, true);
+  RedrawScreen(true);
 }
 
 void ToggleViewCommand() {
-  AsciiMode = !AsciiMode;
+  Modes.AsciiMode = !Modes.AsciiMode;
   ReloadInView(true);
 }
 
 void ReloadInView(bool announce) {
-  if (!AsciiMode) {
+  if (!Modes.AsciiMode) {
     if (announce) MessageBox("Changing to Hex Mode...", false, false);
-    MarkOffset = 1;
+    Comparison.MarkOffset = 1;
     ResetCursors();
   } else {
     if (announce) MessageBox("Changing to ASCII Mode...", false, false);
-    MarkOffset = 0;
+    Comparison.MarkOffset = 0;
   }
   RequestReload();
 }
 
-void ConfigCommand(const std::string& name1, const std::string& name2) {
-  ConfigActive = true;
-  SetWindow(1, 1, ScreenCols, ScreenRows);
-  const bool wasAscii = AsciiMode;
-  const int hexWidthBefore = HexWidth;
+void ConfigCommand() {
+  Console.ConfigActive = true;
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
+  const bool wasAscii = Modes.AsciiMode;
+  const int hexWidthBefore = Modes.HexWidth;
   UseMainColours();
   ClrScr();
   ConfigScreen();
-  if (AsciiMode != wasAscii)
+  if (Modes.AsciiMode != wasAscii)
     ReloadInView(true);
-  else if (!AsciiMode && HexWidth != hexWidthBefore)
+  else if (!Modes.AsciiMode && Modes.HexWidth != hexWidthBefore)
     ReloadInView(false);
   else
-    RedrawScreen(name1, name2, true);
-  ConfigActive = false;
+    RedrawScreen(true);
+  Console.ConfigActive = false;
 }
 
 void HexWidthCommand() {
-  if (AsciiMode) return Beep();
+  if (Modes.AsciiMode) return Beep();
   MessageBox("Changing type of Hex Mode...", false, false);
-  HexWidth = HexWidth == 24 ? 80 : 24;
-  MarkOffset = 1;
+  Modes.HexWidth = Modes.HexWidth == 24 ? 80 : 24;
+  Comparison.MarkOffset = 1;
   ResetCursors();
   RequestReload();
 }
@@ -127,28 +128,27 @@ void HexWidthCommand() {
 void TopCommand() {
   MessageBox("Returning to top of file(s)...", false, false);
   RequestReload();
-  MarkOffset = AsciiMode ? 0 : 1;
+  ResetMark();
   ResetCursors();
-  Found1 = false;
-  Found2 = false;
+  Comparison.Found1 = false;
+  Comparison.Found2 = false;
 }
 
-void AlignFiles(FileWindow& mover, FileWindow& leader, int moverNumber, const std::string& name1,
-                const std::string& name2) {
-  if (Zoomed) return Beep();
-  MarkOffset = 0;
+void AlignFiles(FileWindow& mover, FileWindow& leader, int moverNumber) {
+  if (Comparison.Zoomed) return Beep();
+  Comparison.MarkOffset = 0;
   if (mover.currentRow >= leader.currentRow) {
     Beep();
   } else {
     for (;;) {
       if (leader.currentRow <= mover.lastRow) {
         mover.currentRow = leader.currentRow;
-        if (mover.currentRow >= mover.lastRow - ShiftRows / 2 && !mover.atEnd)
-          FillWindow(mover, ShiftRows);
+        if (mover.currentRow >= mover.lastRow - Comparison.ShiftRows / 2 && !mover.atEnd)
+          FillWindow(mover, Comparison.ShiftRows);
         break;
       }
       if (!mover.atEnd) {
-        FillWindow(mover, ShiftRows);
+        FillWindow(mover, Comparison.ShiftRows);
         continue;
       }
       MessageBox(moverNumber == 2 ? "Can't align pointers, file 2 ended..."
@@ -158,17 +158,17 @@ void AlignFiles(FileWindow& mover, FileWindow& leader, int moverNumber, const st
     }
     if (mover.currentRow < mover.firstRow) mover.currentRow = mover.firstRow;
   }
-  RedrawScreen(name1, name2, false);
+  RedrawScreen(false);
 }
 
-void ScreenRowsCommand(const std::string& name1, const std::string& name2) {
-  if (AdapterKind == 0 || AdapterKind == 1) {
-    if (ScreenRows == 25)
-      SetTallMode(AdapterKind);
+void ScreenRowsCommand() {
+  if (Console.AdapterKind == 0 || Console.AdapterKind == 1) {
+    if (Console.ScreenRows == 25)
+      SetTallMode(Console.AdapterKind);
     else
-      SetNormalMode(AdapterKind);
-    SetGeometry(ScreenCols, ScreenRows);
-    RedrawScreen(name1, name2, true);
+      SetNormalMode(Console.AdapterKind);
+    SetGeometry(ScreenCols, Console.ScreenRows);
+    RedrawScreen(true);
   } else {
     Beep();
   }

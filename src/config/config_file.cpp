@@ -178,7 +178,7 @@ bool TakeLine(ConfigReader& in, const SettingRow& row) {
       CharSet set;
       ParseIgnoreText(text, set);
       if (set.none() && !empty) return false;
-      IgnoreSet = set;
+      Modes.IgnoreSet = set;
       return true;
     }
     default: {
@@ -202,9 +202,9 @@ std::string LineText(const SettingRow& row) {
              row.lineTexts[0];
     }
     case SettingKind::Width:
-      return std::to_string(HexWidth) + row.lineTexts[0];
+      return std::to_string(Modes.HexWidth) + row.lineTexts[0];
     case SettingKind::IgnoreList:
-      return FormatIgnoreSet(IgnoreSet);
+      return FormatIgnoreSet(Modes.IgnoreSet);
     default:
       return row.lineTexts[CurrentChoice(row)];
   }
@@ -245,5 +245,6 @@ int LoadConfig(const std::string& path) {
 
 void WriteConfig() {
   MessageBox(WritingNote, false, true);
-  if (WriteTextFile(ConfigPath, ConfigFileText()) != FileOk) MessageBox(WriteError, true, true);
+  if (WriteTextFile(Paths.ConfigPath, ConfigFileText()) != FileOk)
+    MessageBox(WriteError, true, true);
 }

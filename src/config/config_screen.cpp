@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "config/config_file.h"
 #include "config/ignore_list.h"
@@ -65,13 +66,13 @@ struct FlagValue {
 };
 
 const FlagValue FlagValues[] = {
-    {46, 4, &WordStarMode, "n ", "ff"},  // completes "[O]n" or "[O]ff"
-    {43, 6, &SlowVideo, "Slow", "Fast"},
-    {43, 7, &ParallelScroll, "Parallel", "Opposite"},
-    {43, 8, &AsciiMode, "ASCII", "Hex  "},
-    {43, 10, &IgnoreChars, "Ignore   ", "Recognize"},
-    {43, 12, &ShowSpecialChars, "Show Chars", "Show [.]  "},
-    {43, 13, &BellOn, "Bell sounds    ", "No Bell (Quiet)"},
+    {46, 4, &Modes.WordStarMode, "n ", "ff"},  // completes "[O]n" or "[O]ff"
+    {43, 6, &Modes.SlowVideo, "Slow", "Fast"},
+    {43, 7, &Modes.ParallelScroll, "Parallel", "Opposite"},
+    {43, 8, &Modes.AsciiMode, "ASCII", "Hex  "},
+    {43, 10, &Modes.IgnoreChars, "Ignore   ", "Recognize"},
+    {43, 12, &Modes.ShowSpecialChars, "Show Chars", "Show [.]  "},
+    {43, 13, &Modes.BellOn, "Bell sounds    ", "No Bell (Quiet)"},
 };
 
 constexpr int HiliteModeX = 43, HiliteModeY = 5;
@@ -127,7 +128,7 @@ void WriteAt(int x, int y, const std::string& text) {
 
 // The first characters of IgnoreText that fit the field, padded with blanks.
 std::string IgnoreField() {
-  std::string field = IgnoreText.substr(0, IgnoreFieldWidth);
+  std::string field = Modes.IgnoreText.substr(0, IgnoreFieldWidth);
   field.resize(IgnoreFieldWidth, ' ');
   return field;
 }
@@ -139,10 +140,10 @@ void ShowConfigValues() {
   SetTextColor(PlainFore);
   SetTextBackground(PlainBack);
   for (const FlagValue& v : FlagValues) WriteAt(v.x, v.y, *v.flag ? v.on : v.off);
-  WriteAt(HexWidthX, HexWidthY, std::to_string(HexWidth) + HexWidthUnit);
+  WriteAt(HexWidthX, HexWidthY, std::to_string(Modes.HexWidth) + HexWidthUnit);
   WriteAt(IgnoreFieldX, IgnoreFieldY, IgnoreField());
   UseHiliteColours();
-  WriteAt(HiliteModeX, HiliteModeY, HiliteModeNames[HiliteMode]);
+  WriteAt(HiliteModeX, HiliteModeY, HiliteModeNames[Modes.HiliteMode]);
   RestoreWindowState();
 }
 
@@ -199,7 +200,7 @@ Next StepBackground() {
 // The highlight foreground keeps blinking while the highlight mode is flashing.
 Next StepHiliteForeground() {
   int fore = StepColour(HiliteFore(), ForeMask, HiliteBack());
-  if (HiliteMode == FlashingMode) fore += FlashingBit;
+  if (Modes.HiliteMode == FlashingMode) fore += FlashingBit;
   SetColourEntry(HiliteForeEntry, fore);
   return Next::Stay;
 }
@@ -226,27 +227,27 @@ constexpr void (*EnterHiliteMode[HiliteModeCount])() = {MakeHiliteFlashing, Make
 
 // Normal, flashing, reversed, normal again.
 Next CycleHiliteMode() {
-  HiliteMode = (HiliteMode + 1) % HiliteModeCount;
-  EnterHiliteMode[HiliteMode]();
+  Modes.HiliteMode = (Modes.HiliteMode + 1) % HiliteModeCount;
+  EnterHiliteMode[Modes.HiliteMode]();
   return Next::Stay;
 }
 
 Next ToggleHexWidth() {
-  HexWidth = HexWidth == ShortHexWidth ? LongHexWidth : ShortHexWidth;
+  Modes.HexWidth = Modes.HexWidth == ShortHexWidth ? LongHexWidth : ShortHexWidth;
   return Next::Stay;
 }
 
 // The configuration help page over a saved screen.
 Next ConfigHelp() {
   SaveScreen();
-  ShowHelp(ConfigActive ? 1 : 0);
+  ShowHelp(Console.ConfigActive ? 1 : 0);
   RestoreScreen();
   return Next::Stay;
 }
 
 Next EditIgnoreSet() {
   SaveScreen();
-  EditIgnoreList(IgnoreSet, IgnoreText);
+  EditIgnoreList(Modes.IgnoreSet, Modes.IgnoreText);
   RestoreScreen();
   return Next::Stay;
 }
@@ -274,8 +275,9 @@ struct ToggleKey {
 };
 
 const ToggleKey Toggles[] = {
-    {'O', &WordStarMode}, {'X', &AsciiMode},      {'L', &IgnoreChars}, {'P', &ShowSpecialChars},
-    {'N', &BellOn},       {'S', &ParallelScroll}, {'V', &SlowVideo},
+    {'O', &Modes.WordStarMode},     {'X', &Modes.AsciiMode}, {'L', &Modes.IgnoreChars},
+    {'P', &Modes.ShowSpecialChars}, {'N', &Modes.BellOn},    {'S', &Modes.ParallelScroll},
+    {'V', &Modes.SlowVideo},
 };
 
 struct ConfigKey {
@@ -337,7 +339,7 @@ Next RunSampleLoop() {
 
 // The whole screen; on return the colours are the main ones and W has written the file.
 void ConfigScreen() {
-  IgnoreText = FormatIgnoreSet(IgnoreSet);
+  Modes.IgnoreText = FormatIgnoreSet(Modes.IgnoreSet);
   DrawConfigScreen();
   Active = MainSample;
   // The inactive sample window stays empty; the Main one keeps its contents when left from.

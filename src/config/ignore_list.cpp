@@ -127,11 +127,11 @@ std::string FormatIgnoreSet(const CharSet& set) {
 }
 
 void EditIgnoreList(CharSet& set, std::string& text) {
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   ClrScr();
   GotoXY(ChartTitleColumn, 1);
   WriteText(ChartTitle);
-  ShowScreenPage(ChartPath, ChartPage);
+  ShowScreenPage(Paths.ChartPath, ChartPage);
   ExplodeBox(1, BoxTop, ScreenCols, BoxBottom, BoxTitle, HelpFore(), HelpBack());
   GotoXY(HintColumn, HintRow);
   WriteText(HintLine);

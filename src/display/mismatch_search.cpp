@@ -22,8 +22,6 @@
 // happen depends only on the rows the walk passes over). A run that goes on for long is handed to
 // the worker threads of the block scan, which compare (and count the rows of) the rest of it.
 
-bool CompareStarted = false;
-bool HexDifferenceFound = false;
 int64_t SearchChunkBytes = SearchChunkLimit;
 
 namespace {
@@ -38,7 +36,7 @@ constexpr char EndOfFile2Text[] = "Stopped search because reached end of File 2.
 const char* ClosingMessage(bool end1, bool end2, bool fromStart) {
   if (end1 && end2) {
     if (!fromStart) return AlikeText;
-    return IgnoreChars ? IdenticalIgnoringText : IdenticalText;
+    return Modes.IgnoreChars ? IdenticalIgnoringText : IdenticalText;
   }
   return end1 ? EndOfFile1Text : EndOfFile2Text;
 }
@@ -62,7 +60,7 @@ bool ProgressDue() {
 
 // The frame row of a window's position field.
 int PositionRow(const FileWindow& w) {
-  return &w == &WindowOne ? FileOneFrameRow : FileTwoFrameRow();
+  return &w == &Comparison.WindowOne ? FileOneFrameRow : FileTwoFrameRow();
 }
 
 // Writes a window's position field for a row the window does not hold yet.
@@ -100,7 +98,8 @@ int64_t ScanBase2 = 0;
 
 // Ends the program when the workers could not read one of the files.
 void CheckScanRead(const ScanResult& result) {
-  if (result.failedFile != 0) EndOnReadError(result.failedFile == 1 ? WindowOne : WindowTwo);
+  if (result.failedFile != 0)
+    EndOnReadError(result.failedFile == 1 ? Comparison.WindowOne : Comparison.WindowTwo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -116,8 +115,8 @@ bool IsBlankRow(const FileWindow& w, int64_t row) {
 
 // Whether the current rows of the two windows compare equal.
 bool CurrentRowsEqual() {
-  const uint8_t* a = RowData(WindowOne, WindowOne.currentRow);
-  const uint8_t* b = RowData(WindowTwo, WindowTwo.currentRow);
+  const uint8_t* a = RowData(Comparison.WindowOne, Comparison.WindowOne.currentRow);
+  const uint8_t* b = RowData(Comparison.WindowTwo, Comparison.WindowTwo.currentRow);
   return RowsEqual(a + 1, a[0], b + 1, b[0]);
 }
 
@@ -209,8 +208,10 @@ static_assert(RowsWalkedAgain > 2 * RowsHeldBack && RowsWalkedAgain < RingRows);
 // The text position fields while the workers count lines.
 void ShowTextScan(const ScanResult& sofar) {
   if (!ProgressDue()) return;
-  ShowProgress(WindowOne, ScanBase1 + sofar.tally.lines, WindowOne.cursorColumn);
-  ShowProgress(WindowTwo, ScanBase2 + sofar.tally.lines, WindowTwo.cursorColumn);
+  ShowProgress(Comparison.WindowOne, ScanBase1 + sofar.tally.lines,
+               Comparison.WindowOne.cursorColumn);
+  ShowProgress(Comparison.WindowTwo, ScanBase2 + sofar.tally.lines,
+               Comparison.WindowTwo.cursorColumn);
 }
 
 // Hands the rest of a text run, `left` bytes from the walk's position, to the workers, and puts
@@ -221,8 +222,8 @@ int64_t TextRunOnWorkers(RowWalk& walk, int64_t left, int64_t offsetDelta, int64
   ScanRequest request;
   request.job = ScanJob::Compare;
   request.countText = true;
-  request.fd1 = WindowOne.fd;
-  request.fd2 = WindowTwo.fd;
+  request.fd1 = Comparison.WindowOne.fd;
+  request.fd2 = Comparison.WindowTwo.fd;
   request.from1 = walk.offset;
   request.from2 = walk.offset + offsetDelta;
   request.length = left;
@@ -249,8 +250,8 @@ bool IsTextDataRow(const FileWindow& w, int64_t row) {
 // Runs over the rows both files hold alike from their current rows on; returns false when there
 // was not enough of them to gain anything.
 bool TextRun() {
-  FileWindow& w1 = WindowOne;
-  FileWindow& w2 = WindowTwo;
+  FileWindow& w1 = Comparison.WindowOne;
+  FileWindow& w2 = Comparison.WindowTwo;
   const int64_t start1 = w1.currentRow;
   const int64_t start2 = w2.currentRow;
   if (!IsTextDataRow(w1, start1) || !IsTextDataRow(w2, start2)) return false;
@@ -330,16 +331,16 @@ void RunTried(RunSchedule& schedule, bool gained) {
 }
 
 // The search in the text view: pairs of rows.
-void TextSearch(const std::string& name1, const std::string& name2) {
-  FileWindow& w1 = WindowOne;
-  FileWindow& w2 = WindowTwo;
-  MarkOffset = 0;
+void TextSearch() {
+  FileWindow& w1 = Comparison.WindowOne;
+  FileWindow& w2 = Comparison.WindowTwo;
+  Comparison.MarkOffset = 0;
   bool end1 = false;
   bool end2 = false;
   bool stop = false;
-  const bool fromStart = w1.currentRow == 0 && w2.currentRow == 0 && !CompareStarted;
+  const bool fromStart = w1.currentRow == 0 && w2.currentRow == 0 && !Comparison.CompareStarted;
   if (fromStart) {
-    CompareStarted = true;
+    Comparison.CompareStarted = true;
   } else if (w1.currentRow < w1.lastRow && w2.currentRow < w2.lastRow) {
     ++w1.currentRow;
     ++w2.currentRow;
@@ -372,18 +373,18 @@ void TextSearch(const std::string& name1, const std::string& name2) {
   w1.currentRow = std::min(w1.currentRow, w1.lastRow);
   w2.currentRow = std::min(w2.currentRow, w2.lastRow);
   if (end1 || end2) {
-    RedrawScreen(name1, name2, false);
+    RedrawScreen(false);
     if (equal) ShowClosingMessage(ClosingMessage(end1, end2, fromStart));
   } else if (!equal) {
     const uint8_t* a = RowData(w1, w1.currentRow);
     const uint8_t* b = RowData(w2, w2.currentRow);
     FirstDifference(a + 1, a[0], b + 1, b[0]);
   } else {
-    MarkOffset = 0;
+    Comparison.MarkOffset = 0;
     w1.cursorColumn = 0;
     w2.cursorColumn = 0;
   }
-  RedrawScreen(name1, name2, false);
+  RedrawScreen(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -392,20 +393,20 @@ void TextSearch(const std::string& name1, const std::string& name2) {
 
 // Bytes from buffer start to the end of the rows a window holds.
 int64_t HeldBytes(const FileWindow& w) {
-  return (w.lastRow - w.firstRow + 1) * HexWidth;
+  return (w.lastRow - w.firstRow + 1) * Modes.HexWidth;
 }
 
 // Whether position p holds a byte of the file (not the padding of the final row, the end marker
 // or what follows it).
 bool IsFileByte(const FileWindow& w, int64_t p) {
-  return w.firstRow * HexWidth + p < w.fileSize;
+  return w.firstRow * Modes.HexWidth + p < w.fileSize;
 }
 
 // Two positions compare equal when they hold the same value and are both file bytes or both not:
 // a file byte of value 0 is not the padding behind a shorter file's last byte.
 bool SameHexBytes(int64_t p1, int64_t p2) {
-  return WindowOne.rowBuffer[p1] == WindowTwo.rowBuffer[p2] &&
-         IsFileByte(WindowOne, p1) == IsFileByte(WindowTwo, p2);
+  return Comparison.WindowOne.rowBuffer[p1] == Comparison.WindowTwo.rowBuffer[p2] &&
+         IsFileByte(Comparison.WindowOne, p1) == IsFileByte(Comparison.WindowTwo, p2);
 }
 
 // One window's part of a search step: ignored bytes are passed over, the current row follows the
@@ -415,16 +416,16 @@ bool SameHexBytes(int64_t p1, int64_t p2) {
 bool SettleHexWindow(FileWindow& w, int64_t& p) {
   for (;;) {
     bool ranOut = false;
-    if (IgnoreChars) {
+    if (Modes.IgnoreChars) {
       const int64_t end = HeldBytes(w);
       while (p < end && InIgnoreSet(w.rowBuffer[p])) ++p;
       ranOut = p >= end;
     }
-    w.currentRow = p / HexWidth + w.firstRow;
-    if (w.atEnd || w.currentRow < w.lastRow - ShiftRows / 2) return true;
-    w.cursorColumn = static_cast<uint8_t>(p % HexWidth);
-    FillWindow(w, ShiftRows);
-    p = (w.currentRow - w.firstRow) * HexWidth + w.cursorColumn;
+    w.currentRow = p / Modes.HexWidth + w.firstRow;
+    if (w.atEnd || w.currentRow < w.lastRow - Comparison.ShiftRows / 2) return true;
+    w.cursorColumn = static_cast<uint8_t>(p % Modes.HexWidth);
+    FillWindow(w, Comparison.ShiftRows);
+    p = (w.currentRow - w.firstRow) * Modes.HexWidth + w.cursorColumn;
     if (!ranOut) return true;
     if (KeyWaiting()) return false;
   }
@@ -433,8 +434,10 @@ bool SettleHexWindow(FileWindow& w, int64_t& p) {
 // The hex position fields while the workers compare.
 void ShowHexScan(const ScanResult& sofar) {
   if (!ProgressDue()) return;
-  ShowProgress(WindowOne, (ScanBase1 + sofar.clean) / HexWidth + 1, WindowOne.cursorColumn);
-  ShowProgress(WindowTwo, (ScanBase2 + sofar.clean) / HexWidth + 1, WindowTwo.cursorColumn);
+  ShowProgress(Comparison.WindowOne, (ScanBase1 + sofar.clean) / Modes.HexWidth + 1,
+               Comparison.WindowOne.cursorColumn);
+  ShowProgress(Comparison.WindowTwo, (ScanBase2 + sofar.clean) / Modes.HexWidth + 1,
+               Comparison.WindowTwo.cursorColumn);
 }
 
 // Hands the rest of a hex run to the workers: the bytes from file offsets at1 and at2 on, `left`
@@ -444,12 +447,12 @@ void ShowHexScan(const ScanResult& sofar) {
 bool HexRunOnWorkers(int64_t at1, int64_t at2, int64_t left, int64_t& done, int64_t& compared) {
   ScanRequest request;
   request.job = ScanJob::Compare;
-  request.fd1 = WindowOne.fd;
-  request.fd2 = WindowTwo.fd;
+  request.fd1 = Comparison.WindowOne.fd;
+  request.fd2 = Comparison.WindowTwo.fd;
   request.from1 = at1;
   request.from2 = at2;
   request.length = left;
-  request.ignored = IgnoreChars ? &IgnoreSet : nullptr;
+  request.ignored = Modes.IgnoreChars ? &Modes.IgnoreSet : nullptr;
   request.stopWanted = KeyWaiting;
   request.progress = ShowHexScan;
   ScanBase1 = at1;
@@ -465,10 +468,10 @@ bool HexRunOnWorkers(int64_t at1, int64_t at2, int64_t left, int64_t& done, int6
 // Runs over the bytes both files hold alike from positions p1 and p2 on; returns false when it
 // gained nothing.
 bool HexRun(int64_t& p1, int64_t& p2) {
-  FileWindow& w1 = WindowOne;
-  FileWindow& w2 = WindowTwo;
-  const int64_t start1 = w1.firstRow * HexWidth + p1;
-  const int64_t start2 = w2.firstRow * HexWidth + p2;
+  FileWindow& w1 = Comparison.WindowOne;
+  FileWindow& w2 = Comparison.WindowTwo;
+  const int64_t start1 = w1.firstRow * Modes.HexWidth + p1;
+  const int64_t start2 = w2.firstRow * Modes.HexWidth + p2;
   const int64_t available = std::min(w1.fileSize - start1, w2.fileSize - start2);
   if (available <= 0) return false;
   int64_t done = 0;
@@ -484,7 +487,7 @@ bool HexRun(int64_t& p1, int64_t& p2) {
     const int64_t count = std::min(chunk, available - done);
     const int64_t got = ReadPair(w1, start1 + done, w2, start2 + done, count);
     const int64_t same = CommonPrefix(ChunkOne, ChunkTwo, got);
-    if (!IgnoreChars) {
+    if (!Modes.IgnoreChars) {
       compared = done + same;
     } else {
       for (int64_t k = same; k > 0; --k)
@@ -496,8 +499,8 @@ bool HexRun(int64_t& p1, int64_t& p2) {
     done += same;
     if (same < count || KeyWaiting()) break;
     if (ProgressDue()) {
-      ShowProgress(w1, (start1 + done) / HexWidth + 1, w1.cursorColumn);
-      ShowProgress(w2, (start2 + done) / HexWidth + 1, w2.cursorColumn);
+      ShowProgress(w1, (start1 + done) / Modes.HexWidth + 1, w1.cursorColumn);
+      ShowProgress(w2, (start2 + done) / Modes.HexWidth + 1, w2.cursorColumn);
     }
     chunk = NextChunk(chunk, SearchChunkCap());
   }
@@ -510,7 +513,7 @@ bool HexRun(int64_t& p1, int64_t& p2) {
 // The cursor column a difference marks: the position's column, but never past the final data
 // row's last byte.
 uint8_t MarkedColumn(const FileWindow& w, int64_t p) {
-  int column = static_cast<int>(p % HexWidth);
+  int column = static_cast<int>(p % Modes.HexWidth);
   if (w.atEnd && w.currentRow == w.lastRow - 1) column = std::min(column, w.lastByteIndex);
   return static_cast<uint8_t>(column);
 }
@@ -523,21 +526,21 @@ bool AtFirstByte(const FileWindow& w) {
 // A difference found behind the final data row's last byte (in the row's padding) is the end of
 // that file: the window stands on its end marker row, as when the file ends with a full row.
 void EndInPadding(FileWindow& w, int64_t p) {
-  if (w.atEnd && w.currentRow == w.lastRow - 1 && p % HexWidth > w.lastByteIndex)
+  if (w.atEnd && w.currentRow == w.lastRow - 1 && p % Modes.HexWidth > w.lastByteIndex)
     w.currentRow = w.lastRow;
 }
 
 // The search in the hex view: pairs of bytes.
-void HexSearch(const std::string& name1, const std::string& name2) {
-  FileWindow& w1 = WindowOne;
-  FileWindow& w2 = WindowTwo;
+void HexSearch() {
+  FileWindow& w1 = Comparison.WindowOne;
+  FileWindow& w2 = Comparison.WindowTwo;
   // A search that begins after a difference it found, or from a byte the cursor was moved to,
   // has not compared the files from their start.
-  const bool fromStart =
-      AtFirstByte(w1) && AtFirstByte(w2) && !CompareStarted && !HexDifferenceFound;
-  int64_t p1 = (w1.currentRow - w1.firstRow) * HexWidth + w1.cursorColumn;
-  int64_t p2 = (w2.currentRow - w2.firstRow) * HexWidth + w2.cursorColumn;
-  if (HexDifferenceFound) {
+  const bool fromStart = AtFirstByte(w1) && AtFirstByte(w2) && !Comparison.CompareStarted &&
+                         !Comparison.HexDifferenceFound;
+  int64_t p1 = (w1.currentRow - w1.firstRow) * Modes.HexWidth + w1.cursorColumn;
+  int64_t p2 = (w2.currentRow - w2.firstRow) * Modes.HexWidth + w2.cursorColumn;
+  if (Comparison.HexDifferenceFound) {
     ++p1;
     ++p2;
   }
@@ -557,8 +560,8 @@ void HexSearch(const std::string& name1, const std::string& name2) {
     ++p1;
     ++p2;
   }
-  w1.currentRow = p1 / HexWidth + w1.firstRow;
-  w2.currentRow = p2 / HexWidth + w2.firstRow;
+  w1.currentRow = p1 / Modes.HexWidth + w1.firstRow;
+  w2.currentRow = p2 / Modes.HexWidth + w2.firstRow;
   if (differ) {
     EndInPadding(w1, p1);
     EndInPadding(w2, p2);
@@ -567,38 +570,38 @@ void HexSearch(const std::string& name1, const std::string& name2) {
   const bool end2 = w2.atEnd && w2.currentRow >= w2.lastRow;
   w1.currentRow = std::min(w1.currentRow, w1.lastRow);
   w2.currentRow = std::min(w2.currentRow, w2.lastRow);
-  HexDifferenceFound = differ;
+  Comparison.HexDifferenceFound = differ;
   if (!differ && (end1 || end2)) {
     ShowWindowPosition(w1);
     ShowWindowPosition(w2);
     ShowClosingMessage(ClosingMessage(end1, end2, fromStart));
   }
   if (KeyWaiting() || end1 || end2) {
-    if (end1 || end2) MarkOffset = 0;
+    if (end1 || end2) Comparison.MarkOffset = 0;
     // The file that goes on shows where it stands: on the byte after the other file's end.
     if (differ && end1 != end2) {
       FileWindow& on = end1 ? w2 : w1;
       on.cursorColumn = MarkedColumn(on, end1 ? p2 : p1);
     }
   } else {
-    MarkOffset = 1;
+    Comparison.MarkOffset = 1;
     w1.cursorColumn = MarkedColumn(w1, p1);
     w2.cursorColumn = MarkedColumn(w2, p2);
   }
-  RedrawScreen(name1, name2, false);
+  RedrawScreen(false);
 }
 
 }  // namespace
 
-void NextMismatch(const std::string& name1, const std::string& name2) {
-  if (Zoomed || SingleFile) {
+void NextMismatch() {
+  if (Comparison.Zoomed || Comparison.SingleFile) {
     Beep();
     return;
   }
-  RefreshFileSize(WindowOne);
-  RefreshFileSize(WindowTwo);
-  if (AsciiMode)
-    TextSearch(name1, name2);
+  RefreshFileSize(Comparison.WindowOne);
+  RefreshFileSize(Comparison.WindowTwo);
+  if (Modes.AsciiMode)
+    TextSearch();
   else
-    HexSearch(name1, name2);
+    HexSearch();
 }

@@ -16,7 +16,7 @@ bool IsBlank(uint8_t c) {
 }  // namespace
 
 std::string StripBlanks(const std::string& text) {
-  return StripBlanksWhen(text, IgnoreChars);
+  return StripBlanksWhen(text, Modes.IgnoreChars);
 }
 
 std::string StripBlanksWhen(const std::string& text, bool ignoreChars) {
@@ -28,7 +28,7 @@ std::string StripBlanksWhen(const std::string& text, bool ignoreChars) {
 }
 
 bool RowsEqual(const uint8_t* a, int lengthA, const uint8_t* b, int lengthB) {
-  return RowsEqualWhen(a, lengthA, b, lengthB, IgnoreChars);
+  return RowsEqualWhen(a, lengthA, b, lengthB, Modes.IgnoreChars);
 }
 
 bool RowsEqualWhen(const uint8_t* a, int lengthA, const uint8_t* b, int lengthB, bool ignoreChars) {
@@ -44,14 +44,14 @@ bool RowsEqualWhen(const uint8_t* a, int lengthA, const uint8_t* b, int lengthB,
 }
 
 bool BlankRowsIgnored() {
-  return IgnoreChars && (InIgnoreSet(13) || InIgnoreSet(10));
+  return Modes.IgnoreChars && (InIgnoreSet(13) || InIgnoreSet(10));
 }
 
 void FirstDifference(const uint8_t* a, int lengthA, const uint8_t* b, int lengthB) {
-  MarkOffset = 1;
+  Comparison.MarkOffset = 1;
   int columnA = 0;
   int columnB = 0;
-  if (IgnoreChars) {
+  if (Modes.IgnoreChars) {
     // Ignored characters are passed over in each row on its own; a row's last character is
     // never passed over.
     for (;;) {
@@ -63,9 +63,10 @@ void FirstDifference(const uint8_t* a, int lengthA, const uint8_t* b, int length
       ++columnB;
     }
   } else {
-    while (MarkOffset <= lengthA && MarkOffset <= lengthB && a[MarkOffset - 1] == b[MarkOffset - 1])
-      ++MarkOffset;
+    while (Comparison.MarkOffset <= lengthA && Comparison.MarkOffset <= lengthB &&
+           a[Comparison.MarkOffset - 1] == b[Comparison.MarkOffset - 1])
+      ++Comparison.MarkOffset;
   }
-  WindowOne.cursorColumn = static_cast<uint8_t>(columnA);
-  WindowTwo.cursorColumn = static_cast<uint8_t>(columnB);
+  Comparison.WindowOne.cursorColumn = static_cast<uint8_t>(columnA);
+  Comparison.WindowTwo.cursorColumn = static_cast<uint8_t>(columnB);
 }

@@ -6,16 +6,18 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "base/version.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "ui/screen.h"
+#include "windows/file_window.h"
 
 namespace {
 
 // The status line, the screen's last row, and its fields by their first column.
 int StatusLineRow() {
-  return ScreenRows;
+  return Console.ScreenRows;
 }
 constexpr int IgnoreFieldColumn = 11;    // "[B]", reversed while characters are ignored
 constexpr int WordStarFieldColumn = 26;  // "n " or "ff" after "WS:[O]"
@@ -131,7 +133,7 @@ void RestoreFrameLine(int y, int x1, int x2) {
 
 // The whole screen as the output area.
 void WholeScreen() {
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
 }
 
 // Writes text at (x, y) of the whole-screen window.
@@ -174,13 +176,13 @@ void PutCell(int x, int y, uint8_t ch, uint8_t attr) {
 // What the character part of a hex row shows for a present byte.
 uint8_t HexGlyph(uint8_t b, bool strip) {
   const uint8_t g = strip ? (b & 0x7F) : b;
-  if (ShowSpecialChars) return g;
+  if (Modes.ShowSpecialChars) return g;
   return (g >= 32 && g <= 126) ? g : '.';
 }
 
 // Whether a window is file 1's (the upper pane).
 bool IsFileOne(const FileWindow& w) {
-  return &w == &WindowOne;
+  return &w == &Comparison.WindowOne;
 }
 
 // The frame line that holds a file's title, position and byte value.
@@ -190,14 +192,14 @@ int FrameRowOf(bool fileOne) {
 
 // Which file's row stands on screen row y.
 bool ScreenRowIsFileOne(int y) {
-  if (Zoomed) return ZoomFile != 2;
-  return y <= MiddleRow;
+  if (Comparison.Zoomed) return Comparison.ZoomFile != 2;
+  return y <= Console.MiddleRow;
 }
 
 // The title of a frame line; `zoomed` gives the wider position field.
 std::string FrameTitle(bool zoomed, int file, const std::string& name) {
-  std::string t = zoomed ? (AsciiMode ? ZoomLineTitle : ZoomByteTitle)
-                         : (AsciiMode ? PaneLineTitle : PaneByteTitle);
+  std::string t = zoomed ? (Modes.AsciiMode ? ZoomLineTitle : ZoomByteTitle)
+                         : (Modes.AsciiMode ? PaneLineTitle : PaneByteTitle);
   t += std::to_string(file);
   t += ":  ";
   t += NameGlyphs(name);
@@ -213,13 +215,13 @@ void WriteLowerTitle(const std::string& title) {
 
 // The blinking column marker on a window's current row at screen row y.
 void MarkCurrentRow(const FileWindow& w, int y) {
-  if (AsciiMode && MarkOffset <= 0) return;
-  if (AsciiMode) {
+  if (Modes.AsciiMode && Comparison.MarkOffset <= 0) return;
+  if (Modes.AsciiMode) {
     const uint8_t* row = RowData(w, w.currentRow);
-    const int index = w.cursorColumn + MarkOffset;
+    const int index = w.cursorColumn + Comparison.MarkOffset;
     const uint8_t ch = (index >= 1 && index <= row[0]) ? row[index] : ' ';
     UseMainColours();
-    MarkTextChar(ch, index, y, WordStarMode);
+    MarkTextChar(ch, index, y, Modes.WordStarMode);
   } else {
     MarkCurrentHexByte(w, y);
   }
@@ -238,19 +240,20 @@ std::string SeparatorLine() {
   std::string line(static_cast<size_t>(ScreenCols), static_cast<char>(SepLine));
   line.front() = static_cast<char>(SepLeft);
   line.back() = static_cast<char>(SepRight);
-  if (!AsciiMode && HexWidth == 24)
+  if (!Modes.AsciiMode && Modes.HexWidth == 24)
     for (int x : SepCrossColumns) line[static_cast<size_t>(x - 1)] = static_cast<char>(SepCross);
   return line;
 }
 
 // Zoomed view: one box over rows 1 .. R - 2 for the zoomed file.
-void RedrawZoomed(const std::string& name1, const std::string& name2, bool full) {
-  const bool fileOne = ZoomFile != 2;
-  const FileWindow& w = fileOne ? WindowOne : WindowTwo;
-  const int r = ScreenRows;
+void RedrawZoomed(bool full) {
+  const bool fileOne = Comparison.ZoomFile != 2;
+  const FileWindow& w = fileOne ? Comparison.WindowOne : Comparison.WindowTwo;
+  const int r = Console.ScreenRows;
   if (full) {
-    if (!SingleFile) WriteAt(ZoomValueColumn, StatusLineRow(), fileOne ? "1" : "2");
-    const std::string title = fileOne ? FrameTitle(true, 1, name1) : FrameTitle(true, 2, name2);
+    if (!Comparison.SingleFile) WriteAt(ZoomValueColumn, StatusLineRow(), fileOne ? "1" : "2");
+    const std::string title =
+        fileOne ? FrameTitle(true, 1, Paths.Name1) : FrameTitle(true, 2, Paths.Name2);
     ExplodeBox(1, 1, ScreenCols, r - 2, fileOne ? title : "", MainFore(), MainBack());
     WholeScreen();
     ClearRows(2, r - 3);
@@ -265,70 +268,71 @@ void RedrawZoomed(const std::string& name1, const std::string& name2, bool full)
 }
 
 // Two-pane view: file 1 above the middle frame line, file 2 below it.
-void RedrawTwoPanes(const std::string& name1, const std::string& name2, bool full) {
-  const int r = ScreenRows;
+void RedrawTwoPanes(bool full) {
+  const int r = Console.ScreenRows;
   if (full) {
     WriteAt(ZoomValueColumn, StatusLineRow(), "No");
-    const std::string title1 = FrameTitle(false, 1, name1);
-    const std::string title2 = FrameTitle(false, 2, name2);
-    ExplodeBox(1, 1, ScreenCols, MiddleRow, title1, MainFore(), MainBack());
+    const std::string title1 = FrameTitle(false, 1, Paths.Name1);
+    const std::string title2 = FrameTitle(false, 2, Paths.Name2);
+    ExplodeBox(1, 1, ScreenCols, Console.MiddleRow, title1, MainFore(), MainBack());
     WholeScreen();
-    ClearRows(2, MiddleRow - 1);
-    ExplodeBox(1, MiddleRow, ScreenCols, r - 2, "", MainFore(), MainBack());
+    ClearRows(2, Console.MiddleRow - 1);
+    ExplodeBox(1, Console.MiddleRow, ScreenCols, r - 2, "", MainFore(), MainBack());
     WholeScreen();
-    ClearRows(MiddleRow + 1, r - 3);
+    ClearRows(Console.MiddleRow + 1, r - 3);
     WriteLowerTitle(title2);
     RememberFrameLine(1, title1);
     RememberFrameLine(LowerFrameRow(), title2);
   }
-  if (!ParallelScroll)
-    WriteAt(1, MiddleRow, SeparatorLine());
-  else if (!AsciiMode)
-    WriteAt(ScreenCols, MiddleRow, " ");
-  ClearRows(2, MiddleRow - 1);
-  ShowWindowPosition(WindowOne);
-  ShowWindowPosition(WindowTwo);
+  if (!Modes.ParallelScroll)
+    WriteAt(1, Console.MiddleRow, SeparatorLine());
+  else if (!Modes.AsciiMode)
+    WriteAt(ScreenCols, Console.MiddleRow, " ");
+  ClearRows(2, Console.MiddleRow - 1);
+  ShowWindowPosition(Comparison.WindowOne);
+  ShowWindowPosition(Comparison.WindowTwo);
   UseMainColours();
 
-  const FileWindow& one = WindowOne;
+  const FileWindow& one = Comparison.WindowOne;
   const int oneY = CurrentRowScreenRow(one);
   DrawCurrentRow(one, oneY);
-  for (int k = 1; k <= PaneRows - 1; ++k)
-    DrawWindowRow(one, one.currentRow + k, ParallelScroll ? 1 + k : PaneRows + 1 - k);
+  for (int k = 1; k <= Console.PaneRows - 1; ++k)
+    DrawWindowRow(one, one.currentRow + k, Modes.ParallelScroll ? 1 + k : Console.PaneRows + 1 - k);
 
-  const FileWindow& two = WindowTwo;
-  ClearRows(MiddleRow + 1, r - 3);
-  DrawCurrentRow(two, MiddleRow + 1);
-  for (int k = 2; k <= PaneRows; ++k) DrawWindowRow(two, two.currentRow + k - 1, MiddleRow + k);
+  const FileWindow& two = Comparison.WindowTwo;
+  ClearRows(Console.MiddleRow + 1, r - 3);
+  DrawCurrentRow(two, Console.MiddleRow + 1);
+  for (int k = 2; k <= Console.PaneRows; ++k)
+    DrawWindowRow(two, two.currentRow + k - 1, Console.MiddleRow + k);
 
   MarkCurrentRow(one, oneY);
-  MarkCurrentRow(two, MiddleRow + 1);
+  MarkCurrentRow(two, Console.MiddleRow + 1);
 }
 
 }  // namespace
 
 void SetGeometry(int columns, int rows) {
-  PaneRows = (rows - 5) / 2;
-  MiddleRow = (rows - 1) / 2;
-  ScreenBytes = 2 * columns * rows;
+  Console.PaneRows = (rows - 5) / 2;
+  Console.MiddleRow = (rows - 1) / 2;
+  Console.ScreenBytes = 2 * columns * rows;
 }
 
-void RedrawScreen(const std::string& name1, const std::string& name2, bool full) {
+void RedrawScreen(bool full) {
   UseMainColours();
   WholeScreen();
   const int r = StatusLineRow();
   if (full) {
     DrawStatusLines();
   } else {
-    WriteMarked(IgnoreFieldColumn, r, IgnoreField, IgnoreChars);
-    WriteAt(WordStarFieldColumn, r, WordStarMode ? WordStarOn : WordStarOff);
-    if (!AsciiMode) WriteMarked(SpecialFieldColumn, r, SpecialField, ShowSpecialChars);
+    WriteMarked(IgnoreFieldColumn, r, IgnoreField, Modes.IgnoreChars);
+    WriteAt(WordStarFieldColumn, r, Modes.WordStarMode ? WordStarOn : WordStarOff);
+    if (!Modes.AsciiMode) WriteMarked(SpecialFieldColumn, r, SpecialField, Modes.ShowSpecialChars);
   }
-  if (!SingleFile) WriteAt(ZoomFieldColumn, r, ZoomField);
-  if (Zoomed)
-    RedrawZoomed(name1, name2, full);
+  if (!Comparison.SingleFile) WriteAt(ZoomFieldColumn, r, ZoomField);
+  if (Comparison.Zoomed)
+    RedrawZoomed(full);
   else
-    RedrawTwoPanes(name1, name2, full);
+    RedrawTwoPanes(full);
   UseMainColours();
   WholeScreen();
 }
@@ -339,22 +343,23 @@ void DrawStatusLines() {
   ClrScr();
   const int r = StatusLineRow();
   WriteAt(1, r, HelpKeyField);
-  WriteMarked(IgnoreFieldColumn, r, IgnoreField, IgnoreChars);
+  WriteMarked(IgnoreFieldColumn, r, IgnoreField, Modes.IgnoreChars);
   WriteText(WordStarLabel);
-  WriteAt(WordStarFieldColumn, r, WordStarMode ? WordStarOn : WordStarOff);
+  WriteAt(WordStarFieldColumn, r, Modes.WordStarMode ? WordStarOn : WordStarOff);
   WriteMarked(VersionFieldColumn, r, std::string("Mirrorpane V") + ProgramVersion, true);
-  if (!AsciiMode) {
-    WriteMarked(SpecialFieldColumn, r, SpecialField, ShowSpecialChars);
+  if (!Modes.AsciiMode) {
+    WriteMarked(SpecialFieldColumn, r, SpecialField, Modes.ShowSpecialChars);
     WriteText(SpecialLabel);
   }
   WriteAt(QuitFieldColumn, r, QuitField);
 
-  const std::string& help = (SingleFile || (Zoomed && ZoomFile != 2)) ? HelpOneFile
-                            : Zoomed                                  ? HelpZoomTwo
-                                                                      : HelpTwoPanes;
+  const std::string& help =
+      (Comparison.SingleFile || (Comparison.Zoomed && Comparison.ZoomFile != 2)) ? HelpOneFile
+      : Comparison.Zoomed                                                        ? HelpZoomTwo
+                                                                                 : HelpTwoPanes;
   WriteAt(1, HelpLineRow(), help);
   WriteMarked(PrintScreenColumn, HelpLineRow(), std::string(1, PrintScreenGlyph),
-              PrintScreenStatus == 0);
+              Console.PrintScreenStatus == 0);
 }
 
 void ShowPosition(int x, int y, int64_t r, int j) {
@@ -366,7 +371,7 @@ void ShowPosition(int x, int y, int64_t r, int j) {
   if (r == 0)
     text = FilEndText;
   else
-    text = std::to_string(AsciiMode ? r : (r - 1) * HexWidth + j);
+    text = std::to_string(Modes.AsciiMode ? r : (r - 1) * Modes.HexWidth + j);
   if (text.size() < PositionWidth) text.insert(0, PositionWidth - text.size(), ' ');
   WholeScreen();
   UseHiliteColours();
@@ -409,7 +414,7 @@ void DrawTextRow(const uint8_t* chars, int length, bool strip) {
 }
 
 void DrawHexRow(const uint8_t* bytes, bool strip, int64_t row, int64_t lastRow, int lastByteIndex) {
-  const bool wide = HexWidth != 24;
+  const bool wide = Modes.HexWidth != 24;
   if (row > lastRow) {
     ClrEol();
     return;
@@ -423,10 +428,10 @@ void DrawHexRow(const uint8_t* bytes, bool strip, int64_t row, int64_t lastRow, 
   const int x0 = WindowLeft() + WhereX() - 1;
   // Present bytes: every byte of the marker row and of full rows; the final data row may be short.
   const int present =
-      (marker || row < lastRow - 1) ? HexWidth : std::min(lastByteIndex + 1, HexWidth);
+      (marker || row < lastRow - 1) ? Modes.HexWidth : std::min(lastByteIndex + 1, Modes.HexWidth);
   if (!wide && !marker) {
     int x = x0;
-    for (int i = 0; i < HexWidth; ++i) {
+    for (int i = 0; i < Modes.HexWidth; ++i) {
       const std::string digits = i < present ? HexPair(bytes[i]) : "  ";
       PutCell(x++, y, static_cast<uint8_t>(digits[0]), TextAttr);
       PutCell(x++, y, static_cast<uint8_t>(digits[1]), TextAttr);
@@ -435,7 +440,7 @@ void DrawHexRow(const uint8_t* bytes, bool strip, int64_t row, int64_t lastRow, 
     PutCell(x, y, ' ', TextAttr);
   }
   const int charX = (wide || marker) ? x0 : x0 + HexCharColumn - 1;
-  for (int i = 0; i < HexWidth; ++i)
+  for (int i = 0; i < Modes.HexWidth; ++i)
     PutCell(charX + i, y, i < present ? HexGlyph(bytes[i], strip) : ' ', TextAttr);
 }
 
@@ -453,7 +458,7 @@ void MarkHexByte(uint8_t b, int byteColumn, int row, bool strip) {
   WholeScreen();
 
   int charX;
-  if (HexWidth == 24) {
+  if (Modes.HexWidth == 24) {
     SetTextColor(MainFore() | 16);
     SetTextBackground(MainBack());
     WriteAt(1 + 2 * byteColumn + byteColumn / 4, row, HexPair(b));
@@ -469,7 +474,7 @@ void MarkHexByte(uint8_t b, int byteColumn, int row, bool strip) {
   }
   uint8_t g = strip ? (b & 0x7F) : b;
   if (g == 0 || g == ' ' || g == 255) g = FullBlock;
-  const bool shown = ShowSpecialChars || (g >= 32 && g <= 126) || b == ' ';
+  const bool shown = Modes.ShowSpecialChars || (g >= 32 && g <= 126) || b == ' ';
   PutCell(charX, row, shown ? g : '.', TextAttr);
 
   SetWindow(left, top, right, bottom);
@@ -478,9 +483,9 @@ void MarkHexByte(uint8_t b, int byteColumn, int row, bool strip) {
 }
 
 void MarkCurrentHexByte(const FileWindow& w, int y) {
-  if (MarkOffset > 0 && w.currentRow < w.lastRow) {
-    MarkHexByte(RowData(w, w.currentRow)[w.cursorColumn], w.cursorColumn, y, WordStarMode);
-  } else if (HexWidth != 24) {
+  if (Comparison.MarkOffset > 0 && w.currentRow < w.lastRow) {
+    MarkHexByte(RowData(w, w.currentRow)[w.cursorColumn], w.cursorColumn, y, Modes.WordStarMode);
+  } else if (Modes.HexWidth != 24) {
     const int frameRow = FrameRowOf(ScreenRowIsFileOne(y));
     RestoreFrameLine(frameRow, ValueColumn, ValueColumn + static_cast<int>(ValueFieldWidth));
     FrameLines[frameRow].valueShown = false;
@@ -492,9 +497,9 @@ std::string HexPair(uint8_t b) {
 }
 
 int CurrentRowScreenRow(const FileWindow& w) {
-  if (Zoomed) return 2;
-  if (!IsFileOne(w)) return MiddleRow + 1;
-  return ParallelScroll ? MiddleRow : MiddleRow - 1;
+  if (Comparison.Zoomed) return 2;
+  if (!IsFileOne(w)) return Console.MiddleRow + 1;
+  return Modes.ParallelScroll ? Console.MiddleRow : Console.MiddleRow - 1;
 }
 
 void DrawWindowRow(const FileWindow& w, int64_t row, int y) {
@@ -505,16 +510,16 @@ void DrawWindowRow(const FileWindow& w, int64_t row, int y) {
     return;
   }
   const uint8_t* data = RowData(w, row);
-  if (AsciiMode) {
-    DrawTextRow(data + 1, data[0], WordStarMode);
+  if (Modes.AsciiMode) {
+    DrawTextRow(data + 1, data[0], Modes.WordStarMode);
     return;
   }
   // A 24-byte row leaves the last column alone; it shows what a cleared pane row has there.
-  if (HexWidth == 24) {
+  if (Modes.HexWidth == 24) {
     const uint8_t attr = TextAttr;
     UseMainColours();
     PutCell(ScreenCols, y, ' ', TextAttr);
     TextAttr = attr;
   }
-  DrawHexRow(data, WordStarMode, row, w.lastRow, w.lastByteIndex);
+  DrawHexRow(data, Modes.WordStarMode, row, w.lastRow, w.lastByteIndex);
 }

@@ -10,8 +10,8 @@
 void SetGeometry(int columns, int rows);
 
 // Redraws the comparison screen: with `full` everything (cleared, frames opened), otherwise the
-// status indicators, the separator and both panes.
-void RedrawScreen(const std::string& name1, const std::string& name2, bool full);
+// status indicators, the separator and both panes. The frame titles name Paths.Name1 and Name2.
+void RedrawScreen(bool full);
 // The help line and the status line (whole screen cleared first).
 void DrawStatusLines();
 // Writes a current row's position at (x, y) in highlight colours: "FilEnd" for r == 0, else the

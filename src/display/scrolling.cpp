@@ -9,6 +9,7 @@
 #include "platform/video.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
+#include "windows/file_window.h"
 
 namespace {
 
@@ -16,13 +17,13 @@ constexpr size_t RowBytes = VideoCols * 2;  // one screen row of cells
 
 // The window whose rows are on the screen in the zoomed view.
 FileWindow& ZoomedWindow() {
-  return ZoomFile == 2 ? WindowTwo : WindowOne;
+  return Comparison.ZoomFile == 2 ? Comparison.WindowTwo : Comparison.WindowOne;
 }
 
 // Whether a window's pane is on the screen at all (the other file is hidden while zoomed).
 bool OnScreen(const FileWindow& w) {
-  if (Zoomed) return &w == &ZoomedWindow();
-  return &w == &WindowOne || !SingleFile;
+  if (Comparison.Zoomed) return &w == &ZoomedWindow();
+  return &w == &Comparison.WindowOne || !Comparison.SingleFile;
 }
 
 // Moves the picture of screen rows y1..y2 by dy rows (+1 down, -1 up).
@@ -33,7 +34,7 @@ void MoveRows(int y1, int y2, int dy) {
 
 // On the final data row the cursor byte cannot lie past the row's last byte.
 void KeepCursorInFinalRow(FileWindow& w) {
-  if (!AsciiMode && w.atEnd && w.currentRow >= w.lastRow - 1)
+  if (!Modes.AsciiMode && w.atEnd && w.currentRow >= w.lastRow - 1)
     w.cursorColumn = static_cast<uint8_t>(std::min<int>(w.cursorColumn, w.lastByteIndex));
 }
 
@@ -49,13 +50,13 @@ void DrawCurrent(const FileWindow& w) {
   UseHiliteColours();
   DrawWindowRow(w, w.currentRow, y);
   UseMainColours();
-  if (!AsciiMode) MarkCurrentHexByte(w, y);
+  if (!Modes.AsciiMode) MarkCurrentHexByte(w, y);
 }
 
 }  // namespace
 
 int PageRows() {
-  return Zoomed ? ScreenRows - 5 : PaneRows - 1;
+  return Comparison.Zoomed ? Console.ScreenRows - 5 : Console.PaneRows - 1;
 }
 
 void LineBack(FileWindow& w) {
@@ -68,20 +69,20 @@ void LineBack(FileWindow& w) {
   KeepCursorInFinalRow(w);
   if (!OnScreen(w)) return;
   ShowWindowPosition(w);
-  const int r = ScreenRows;
+  const int r = Console.ScreenRows;
   const int64_t next = w.currentRow + 1;
-  if (Zoomed) {
+  if (Comparison.Zoomed) {
     MoveRows(2, r - 4, +1);
     DrawOtherRow(w, next, 3);
-  } else if (&w == &WindowOne && ParallelScroll) {
-    MoveRows(2, PaneRows - 1, +1);
+  } else if (&w == &Comparison.WindowOne && Modes.ParallelScroll) {
+    MoveRows(2, Console.PaneRows - 1, +1);
     DrawOtherRow(w, next, 2);
-  } else if (&w == &WindowOne) {
-    MoveRows(3, PaneRows, -1);
-    DrawOtherRow(w, next, PaneRows);
+  } else if (&w == &Comparison.WindowOne) {
+    MoveRows(3, Console.PaneRows, -1);
+    DrawOtherRow(w, next, Console.PaneRows);
   } else {
-    MoveRows(MiddleRow + 2, MiddleRow + PaneRows - 1, +1);
-    DrawOtherRow(w, next, MiddleRow + 2);
+    MoveRows(Console.MiddleRow + 2, Console.MiddleRow + Console.PaneRows - 1, +1);
+    DrawOtherRow(w, next, Console.MiddleRow + 2);
   }
   DrawCurrent(w);
 }
@@ -96,19 +97,19 @@ void LineForward(FileWindow& w) {
   KeepCursorInFinalRow(w);
   if (!OnScreen(w)) return;
   ShowWindowPosition(w);
-  const int r = ScreenRows;
-  if (Zoomed) {
+  const int r = Console.ScreenRows;
+  if (Comparison.Zoomed) {
     MoveRows(3, r - 3, -1);
     DrawOtherRow(w, w.currentRow + r - 5, r - 3);
-  } else if (&w == &WindowOne && ParallelScroll) {
-    MoveRows(3, PaneRows, -1);
-    DrawOtherRow(w, w.currentRow + PaneRows - 1, PaneRows);
-  } else if (&w == &WindowOne) {
-    MoveRows(2, PaneRows - 1, +1);
-    DrawOtherRow(w, w.currentRow + PaneRows - 1, 2);
+  } else if (&w == &Comparison.WindowOne && Modes.ParallelScroll) {
+    MoveRows(3, Console.PaneRows, -1);
+    DrawOtherRow(w, w.currentRow + Console.PaneRows - 1, Console.PaneRows);
+  } else if (&w == &Comparison.WindowOne) {
+    MoveRows(2, Console.PaneRows - 1, +1);
+    DrawOtherRow(w, w.currentRow + Console.PaneRows - 1, 2);
   } else {
-    MoveRows(MiddleRow + 2, MiddleRow + PaneRows, -1);
-    DrawOtherRow(w, w.currentRow + PaneRows - 1, MiddleRow + PaneRows);
+    MoveRows(Console.MiddleRow + 2, Console.MiddleRow + Console.PaneRows, -1);
+    DrawOtherRow(w, w.currentRow + Console.PaneRows - 1, Console.MiddleRow + Console.PaneRows);
   }
   DrawCurrent(w);
 }
@@ -135,13 +136,13 @@ void PageForward(FileWindow& w) {
 }
 
 void CursorRight(FileWindow& window) {
-  FileWindow& w = Zoomed ? ZoomedWindow() : window;
+  FileWindow& w = Comparison.Zoomed ? ZoomedWindow() : window;
   if (w.currentRow == w.lastRow) {
     Beep();
     return;
   }
   const bool finalRow = w.atEnd && w.currentRow == w.lastRow - 1;
-  if (w.cursorColumn == HexWidth - 1 || (finalRow && w.cursorColumn >= w.lastByteIndex)) {
+  if (w.cursorColumn == Modes.HexWidth - 1 || (finalRow && w.cursorColumn >= w.lastByteIndex)) {
     w.cursorColumn = 0;
     if (w.currentRow < w.lastRow - 1) LineForward(w);
   } else {
@@ -151,7 +152,7 @@ void CursorRight(FileWindow& window) {
 }
 
 void CursorLeft(FileWindow& window) {
-  FileWindow& w = Zoomed ? ZoomedWindow() : window;
+  FileWindow& w = Comparison.Zoomed ? ZoomedWindow() : window;
   if (w.currentRow == w.lastRow) {
     Beep();
     return;
@@ -159,7 +160,7 @@ void CursorLeft(FileWindow& window) {
   if (w.cursorColumn == 0) {
     if (w.currentRow > 0) LineBack(w);
     const bool finalRow = w.atEnd && w.currentRow == w.lastRow - 1;
-    w.cursorColumn = static_cast<uint8_t>(finalRow ? w.lastByteIndex : HexWidth - 1);
+    w.cursorColumn = static_cast<uint8_t>(finalRow ? w.lastByteIndex : Modes.HexWidth - 1);
   } else {
     --w.cursorColumn;
   }
@@ -167,8 +168,8 @@ void CursorLeft(FileWindow& window) {
 }
 
 void RedrawCurrentHexRow(FileWindow& w) {
-  MarkOffset = AsciiMode ? 0 : 1;
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  ResetMark();
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   if (!OnScreen(w)) return;
   DrawCurrent(w);
   ShowWindowPosition(w);

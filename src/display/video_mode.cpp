@@ -4,9 +4,6 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 
-int AdapterKind = 3;
-int StartMode = 25;
-
 namespace {
 
 // How a terminal of a given height is taken: the adapter it stands for and its start mode.
@@ -37,22 +34,22 @@ int ModeRowsFor(int screenRows) {
 
 void DetectVideo() {
   const AdapterByRows& a = AdapterFor(TerminalRows);
-  AdapterKind = a.kind;
-  StartMode = a.modeRows;
+  Console.AdapterKind = a.kind;
+  Console.StartMode = a.modeRows;
   // A 50-row screen is used as 49 rows so that the row count stays odd.
-  ScreenRows = (a.modeRows % 2 == 0) ? a.modeRows - 1 : a.modeRows;
-  SetTextMode(StartMode);
+  Console.ScreenRows = (a.modeRows % 2 == 0) ? a.modeRows - 1 : a.modeRows;
+  SetTextMode(Console.StartMode);
 }
 
 void SetTallMode(int kind) {
   if (kind != 0 && kind != 1) return;
-  ScreenRows = kind == 1 ? 43 : 49;
-  SetTextMode(ModeRowsFor(ScreenRows));
+  Console.ScreenRows = kind == 1 ? 43 : 49;
+  SetTextMode(ModeRowsFor(Console.ScreenRows));
 }
 
 void SetNormalMode(int kind) {
-  if ((kind != 0 && kind != 1) || ScreenRows == 25) return;
+  if ((kind != 0 && kind != 1) || Console.ScreenRows == 25) return;
   SetWindow(1, 1, 80, 25);
-  ScreenRows = 25;
+  Console.ScreenRows = 25;
   SetTextMode(25);
 }

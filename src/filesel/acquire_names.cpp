@@ -5,16 +5,17 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "config/config_screen.h"
 #include "filesel/pick_list.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "ui/file_check.h"
-#include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/message.h"
 #include "ui/screen.h"
+#include "windows/file_window.h"
 
 namespace {
 
@@ -97,12 +98,12 @@ HeldScreen DialogScreen;  // the screen under the pick list or the configuration
 // Saves the screen into the save slot and into `held`.
 void HoldScreen(HeldScreen& held) {
   SaveScreen();
-  std::memcpy(held.cells, ScreenSaveArea, ScreenSaveBytes);
+  std::memcpy(held.cells, Console.ScreenSaveArea, ScreenSaveBytes);
 }
 
 // Puts `held` back into the save slot and onto the screen.
 void PutBackScreen(const HeldScreen& held) {
-  std::memcpy(ScreenSaveArea, held.cells, ScreenSaveBytes);
+  std::memcpy(Console.ScreenSaveArea, held.cells, ScreenSaveBytes);
   RestoreScreen();
 }
 
@@ -134,7 +135,7 @@ std::string NameInError(const std::string& name, const std::string& before,
 
 // Writes text at (x, y) of the whole screen.
 void WriteOnScreen(int x, int y, const std::string& text) {
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   GotoXY(x, y);
   WriteText(text);
 }
@@ -190,12 +191,12 @@ void CancelQuestion(std::string&, bool& cancelled, const std::string&) {
 // F10: the configuration screen over the whole screen, then back to the same question.
 void ConfigureFromQuestion(std::string&, bool&, const std::string&) {
   HoldScreen(DialogScreen);
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   ClrScr();
-  ConfigActive = true;
+  Console.ConfigActive = true;
   ConfigScreen();
-  ConfigActive = false;
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  Console.ConfigActive = false;
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   PutBackScreen(DialogScreen);
 }
 
@@ -217,15 +218,15 @@ void PickFromQuestion(std::string& name, bool& cancelled, const std::string& lab
   WriteText(WaitMark);
   UseMainColours();
   name.clear();
-  PickFile(ListSpec, name, cancelled);
+  PickFile(Paths.ListSpec, name, cancelled);
   if (cancelled) return;
   PutBackScreen(DialogScreen);
   if (name == SingleFileRequest) {
-    SingleFile = true;
+    Comparison.SingleFile = true;
     return;
   }
   // A name typed in the list as an absolute path stands on its own.
-  if (name.empty() || name[0] != '/') name = ListDir + name;
+  if (name.empty() || name[0] != '/') name = Paths.ListDir + name;
 }
 
 // Any other key: the 35-column name field, started with that key's character.
@@ -386,9 +387,9 @@ void PromptFileTwo(std::string& name, bool& cancelled, const std::string& fileOn
     // Only "/1" itself asks for single-file mode: every other name beginning with "/" is an
     // absolute path here.
     if (name == SingleFileRequest) {
-      SingleFile = true;
-      Zoomed = true;
-      ZoomFile = 1;
+      Comparison.SingleFile = true;
+      Comparison.Zoomed = true;
+      Comparison.ZoomFile = 1;
       return;
     }
     const PathParts one = NameParts(fileOne);
@@ -412,15 +413,16 @@ void AcquireFileNames(std::string& fileOne, std::string& fileTwo, bool& cancelle
   const std::string givenTwo = fileTwo;
   if (!fileTwo.empty()) CompleteFileTwo(fileTwo, one, twoAccepted);
   oneAccepted = !fileOne.empty() && FileExists(fileOne);
-  if (!SingleFile) twoAccepted = !fileTwo.empty() && FileExists(fileTwo) && fileTwo != fileOne;
+  if (!Comparison.SingleFile)
+    twoAccepted = !fileTwo.empty() && FileExists(fileTwo) && fileTwo != fileOne;
 
   SetTextBackground(MainBack());
-  SetWindow(1, 1, ScreenCols, ScreenRows - 1);
-  if (oneAccepted && !twoAccepted && !SingleFile) {
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows - 1);
+  if (oneAccepted && !twoAccepted && !Comparison.SingleFile) {
     PutBackScreen(PassScreen);
     ShowAcceptedFile("One", fileOne);
     HoldScreen(PassScreen);
-  } else if (!oneAccepted && twoAccepted && !SingleFile) {
+  } else if (!oneAccepted && twoAccepted && !Comparison.SingleFile) {
     PutBackScreen(PassScreen);
     ShowAcceptedFile("Two", fileTwo);
   }
@@ -438,12 +440,13 @@ void AcquireFileNames(std::string& fileOne, std::string& fileTwo, bool& cancelle
       one = NameParts(fileOne);
       oneAccepted = FileExists(fileOne);
       // A file 2 taken before file 1 was known is not compared with itself.
-      if (oneAccepted && twoAccepted && !SingleFile && fileTwo == fileOne) twoAccepted = false;
-      if (oneAccepted && !twoAccepted && !SingleFile) {
+      if (oneAccepted && twoAccepted && !Comparison.SingleFile && fileTwo == fileOne)
+        twoAccepted = false;
+      if (oneAccepted && !twoAccepted && !Comparison.SingleFile) {
         PutBackScreen(PassScreen);
         ShowAcceptedFile("One", fileOne);
       }
-    } else if (SingleFile) {
+    } else if (Comparison.SingleFile) {
       twoAccepted = true;
     } else if (!fileTwo.empty()) {
       // A file 2 from the command line that did not pass: completed from the accepted file 1.

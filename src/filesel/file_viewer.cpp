@@ -66,7 +66,7 @@ void CenterGlyphs(int row, const std::string& glyphs, size_t bellAt = std::strin
 
 // The note about a file that cannot be opened, with the bell; waits for a key.
 void ShowOpenError(const std::string& name) {
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   const std::string open = std::string(ErrorOpen) + Bell;
   CenterGlyphs(NameRow, FitName(open + ErrorReading, name, ErrorClose, CenterWidth - 1),
                open.size() - 1);
@@ -83,7 +83,7 @@ void ViewTextFile(const std::string& name, int pageHeight) {
     ShowOpenError(name);
     return;
   }
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   CenterGlyphs(NameRow, FitName(ViewingText, name, "", CenterWidth - 1));
   CenterGlyphs(PromptRow, PagePrompt);
 
@@ -116,7 +116,7 @@ void ViewTextFile(const std::string& name, int pageHeight) {
   WriteText("\r\n");
   WriteText(EndOfFileMark);
   CloseFile(reader.fd);
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   if (lastKey == KeyEsc) return;
   CenterGlyphs(NameRow, FinishedText);
   CenterGlyphs(PromptRow, ReturnPrompt);

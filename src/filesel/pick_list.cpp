@@ -6,6 +6,7 @@
 #include "base/char_set.h"
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "filesel/file_viewer.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -13,12 +14,6 @@
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
-
-std::string CurrentDir;
-std::string ListDir;
-std::string ListSpec;
-std::string StartDir;
-std::string HomeDriveDir;
 
 const char* const ParentDirName = "  ParentDir";
 const char* const MoreName = "\xFE and more";
@@ -259,10 +254,10 @@ void Build(PickState& s) {
 
 // Moves the list to `dir` and remembers it for the next call.
 Next ListDirectory(PickState& s, const std::string& dir) {
-  CurrentDir = dir;
+  Paths.CurrentDir = dir;
   MakeListSpec();
-  *s.listSpec = ListSpec;
-  HomeDriveDir = CurrentDir;
+  *s.listSpec = Paths.ListSpec;
+  Paths.HomeDriveDir = Paths.CurrentDir;
   return Next::Rebuild;
 }
 
@@ -328,12 +323,12 @@ Next View(PickState& s, KeyCode) {
   const std::string ext = ExtensionOf(entry.name);
   SaveScreen();
   if (IsProgramExtension(ext)) {
-    SetWindow(1, 1, ScreenCols, ScreenRows);
+    SetWindow(1, 1, ScreenCols, Console.ScreenRows);
     Beep();
     CenterLine(RefusalRow, RefusalWidth, CannotView + ext + CannotViewEnd);
     GetKey();
   } else {
-    ViewTextFile(ListDir + entry.name, ViewPageHeight);
+    ViewTextFile(Paths.ListDir + entry.name, ViewPageHeight);
   }
   RestoreScreen();
   return Next::Stay;
@@ -368,14 +363,14 @@ Next Choose(PickState& s, KeyCode) {
     return Next::Stay;
   }
   if (entry.name == ParentDirName) {
-    if (ListDir == "/") {
+    if (Paths.ListDir == "/") {
       Beep();
-      return ListDirectory(s, CurrentDir);
+      return ListDirectory(s, Paths.CurrentDir);
     }
-    const size_t slash = ListDir.rfind('/', ListDir.size() - 2);
-    return ListDirectory(s, slash == 0 ? "/" : ListDir.substr(0, slash));
+    const size_t slash = Paths.ListDir.rfind('/', Paths.ListDir.size() - 2);
+    return ListDirectory(s, slash == 0 ? "/" : Paths.ListDir.substr(0, slash));
   }
-  return ListDirectory(s, ListDir + entry.name.substr(0, entry.name.size() - 1));
+  return ListDirectory(s, Paths.ListDir + entry.name.substr(0, entry.name.size() - 1));
 }
 
 // Esc: gives up the whole choice of names.
@@ -437,8 +432,8 @@ void ShowWait() {
 }  // namespace
 
 void MakeListSpec() {
-  ListDir = CurrentDir == "/" ? "/" : CurrentDir + "/";
-  ListSpec = ListDir + "*.*";
+  Paths.ListDir = Paths.CurrentDir == "/" ? "/" : Paths.CurrentDir + "/";
+  Paths.ListSpec = Paths.ListDir + "*.*";
 }
 
 std::vector<ListEntry> BuildListing(const std::string& listSpec, size_t capacity) {

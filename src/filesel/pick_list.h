@@ -7,12 +7,6 @@
 
 #include "platform/keys.h"
 
-extern std::string CurrentDir;    // the list directory without its final "/" (the root is "/")
-extern std::string ListDir;       // the list directory with one trailing "/"
-extern std::string ListSpec;      // ListDir + "*.*": the pattern the list is read with
-extern std::string StartDir;      // the current directory at start-up, never changed
-extern std::string HomeDriveDir;  // the directory last listed (there is one drive here)
-
 // ListDir and ListSpec from CurrentDir.
 void MakeListSpec();
 // Lets the user pick a file from ListSpec's directory, or type a name after Space. `name` gets

@@ -5,14 +5,17 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "base/version.h"
 #include "display/video_mode.h"
 #include "platform/files.h"
 #include "platform/video.h"
-
-std::string NameTable[NameTableSize + 1];
+#include "windows/file_window.h"
 
 namespace {
+
+constexpr int NameTableSize = 6;
+std::string NameTable[NameTableSize + 1];  // entries 1..6; entry 0 unused
 
 // Whether entry i may be a switch (names that exist or follow "--" never are).
 std::array<bool, NameTableSize + 1> MayBeSwitch{};
@@ -67,12 +70,12 @@ void SplitGluedSwitches() {
 
 // The tall mode switch: only an EGA-class adapter in 25 rows switches before the names are asked.
 void TallModeSwitch() {
-  if (AdapterKind != 1 || ScreenRows == 43 || ScreenRows == 49) return;
-  SetWindow(1, 1, 80, ScreenRows - 1);
+  if (Console.AdapterKind != 1 || Console.ScreenRows == 43 || Console.ScreenRows == 49) return;
+  SetWindow(1, 1, 80, Console.ScreenRows - 1);
   ClrScr();
-  SetTallMode(AdapterKind);
-  SetWindow(1, 1, 80, ScreenRows);
-  GotoXY(31, ScreenRows);
+  SetTallMode(Console.AdapterKind);
+  SetWindow(1, 1, 80, Console.ScreenRows);
+  GotoXY(31, Console.ScreenRows);
   WriteText(std::string("Mirrorpane Version ") + ProgramVersion);
 }
 
@@ -86,16 +89,16 @@ void ApplySwitches() {
         break;
       case 'W':
       case 'w':
-        WordStarMode = !WordStarMode;
+        Modes.WordStarMode = !Modes.WordStarMode;
         break;
       case '1':
-        Zoomed = true;
-        SingleFile = true;
-        ZoomFile = 1;
+        Comparison.Zoomed = true;
+        Comparison.SingleFile = true;
+        Comparison.ZoomFile = 1;
         break;
       case 'X':
       case 'x':
-        AsciiMode = !AsciiMode;
+        Modes.AsciiMode = !Modes.AsciiMode;
         break;
       default:
         continue;  // an unknown switch stays and may end up as a name
@@ -137,6 +140,8 @@ void ParseCommandLine(const std::vector<std::string>& parameters) {
   ApplySwitches();
   FillSlot(1);
   FillSlot(2);
+  Paths.Name1 = NameTable[1];
+  Paths.Name2 = NameTable[2];
 }
 
 namespace {
@@ -165,6 +170,6 @@ bool LooksLikeText(const std::string& name, int limit) {
 }  // namespace
 
 void DetectTextOrBinary(const std::string& name1, const std::string& name2) {
-  AsciiMode = LooksLikeText(name1, 30);
-  if (AsciiMode && !SingleFile) AsciiMode = LooksLikeText(name2, 29);
+  Modes.AsciiMode = LooksLikeText(name1, 30);
+  if (Modes.AsciiMode && !Comparison.SingleFile) Modes.AsciiMode = LooksLikeText(name2, 29);
 }

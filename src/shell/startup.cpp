@@ -20,9 +20,9 @@
 #include "shell/command_line.h"
 #include "shell/logo.h"
 #include "shell/support_files.h"
-#include "ui/help.h"
 #include "ui/message.h"
 #include "ui/screen.h"
+#include "windows/file_window.h"
 
 namespace {
 
@@ -72,14 +72,15 @@ bool AnswerInformationSwitch(int argc, char** argv, int& status) {
 
 // Locates the support files and reads the configuration when there is one.
 void FindSupportFiles(const std::string& listDir) {
-  HelpPath = LocateSupportFile("MirrPane.Hlp");
-  if (HelpPath.empty()) MessageBox("Cannot find my Helpfile:  MirrPane.Hlp . . .", true, true);
-  ConfigPath = LocateSupportFile(DefaultConfigName);
-  ChartPath = LocateSupportFile("MirrPane.ASC");
-  if (ConfigPath.empty())
-    ConfigPath = listDir + DefaultConfigName;
+  Paths.HelpPath = LocateSupportFile("MirrPane.Hlp");
+  if (Paths.HelpPath.empty())
+    MessageBox("Cannot find my Helpfile:  MirrPane.Hlp . . .", true, true);
+  Paths.ConfigPath = LocateSupportFile(DefaultConfigName);
+  Paths.ChartPath = LocateSupportFile("MirrPane.ASC");
+  if (Paths.ConfigPath.empty())
+    Paths.ConfigPath = listDir + DefaultConfigName;
   else
-    LoadConfig(ConfigPath);
+    LoadConfig(Paths.ConfigPath);
 }
 
 }  // namespace
@@ -93,67 +94,67 @@ int ProgramMain(int argc, char** argv) {
     return 1;
   }
   SetTextMode(25);
-  AsciiMode = true;
-  ShowSpecialChars = false;
-  IgnoreChars = false;
-  ConfigActive = false;
+  Modes.AsciiMode = true;
+  Modes.ShowSpecialChars = false;
+  Modes.IgnoreChars = false;
+  Console.ConfigActive = false;
   TextAttr = 7;
 
   DetectVideo();
-  StartRows = ScreenRows;
-  SetGeometry(ScreenCols, ScreenRows);
+  Console.StartRows = Console.ScreenRows;
+  SetGeometry(ScreenCols, Console.ScreenRows);
   ReadEnvironment();
-  CurrentDir = CurrentDirectory();
-  StartDir = CurrentDir;
-  HomeDriveDir = CurrentDir;
+  Paths.CurrentDir = CurrentDirectory();
+  Paths.StartDir = Paths.CurrentDir;
+  Paths.HomeDriveDir = Paths.CurrentDir;
   MakeListSpec();
-  FindSupportFiles(ListDir);
+  FindSupportFiles(Paths.ListDir);
 
   UseMainColours();
-  const int offset = LogoOffset(ScreenRows);
+  const int offset = LogoOffset(Console.ScreenRows);
   ShowLogo(1, offset + 1, 80, offset + 24, MainFore(), MainBack(), "Welcome");
-  DeriveModes(AdapterKind);
-  WriteOnRow(30, ScreenRows, std::string("Mirrorpane Version ") + ProgramVersion);
+  DeriveModes(Console.AdapterKind);
+  WriteOnRow(30, Console.ScreenRows, std::string("Mirrorpane Version ") + ProgramVersion);
   SaveScreen();
 
-  Zoomed = false;
-  SingleFile = false;
+  Comparison.Zoomed = false;
+  Comparison.SingleFile = false;
   std::vector<std::string> parameters;
   for (int i = 1; i < argc && static_cast<int>(parameters.size()) < MaxParameters; ++i)
     parameters.push_back(argv[i]);
   const int count = static_cast<int>(parameters.size());
   ParseCommandLine(parameters);
-  if (count < 2 && !SingleFile)
+  if (count < 2 && !Comparison.SingleFile)
     ErrorBox("[ Too few Filenames entered ]",
              "Syntax is:  MP Filename.1 [Filename.2] [/w][/x][/1][/4]");
-  SetGeometry(ScreenCols, ScreenRows);
+  SetGeometry(ScreenCols, Console.ScreenRows);
 
   bool cancelled = false;
-  AcquireFileNames(NameTable[1], NameTable[2], cancelled);
-  if (NameTable[2] == "/1") SingleFile = true;
-  SetWindow(1, 1, 80, ScreenRows - 1);
+  AcquireFileNames(Paths.Name1, Paths.Name2, cancelled);
+  if (Paths.Name2 == SingleFileRequest) Comparison.SingleFile = true;
+  SetWindow(1, 1, 80, Console.ScreenRows - 1);
   if (cancelled) Shutdown();
 
   RestoreScreen();
-  MessageBox(
-      SingleFile ? "Loading file, please stand by . . ." : "Loading files, please stand by . . .",
-      false, false);
-  if (AsciiMode) DetectTextOrBinary(NameTable[1], NameTable[2]);
-  MarkOffset = AsciiMode ? 0 : 1;
-  CommandLoop(NameTable[1], NameTable[2]);
+  MessageBox(Comparison.SingleFile ? "Loading file, please stand by . . ."
+                                   : "Loading files, please stand by . . .",
+             false, false);
+  if (Modes.AsciiMode) DetectTextOrBinary(Paths.Name1, Paths.Name2);
+  ResetMark();
+  CommandLoop();
   Shutdown();
 }
 
 void Shutdown() {
   SetWindow(1, 1, 80, ConsoleRows);
   TextAttr = 7;
-  SetTextMode(StartMode);
-  const int offset = LogoOffset(StartRows);
+  SetTextMode(Console.StartMode);
+  const int offset = LogoOffset(Console.StartRows);
   ShowLogo(1, offset + 1, 80, offset + 22, MainFore(), MainBack(), "Goodbye");
-  WriteOnRow(23, StartRows - 2, "Thank you for using Mirrorpane . . .");
-  GotoXY(1, StartRows - 2);
-  PrintScreenStatus = 0;
+  WriteOnRow(23, Console.StartRows - 2, "Thank you for using Mirrorpane . . .");
+  GotoXY(1, Console.StartRows - 2);
+  Console.PrintScreenStatus = 0;
   EndTerminal();
-  PrintRowsAsLines(offset + 1, StartRows - 2, StartRows - 2);
+  PrintRowsAsLines(offset + 1, Console.StartRows - 2, Console.StartRows - 2);
   EndProgram(0);
 }

@@ -72,11 +72,11 @@ std::vector<std::string> SearchPlaces(const std::string& ownDir) {
   add(CurrentDirectory());
   const std::string userDir = UserConfigDir();
   if (!userDir.empty()) add(userDir);
-  if (!ProgramDir.empty()) {
-    add(ProgramDir);
-    add(ProgramDir + InstallDataDir);
+  if (!Paths.ProgramDir.empty()) {
+    add(Paths.ProgramDir);
+    add(Paths.ProgramDir + InstallDataDir);
   }
-  add(MpDir);
+  add(Paths.MpDir);
   const std::string path = GetEnvironment("PATH");
   size_t start = 0;
   while (start <= path.size()) {
@@ -93,12 +93,12 @@ std::vector<std::string> SearchPlaces(const std::string& ownDir) {
 
 // Takes the command shell, the MP directory and the program's own directory from the environment.
 void ReadEnvironment() {
-  ComSpec = GetEnvironment("COMSPEC");
-  if (ComSpec.empty()) ComSpec = GetEnvironment("SHELL");
-  MpDir = GetEnvironment("MP");
-  if (MpDir.empty() || MpDir.back() != '/') MpDir += '/';
+  Paths.ComSpec = GetEnvironment("COMSPEC");
+  if (Paths.ComSpec.empty()) Paths.ComSpec = GetEnvironment("SHELL");
+  Paths.MpDir = GetEnvironment("MP");
+  if (Paths.MpDir.empty() || Paths.MpDir.back() != '/') Paths.MpDir += '/';
   const std::string program = ProgramPath();
-  ProgramDir = program.empty() ? "" : SplitPath(program).dir;
+  Paths.ProgramDir = program.empty() ? "" : SplitPath(program).dir;
 }
 
 // Looks for the support file `name` in each place of the search in turn; its full path, or "".

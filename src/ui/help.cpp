@@ -11,8 +11,6 @@
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
-bool ConfigActive = false;
-
 namespace {
 
 constexpr int PageFirstRow = 2;     // a page's first line goes onto this screen row
@@ -70,7 +68,7 @@ void WritePageCells(const std::string& cells) {
 // The note on row 24 about a page file that could not be shown, over the whole screen.
 void ShowReadError(PageRead outcome, const std::string& path) {
   Beep();
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   CenterLine(NoteRow, CenterWidth,
              (outcome == PageRead::Missing ? MissingFileNote : UnreadableNote) + path);
   if (outcome == PageRead::Missing) Delay(MissingFileMs);
@@ -81,17 +79,17 @@ void ShowReadError(PageRead outcome, const std::string& path) {
 // Shows help page `page` in the help box with its prompt; from the main help, the about screen.
 void ShowHelp(int page) {
   ExplodeBox(1, 1, 80, 22, "[ Help ]", HelpFore(), HelpBack());
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   std::string cells;
-  const PageRead outcome = ReadPage(HelpPath, HelpRecordSize, page, cells);
+  const PageRead outcome = ReadPage(Paths.HelpPath, HelpRecordSize, page, cells);
   if (outcome == PageRead::Read)
     WritePageCells(cells);
   else
-    ShowReadError(outcome, HelpPath);
+    ShowReadError(outcome, Paths.HelpPath);
   // A missing file was noted for a moment; no key is awaited then.
   if (outcome != PageRead::Missing) {
     GotoXY(1, PromptRow);
-    if (ConfigActive) {
+    if (Console.ConfigActive) {
       CenterLine(PromptRow, CenterWidth, ContinuePrompt);
       GetKey();
     } else {

@@ -2,8 +2,6 @@
 #pragma once
 #include <string>
 
-extern bool ConfigActive;  // the configuration screen is open; selects help page 1
-
 // Shows help page `page` in a box, then its prompt (and the about screen from the main help).
 void ShowHelp(int page);
 // The about screen inside the help box; waits for a key.

@@ -1,16 +1,14 @@
 #include "ui/keyboard.h"
 
 #include "base/char_set.h"
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/terminal.h"
 
-uint8_t LastChar = 0;
-uint8_t ShiftFlags = 0;
-
 KeyCode GetKey() {
   const KeyEvent event = ReadKeyEvent();
-  LastChar = event.code < 256 ? static_cast<uint8_t>(event.code) : 0;
-  ShiftFlags = event.shift;
+  Console.LastChar = event.code < 256 ? static_cast<uint8_t>(event.code) : 0;
+  Console.ShiftFlags = event.shift;
   return event.code;
 }
 
@@ -23,11 +21,11 @@ KeyCode AskKey(const CharSet& allowed, uint8_t defaultChar) {
     KeyCode key = GetKey();
     if (key == KeyEnter) {
       key = defaultChar;
-      LastChar = defaultChar;
+      Console.LastChar = defaultChar;
     }
-    const uint8_t answer = UpcaseChar(LastChar);
+    const uint8_t answer = UpcaseChar(Console.LastChar);
     if (allowed.test(answer)) {
-      LastChar = answer;
+      Console.LastChar = answer;
       return UpcaseChar(static_cast<uint8_t>(key & 0xFF));
     }
     Beep();
@@ -35,7 +33,7 @@ KeyCode AskKey(const CharSet& allowed, uint8_t defaultChar) {
 }
 
 void Beep() {
-  if (BellOn) SoundBell();
+  if (Modes.BellOn) SoundBell();
 }
 
 bool KeyWaiting() {

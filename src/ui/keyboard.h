@@ -5,9 +5,6 @@
 #include "base/char_set.h"
 #include "platform/keys.h"
 
-extern uint8_t LastChar;    // character byte of the last key read; 0 for an extended key
-extern uint8_t ShiftFlags;  // shift state at the last key read (ShiftLeft, ShiftCtrl, ...)
-
 // Waits for one key; sets LastChar and ShiftFlags.
 KeyCode GetKey();
 // a..z to A..Z; every other code unchanged.

@@ -80,7 +80,7 @@ void TurnChartPage(Field& f, int step) {
   }
   f.page = (f.page + step + ChartPages) % ChartPages;
   SaveWindowState();
-  ShowScreenPage(ChartPath, f.page);
+  ShowScreenPage(Paths.ChartPath, f.page);
   RestoreWindowState();
 }
 

@@ -8,8 +8,6 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 
-uint8_t ScreenSaveArea[ScreenSaveBytes];
-
 namespace {
 
 // Frame characters of every box (code page 437).
@@ -159,11 +157,11 @@ void RestoreWindowState() {
 }
 
 void SaveScreen() {
-  std::memcpy(ScreenSaveArea, VideoMemory,
-              static_cast<size_t>(std::clamp(ScreenBytes, 0, ScreenSaveBytes)));
+  std::memcpy(Console.ScreenSaveArea, VideoMemory,
+              static_cast<size_t>(std::clamp(Console.ScreenBytes, 0, ScreenSaveBytes)));
 }
 
 void RestoreScreen() {
-  std::memcpy(VideoMemory, ScreenSaveArea,
-              static_cast<size_t>(std::clamp(ScreenBytes, 0, ScreenSaveBytes)));
+  std::memcpy(VideoMemory, Console.ScreenSaveArea,
+              static_cast<size_t>(std::clamp(Console.ScreenBytes, 0, ScreenSaveBytes)));
 }

@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <string>
 
-constexpr int ScreenSaveBytes = 8000;            // 50 rows of 160 bytes
-extern uint8_t ScreenSaveArea[ScreenSaveBytes];  // the one saved screen image
-
 // Frames x1..x2, y1..y2 with the title in the top border and clears the interior, which becomes
 // the current window (cursor at its top-left, colours fore on back). Never scrolls the screen.
 void DrawBox(int x1, int y1, int x2, int y2, const std::string& title, int fore, int back);

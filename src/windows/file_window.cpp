@@ -7,6 +7,7 @@
 #endif
 
 #include "base/geometry.h"
+#include "base/settings.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
@@ -30,13 +31,13 @@ constexpr ModeShape Hex80Shape{312, 156, 312};
 
 // The shape of the window in the current view.
 const ModeShape& Shape() {
-  if (AsciiMode) return AsciiShape;
-  return HexWidth == 24 ? Hex24Shape : Hex80Shape;
+  if (Modes.AsciiMode) return AsciiShape;
+  return Modes.HexWidth == 24 ? Hex24Shape : Hex80Shape;
 }
 
 // Bytes of one buffer row in the current view.
 int Stride() {
-  return AsciiMode ? AsciiStride : HexWidth;
+  return Modes.AsciiMode ? AsciiStride : Modes.HexWidth;
 }
 
 // The end marker rows.
@@ -65,7 +66,7 @@ bool IsLineEnd(uint8_t c) {
            " . . .";
   };
   ErrorBox(title, text(NameGlyphs(w.name)));
-  PrintScreenStatus = 0;
+  Console.PrintScreenStatus = 0;
   std::string printable = w.name;
   for (char& c : printable)
     if (static_cast<uint8_t>(c) < 32 || c == 127) c = '?';
@@ -162,14 +163,14 @@ int FillText(FileWindow& w, int kept, int target) {
 // Hex: reads up to `target` rows in one block read into buffer rows from `kept` on. Returns the
 // rows added; `lastByte` is the index of the last byte read in its row (-1 when none was read).
 int FillHex(FileWindow& w, int kept, int target, int& lastByte) {
-  const int64_t want = static_cast<int64_t>(target) * HexWidth;
-  const int64_t n = ReadFileAt(w.fd, w.readOffset, w.rowBuffer + kept * HexWidth, want);
+  const int64_t want = static_cast<int64_t>(target) * Modes.HexWidth;
+  const int64_t n = ReadFileAt(w.fd, w.readOffset, w.rowBuffer + kept * Modes.HexWidth, want);
   if (n < 0) EndOnFileError(w, "reading");
   NoteRead(w, w.readOffset, n, want);
   w.readOffset += n;
-  const int rows = static_cast<int>((n + HexWidth - 1) / HexWidth);
+  const int rows = static_cast<int>((n + Modes.HexWidth - 1) / Modes.HexWidth);
   for (int i = 0; i < rows; ++i) w.rowLine[kept + i] = w.nextLineNumber++;
-  lastByte = n > 0 ? static_cast<int>((n - 1) % HexWidth) : -1;
+  lastByte = n > 0 ? static_cast<int>((n - 1) % Modes.HexWidth) : -1;
   return rows;
 }
 
@@ -188,7 +189,7 @@ bool HexEndsAtReadOffset(FileWindow& w) {
 // Stores the end marker row at buffer row `index` and blanks the rows after it.
 void StoreEndMarker(FileWindow& w, int index) {
   const ModeShape& shape = Shape();
-  if (AsciiMode) {
+  if (Modes.AsciiMode) {
     uint8_t* row = w.rowBuffer + index * AsciiStride;
     row[0] = sizeof AsciiEndMarker - 1;
     std::memcpy(row + 1, AsciiEndMarker, sizeof AsciiEndMarker - 1);
@@ -199,10 +200,11 @@ void StoreEndMarker(FileWindow& w, int index) {
       w.rowLine[i] = 0;
     }
   } else {
-    std::memcpy(w.rowBuffer + index * HexWidth, HexWidth == 24 ? Hex24EndMarker : Hex80EndMarker,
-                static_cast<size_t>(HexWidth));
+    std::memcpy(w.rowBuffer + index * Modes.HexWidth,
+                Modes.HexWidth == 24 ? Hex24EndMarker : Hex80EndMarker,
+                static_cast<size_t>(Modes.HexWidth));
     for (int i = index + 1; i <= shape.blankLimit; ++i) {
-      std::memset(w.rowBuffer + i * HexWidth, 0, static_cast<size_t>(HexWidth));
+      std::memset(w.rowBuffer + i * Modes.HexWidth, 0, static_cast<size_t>(Modes.HexWidth));
       w.rowLine[i] = 0;
     }
   }
@@ -212,9 +214,10 @@ void StoreEndMarker(FileWindow& w, int index) {
 // Reads rows behind the `kept` rows already held and settles lastRow, atEnd and the marker.
 void ReadRows(FileWindow& w, int kept, int target) {
   int lastByte = -1;
-  const int added = AsciiMode ? FillText(w, kept, target) : FillHex(w, kept, target, lastByte);
+  const int added =
+      Modes.AsciiMode ? FillText(w, kept, target) : FillHex(w, kept, target, lastByte);
   w.lastRow = w.firstRow + kept + added - 1;
-  w.atEnd = AsciiMode ? TextEndsAt(w, w.readOffset) : HexEndsAtReadOffset(w);
+  w.atEnd = Modes.AsciiMode ? TextEndsAt(w, w.readOffset) : HexEndsAtReadOffset(w);
   if (w.atEnd && lastByte >= 0) w.lastByteIndex = lastByte;
   if (w.atEnd) {
     StoreEndMarker(w, kept + added);
@@ -232,20 +235,14 @@ void ClearRowsFrom(FileWindow& w, int fromRow) {
 
 }  // namespace
 
-namespace {
-
-// A window using the given storage.
-FileWindow WindowWithStorage(WindowStorage& storage) {
+FileWindow ReservedWindow(int file) {
   FileWindow w;
-  AttachStorage(w, storage);
+  AttachStorage(w, file == 2 ? StorageTwo : StorageOne);
   return w;
 }
 
-}  // namespace
-
-FileWindow WindowOne = WindowWithStorage(StorageOne);
-FileWindow WindowTwo = WindowWithStorage(StorageTwo);
-int ShiftRows = AsciiShape.shiftRows;
+ComparisonState Comparison;
+static_assert(AsciiShape.shiftRows == 150, "the comparison starts with the text view's ShiftRows");
 
 void AttachStorage(FileWindow& w, WindowStorage& storage) {
   w.rowBuffer = storage.rows;
@@ -283,7 +280,7 @@ void OpenWindow(FileWindow& w, const std::string& name, int fileNumber) {
 }
 
 void FillWindow(FileWindow& w, int count) {
-  if (count != ShiftRows) {
+  if (count != Comparison.ShiftRows) {
     w.firstRow = 0;
     ReadRows(w, 0, count);
     return;
@@ -300,7 +297,8 @@ void FillWindow(FileWindow& w, int count) {
 }
 
 void ShiftThreshold(FileWindow& w) {
-  if (!w.atEnd && w.currentRow >= w.lastRow - ShiftRows / 2) FillWindow(w, ShiftRows);
+  if (!w.atEnd && w.currentRow >= w.lastRow - Comparison.ShiftRows / 2)
+    FillWindow(w, Comparison.ShiftRows);
 }
 
 void CloseWindow(FileWindow& w) {
@@ -362,7 +360,7 @@ int64_t TextFillEnd(const FileWindow& w, int64_t start, int64_t firstRow, const 
 // Hex: the first file offset from `from` on whose byte the walk compares (not in IgnoreSet), or
 // `limit` when there is none before it.
 int64_t FirstComparedFrom(const FileWindow& w, int64_t from, int64_t limit) {
-  if (!IgnoreChars) return from;
+  if (!Modes.IgnoreChars) return from;
   static uint8_t chunk[ReadCacheBytes];
   while (from < limit) {
     const int64_t count = std::min<int64_t>(ReadCacheBytes, limit - from);
@@ -381,7 +379,7 @@ int64_t FirstComparedFrom(const FileWindow& w, int64_t from, int64_t limit) {
 void FastForwardText(FileWindow& w, int64_t target, const WalkedRow& walked) {
   const int64_t start = w.currentRow;
   const int64_t lastPassed = target - 1;
-  const int64_t halfShift = ShiftRows / 2;
+  const int64_t halfShift = Comparison.ShiftRows / 2;
   int64_t firstRow = w.firstRow;
   int64_t lastRow = w.lastRow;
   bool lastKnown = true;
@@ -389,11 +387,11 @@ void FastForwardText(FileWindow& w, int64_t target, const WalkedRow& walked) {
   while (!w.atEnd) {
     if (lastKnown) {
       if (lastPassed < lastRow - halfShift) break;
-      firstRow += ShiftRows;
+      firstRow += Comparison.ShiftRows;
       shifted = true;
       lastKnown = false;
     } else if (lastPassed >= firstRow + AsciiDataRowLimit - 1 - halfShift) {
-      firstRow += ShiftRows;  // this fill's end is certainly passed: no need to find it
+      firstRow += Comparison.ShiftRows;  // this fill's end is certainly passed: no need to find it
     } else {
       lastRow = TextFillEnd(w, start, firstRow, walked);
       lastKnown = true;
@@ -408,7 +406,7 @@ void FastForwardText(FileWindow& w, int64_t target, const WalkedRow& walked) {
 }
 
 int64_t FastForwardHex(FileWindow& w, int64_t start, int64_t lastCompared, int64_t next) {
-  const int64_t width = HexWidth;
+  const int64_t width = Modes.HexWidth;
   const int64_t rows = InitialFillRows();
   const int64_t dataRows = (w.fileSize + width - 1) / width;
   const int64_t lastRowPassed = lastCompared / width;
@@ -418,10 +416,10 @@ int64_t FastForwardHex(FileWindow& w, int64_t start, int64_t lastCompared, int64
   int64_t trigger = 0;
   int64_t heldEnd = 0;
   bool shifted = false;
-  while (!atEnd && lastRowPassed >= lastRow - ShiftRows / 2) {
-    trigger = lastRow - ShiftRows / 2;
+  while (!atEnd && lastRowPassed >= lastRow - Comparison.ShiftRows / 2) {
+    trigger = lastRow - Comparison.ShiftRows / 2;
     heldEnd = (lastRow + 1) * width;
-    firstRow += ShiftRows;
+    firstRow += Comparison.ShiftRows;
     atEnd = (firstRow + rows) * width >= w.fileSize;
     lastRow = atEnd ? dataRows : firstRow + rows - 1;
     shifted = true;

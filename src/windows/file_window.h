@@ -39,9 +39,33 @@ struct FileWindow {
   std::string name;         // the file's name as the user gave it
 };
 
-extern FileWindow WindowOne;  // file 1, the upper pane
-extern FileWindow WindowTwo;  // file 2, the lower pane (unused in single-file mode)
-extern int ShiftRows;         // rows dropped per refill: 150 text, 522 hex-24, 156 hex-80
+// A closed window on the row and read buffers reserved for file 1 or 2 for the whole run.
+FileWindow ReservedWindow(int file);
+
+// The comparison on the screen: the two windows, how they are shown, the column mark, what the
+// searches have found, and what the commands tell the key loop. The command loop (re)loads the
+// windows and clears the search state at every load; the commands change the rest.
+struct ComparisonState {
+  FileWindow WindowOne = ReservedWindow(1);  // file 1, the upper pane
+  FileWindow WindowTwo = ReservedWindow(2);  // file 2, the lower pane (unused in single-file mode)
+  int ShiftRows = 150;      // rows dropped per refill: 150 text, 522 hex-24, 156 hex-80
+  bool SingleFile = false;  // only file 1 is loaded
+  bool Zoomed = false;      // one file fills the screen
+  int ZoomFile = 1;         // the zoomed file, 1 or 2
+  int MarkOffset = 0;  // column marker switch: 0 none; text: added to cursorColumn; hex: > 0 shown
+  bool CompareStarted = false;      // the pair on row 0 has been compared since the last load
+  bool HexDifferenceFound = false;  // the last hex search stopped on a differing byte
+  bool Found1 = false;              // the find command has found its string in file 1
+  bool Found2 = false;              // ... in file 2
+  bool KeyLoopDone = false;         // ends the inner key loop
+  bool ReloadRequested = false;     // the key loop ended to reopen both files from their start
+};
+extern ComparisonState Comparison;
+
+// The column mark a view starts with: none in the text view, the cursor byte in the hex view.
+inline void ResetMark() {
+  Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
+}
 
 // Room of a window of one's own (WindowOne and WindowTwo have theirs): rows and read buffer.
 struct WindowStorage {
@@ -60,7 +84,7 @@ constexpr int AsciiDataRowLimit = AsciiRowsThatFit - 1;
 // The bytes of absolute row `row` of a window (text: the length-prefixed row; hex: HexWidth bytes).
 // The row must be held: firstRow <= row < firstRow + rows that fit.
 inline uint8_t* RowData(const FileWindow& w, int64_t row) {
-  return w.rowBuffer + (row - w.firstRow) * (AsciiMode ? AsciiStride : HexWidth);
+  return w.rowBuffer + (row - w.firstRow) * (Modes.AsciiMode ? AsciiStride : Modes.HexWidth);
 }
 // rowLine of absolute row `row` (held).
 inline int64_t RowLineOf(const FileWindow& w, int64_t row) {

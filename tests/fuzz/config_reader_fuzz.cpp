@@ -53,9 +53,9 @@ void StartingSettings() {
   if (!saved) std::memcpy(defaults, SettingsBlock, sizeof defaults);
   saved = true;
   std::memcpy(SettingsBlock, defaults, sizeof defaults);
-  IgnoreSet = CharSet().set(9).set(10).set(13).set(32);
-  AsciiMode = true;
-  IgnoreChars = ShowSpecialChars = BellOn = false;
+  Modes.IgnoreSet = CharSet().set(9).set(10).set(13).set(32);
+  Modes.AsciiMode = true;
+  Modes.IgnoreChars = Modes.ShowSpecialChars = Modes.BellOn = false;
   DeriveModes(0);
 }
 
@@ -69,8 +69,8 @@ void CheckRanges() {
       Require(ChoiceOf(row, letter) >= 0 || (row.entry == ViewEntry && letter == 'T'));
     }
   }
-  Require(HexWidth == 24 || HexWidth == 80);
-  Require(HiliteMode >= 0 && HiliteMode <= 2);
+  Require(Modes.HexWidth == 24 || Modes.HexWidth == 80);
+  Require(Modes.HiliteMode >= 0 && Modes.HiliteMode <= 2);
 }
 
 }  // namespace
@@ -86,13 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // What is written now reads back as the same file, with no report.
   const std::string text = ConfigFileText();
-  const CharSet set = IgnoreSet;
+  const CharSet set = Modes.IgnoreSet;
   WriteScratch(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   StartingSettings();
   bad.clear();
   Require(ReadConfigFile(ScratchPath(), bad) == FileOk);
   Require(bad.empty());
-  Require(IgnoreSet == set);
+  Require(Modes.IgnoreSet == set);
   Require(ConfigFileText() == text);
   return 0;
 }

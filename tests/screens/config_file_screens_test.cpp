@@ -20,10 +20,10 @@ namespace {
 // The screen start-up has when it reads the configuration: 25 rows, cleared, 7 on 0.
 void StartScreen() {
   SetTextMode(25);
-  ScreenRows = 25;
-  SetGeometry(ScreenCols, ScreenRows);
+  Console.ScreenRows = 25;
+  SetGeometry(ScreenCols, Console.ScreenRows);
   TextAttr = 7;
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
 }
 
 // A screen with text on it, so that a restored screen can be told from a cleared one.
@@ -71,7 +71,7 @@ TEST_F(ConfigFileScreens, TheWriteErrorBoxWaitsForAKeyAndTheOldScreenComesBack) 
   const auto r = PlayRoutine(Run({}, {Snap(), Key(KeyEnter)}), [] {
     StartScreenWithText();
     // The directory does not exist: no temporary file can be made beside the file.
-    ConfigPath = "missing/MirrPane.cnf";
+    Paths.ConfigPath = "missing/MirrPane.cnf";
     WriteConfig();
   });
   ASSERT_EQ(r.snapshots.size(), 1u);
@@ -84,7 +84,7 @@ TEST_F(ConfigFileScreens, AWriteReplacesTheFileAndTheScreenComesBack) {
   Write("MirrPane.cnf", "old\r\n");
   const auto r = PlayRoutine(Run({}, {}), [] {
     StartScreenWithText();
-    ConfigPath = "MirrPane.cnf";
+    Paths.ConfigPath = "MirrPane.cnf";
     WriteConfig();
   });
   EXPECT_EQ(FileText("MirrPane.cnf").substr(0, 43), " 7      Main Screen foreground color (0-15)");
@@ -94,10 +94,10 @@ TEST_F(ConfigFileScreens, AWriteReplacesTheFileAndTheScreenComesBack) {
 // The editor as the configuration screen opens it: the screen saved and the set shown.
 void OpenIgnoreEditor() {
   StartScreen();
-  ChartPath = MP_SUPPORT_BUILD_DIR "/MirrPane.ASC";
+  Paths.ChartPath = MP_SUPPORT_BUILD_DIR "/MirrPane.ASC";
   UseMainColours();
-  IgnoreText = FormatIgnoreSet(IgnoreSet);
-  EditIgnoreList(IgnoreSet, IgnoreText);
+  Modes.IgnoreText = FormatIgnoreSet(Modes.IgnoreSet);
+  EditIgnoreList(Modes.IgnoreSet, Modes.IgnoreText);
 }
 
 TEST_F(ConfigFileScreens, TheIgnoreEditorPagesTheChart) {

@@ -47,11 +47,11 @@ ScreenSnapshot TakeSnapshot() {
 // field gets the chart's page 0 above and a box on rows 21..25, as under the ASCII chart.
 void SetStage(const Stage& s) {
   UseMainColours();
-  SetWindow(1, 1, ScreenCols, ScreenRows);
+  SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   ClrScr();
   if (s.width == 76) {
-    ChartPath = std::string(MP_SUPPORT_BUILD_DIR) + "/MirrPane.ASC";
-    ShowScreenPage(ChartPath, 0);
+    Paths.ChartPath = std::string(MP_SUPPORT_BUILD_DIR) + "/MirrPane.ASC";
+    ShowScreenPage(Paths.ChartPath, 0);
     DrawBox(1, 21, 80, 25, "[ Width 76 ]", HelpFore(), HelpBack());
     GotoXY(2, 2);
   } else {
@@ -70,9 +70,9 @@ std::string ShowEditor(const Stage& s) {
   if (pid == 0) {
     close(fds[0]);
     Headless = true;
-    ScreenRows = 25;
+    Console.ScreenRows = 25;
     SetTextMode(25);
-    ScreenBytes = 25 * 160;
+    Console.ScreenBytes = 25 * 160;
     for (KeyCode k : s.keys) HeadlessScript.push_back(ScriptStep{KeyEvent{k, 0}});
     SetStage(s);
     std::string text = s.text;

@@ -7,6 +7,7 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "filesel/pick_list.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -47,24 +48,24 @@ void DrawPromptFrame() {
 // it, each result written on the last row, until Esc.
 int PickListProgram(int, char**) {
   SetTextMode(25);
-  ScreenRows = 25;
-  ScreenBytes = 25 * 160;
-  BellOn = true;
-  CurrentDir = CurrentDirectory();
-  StartDir = CurrentDir;
-  HomeDriveDir = CurrentDir;
+  Console.ScreenRows = 25;
+  Console.ScreenBytes = 25 * 160;
+  Modes.BellOn = true;
+  Paths.CurrentDir = CurrentDirectory();
+  Paths.StartDir = Paths.CurrentDir;
+  Paths.HomeDriveDir = Paths.CurrentDir;
   MakeListSpec();
   for (;;) {
     DrawPromptFrame();
     std::string name;
     bool cancelled = false;
-    PickFile(ListSpec, name, cancelled);
+    PickFile(Paths.ListSpec, name, cancelled);
     // The result and the process's directory go onto the first rows, over the frame.
     SetWindow(1, 1, 80, 4);
     UseMainColours();
     ClrScr();
     const bool singleFile = name.rfind("/1", 0) == 0;
-    WriteText(cancelled ? "cancelled" : "picked " + (singleFile ? name : ListDir + name));
+    WriteText(cancelled ? "cancelled" : "picked " + (singleFile ? name : Paths.ListDir + name));
     WriteText("\r\ncwd " + CurrentDirectory());
     if (cancelled) HeadlessEnd(0);
     GetKey();

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "display/screen_layout.h"
+#include "windows/file_window.h"
 
 namespace {
 
@@ -22,12 +23,13 @@ class CommandLine : public ::testing::Test {
     dir = mkdtemp(pattern);
     previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    WordStarMode = false;
-    AsciiMode = true;
-    SingleFile = Zoomed = false;
-    ZoomFile = 0;
+    Modes = {};
+    Comparison = {};
   }
   void TearDown() override {
+    Modes = {};
+    Comparison = {};
+    Paths = {};
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);
   }
@@ -62,17 +64,16 @@ TEST_F(CommandLine, SwitchesAnywhereAndGluedLeaveTheTwoNames) {
       {{"1", "2", "3", "4", "5", "6", "-x"}, "1", "2", false, true, false},
   };
   for (const Case& c : cases) {
-    WordStarMode = false;
-    AsciiMode = true;
-    SingleFile = Zoomed = false;
+    Modes = {};
+    Comparison = {};
     ParseCommandLine(c.args);
     const std::string shown = ::testing::PrintToString(c.args);
-    EXPECT_EQ(NameTable[1], c.one) << shown;
-    EXPECT_EQ(NameTable[2], c.two) << shown;
-    EXPECT_EQ(WordStarMode, c.wordStar) << shown;
-    EXPECT_EQ(AsciiMode, c.ascii) << shown;
-    EXPECT_EQ(SingleFile, c.single) << shown;
-    EXPECT_EQ(Zoomed, c.single) << shown;
+    EXPECT_EQ(Paths.Name1, c.one) << shown;
+    EXPECT_EQ(Paths.Name2, c.two) << shown;
+    EXPECT_EQ(Modes.WordStarMode, c.wordStar) << shown;
+    EXPECT_EQ(Modes.AsciiMode, c.ascii) << shown;
+    EXPECT_EQ(Comparison.SingleFile, c.single) << shown;
+    EXPECT_EQ(Comparison.Zoomed, c.single) << shown;
   }
 }
 
@@ -81,14 +82,14 @@ TEST_F(CommandLine, ExistingPathsAreAlwaysNames) {
   Write("x/w", "file named like a glued switch");
   Write("-x", "file named like a switch");
   ParseCommandLine({"x/w", "-x"});
-  EXPECT_EQ(NameTable[1], "x/w");
-  EXPECT_EQ(NameTable[2], "-x");
-  EXPECT_FALSE(WordStarMode);
-  EXPECT_TRUE(AsciiMode);
+  EXPECT_EQ(Paths.Name1, "x/w");
+  EXPECT_EQ(Paths.Name2, "-x");
+  EXPECT_FALSE(Modes.WordStarMode);
+  EXPECT_TRUE(Modes.AsciiMode);
   const std::string absolute = dir + "/x/w";
   ParseCommandLine({absolute, "/home/nobody/a.txt"});
-  EXPECT_EQ(NameTable[1], absolute);
-  EXPECT_EQ(NameTable[2], "/home/nobody/a.txt");
+  EXPECT_EQ(Paths.Name1, absolute);
+  EXPECT_EQ(Paths.Name2, "/home/nobody/a.txt");
 }
 
 TEST_F(CommandLine, TextOrBinaryFromTheFirstBytes) {
@@ -112,16 +113,16 @@ TEST_F(CommandLine, TextOrBinaryFromTheFirstBytes) {
   for (const Case& c : cases) {
     Write("one", c.one);
     Write("two", c.two);
-    AsciiMode = true;
-    SingleFile = false;
+    Modes.AsciiMode = true;
+    Comparison.SingleFile = false;
     DetectTextOrBinary("one", "two");
-    EXPECT_EQ(AsciiMode, c.ascii) << ::testing::PrintToString(c.one) << " "
-                                  << ::testing::PrintToString(c.two);
+    EXPECT_EQ(Modes.AsciiMode, c.ascii)
+        << ::testing::PrintToString(c.one) << " " << ::testing::PrintToString(c.two);
   }
   // A file that cannot be read counts as binary.
-  AsciiMode = true;
+  Modes.AsciiMode = true;
   DetectTextOrBinary("missing", "two");
-  EXPECT_FALSE(AsciiMode);
+  EXPECT_FALSE(Modes.AsciiMode);
 }
 
 }  // namespace

@@ -34,17 +34,8 @@ class ConfigFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memcpy(savedBlock, SettingsBlock, sizeof savedBlock);
-    savedSet = IgnoreSet;
-    savedPath = ConfigPath;
-    AsciiMode = true;
-    ShowSpecialChars = false;
-    IgnoreChars = false;
-    BellOn = false;
-    WordStarMode = false;
-    HexWidth = 24;
-    SlowVideo = false;
-    ParallelScroll = false;
-    HiliteMode = 2;
+    Modes = {};
+    Modes.HiliteMode = 2;
     StartPatternScreen();
     char pattern[] = "/tmp/mp-config-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -52,8 +43,8 @@ class ConfigFileTest : public ::testing::Test {
   }
   void TearDown() override {
     std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
-    IgnoreSet = savedSet;
-    ConfigPath = savedPath;
+    Modes = {};
+    Paths = {};
     fs::remove_all(dir);
   }
 
@@ -89,8 +80,6 @@ class ConfigFileTest : public ::testing::Test {
   }
 
   SettingsEntry savedBlock[SettingsEntryCount];
-  CharSet savedSet;
-  std::string savedPath;
   std::string dir;
 };
 
@@ -106,11 +95,11 @@ std::string Setting(int line) {
       return std::string(1, static_cast<char>(value[0])) + (*row.flag ? "+" : "-");
     case SettingKind::Width:
       return std::string{static_cast<char>(value[0]), static_cast<char>(value[1]), ':'} +
-             std::to_string(HexWidth);
+             std::to_string(Modes.HexWidth);
     case SettingKind::Choice:
-      return static_cast<char>(value[0]) + std::to_string(HiliteMode);
+      return static_cast<char>(value[0]) + std::to_string(Modes.HiliteMode);
     case SettingKind::IgnoreList:
-      return FormatIgnoreSet(IgnoreSet);
+      return FormatIgnoreSet(Modes.IgnoreSet);
   }
   return "";
 }
@@ -191,14 +180,16 @@ TEST_F(ConfigFileTest, EachLineTakesItsValidAndOddValuesAndReportsTheRest) {
       // Past the longest text a set can have, the rest of the line is passed over.
       {11, overlongIgnoreLine.c_str(), false, "41 42 "},
   };
-  const CharSet defaultSet = IgnoreSet;
+  const CharSet defaultSet = Modes.IgnoreSet;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": \"" << c.text << '"');
     std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
-    IgnoreSet = defaultSet;
-    AsciiMode = true, IgnoreChars = false, ShowSpecialChars = false, BellOn = false;
-    WordStarMode = false, HexWidth = 24, SlowVideo = false, ParallelScroll = false;
-    HiliteMode = 2;
+    Modes.IgnoreSet = defaultSet;
+    Modes.AsciiMode = true, Modes.IgnoreChars = false, Modes.ShowSpecialChars = false,
+    Modes.BellOn = false;
+    Modes.WordStarMode = false, Modes.HexWidth = 24, Modes.SlowVideo = false,
+    Modes.ParallelScroll = false;
+    Modes.HiliteMode = 2;
     std::vector<std::string> lines = ValidLines;
     lines[static_cast<size_t>(c.line - 1)] = c.text;
     const std::vector<int> bad = Read(Join(lines));
@@ -214,7 +205,7 @@ TEST_F(ConfigFileTest, AValidFileSetsEverySettingAtOnce) {
   for (int line = 1; line <= ConfigLineCount; ++line)
     EXPECT_EQ(Setting(line), expected[line - 1]) << "line " << line;
   // The ignore text is rebuilt by the configuration screen, not here.
-  EXPECT_EQ(IgnoreText, "");
+  EXPECT_EQ(Modes.IgnoreText, "");
 }
 
 TEST_F(ConfigFileTest, FlashingHighlightSetsTheFlashingBitOfTheForegroundRead) {
@@ -232,7 +223,7 @@ TEST_F(ConfigFileTest, FlashingHighlightSetsTheFlashingBitOfTheForegroundRead) {
     EXPECT_EQ(Read(Join(lines)), std::vector<int>{});
     EXPECT_EQ(HiliteFore(), c.hiliteFore) << c.fore << " " << c.mode;
   }
-  EXPECT_EQ(HiliteMode, 2);
+  EXPECT_EQ(Modes.HiliteMode, 2);
 }
 
 TEST_F(ConfigFileTest, LinesEndedByLineFeedOrCarriageReturnReadTheSame) {
@@ -241,16 +232,16 @@ TEST_F(ConfigFileTest, LinesEndedByLineFeedOrCarriageReturnReadTheSame) {
     std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
     EXPECT_EQ(Read(Join(ValidLines, end)), std::vector<int>{});
     EXPECT_EQ(MainFore(), 12);
-    EXPECT_EQ(HexWidth, 80);
-    EXPECT_EQ(FormatIgnoreSet(IgnoreSet), "41 42 ");
-    EXPECT_TRUE(BellOn);
+    EXPECT_EQ(Modes.HexWidth, 80);
+    EXPECT_EQ(FormatIgnoreSet(Modes.IgnoreSet), "41 42 ");
+    EXPECT_TRUE(Modes.BellOn);
   }
   // The last line needs no line end.
   std::string text = Join(ValidLines);
   text.resize(text.size() - 2);
-  BellOn = false;
+  Modes.BellOn = false;
   EXPECT_EQ(Read(text), std::vector<int>{});
-  EXPECT_TRUE(BellOn);
+  EXPECT_TRUE(Modes.BellOn);
 }
 
 TEST_F(ConfigFileTest, AFileThatEndsEarlyReadsZeroColoursAndReportsTheOtherLines) {
@@ -265,7 +256,7 @@ TEST_F(ConfigFileTest, AFileThatEndsEarlyReadsZeroColoursAndReportsTheOtherLines
 
   EXPECT_EQ(Read(""), (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
   EXPECT_EQ(MainFore(), 0);
-  EXPECT_EQ(FormatIgnoreSet(IgnoreSet), "09 0A 0D 20 ");
+  EXPECT_EQ(FormatIgnoreSet(Modes.IgnoreSet), "09 0A 0D 20 ");
 }
 
 TEST_F(ConfigFileTest, ANumberLineLooksForItsNumberPastEmptyLines) {
@@ -301,7 +292,7 @@ TEST_F(ConfigFileTest, AHugeFileIsReadLineByLineInBoundedMemory) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
-    BellOn = false;
+    Modes.BellOn = false;
     const std::string path = Write("MirrPane.cnf", c.head);
     fs::resize_file(path, static_cast<uintmax_t>(Gigabyte));
     if (!c.tail.empty()) std::ofstream(path, std::ios::binary | std::ios::app) << c.tail;
@@ -314,7 +305,7 @@ TEST_F(ConfigFileTest, AHugeFileIsReadLineByLineInBoundedMemory) {
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
     EXPECT_EQ(bad, c.reported);
     EXPECT_EQ(MainFore(), c.reported.empty() ? 12 : 7);
-    EXPECT_EQ(BellOn, c.reported.empty());
+    EXPECT_EQ(Modes.BellOn, c.reported.empty());
   }
 }
 
@@ -358,20 +349,21 @@ TEST_F(ConfigFileTest, TheWriterWritesTheSixteenLinesByteForByte) {
       {"MirrPane_defaults.cnf",
        [] {
          DeriveModes(0);
-         AsciiMode = false;
+         Modes.AsciiMode = false;
        }},
       {"MirrPane_changed.cnf",
        [] {
          const int colours[] = {15, 1, 14, 4, 30, 2};
          for (int i = 0; i < 6; ++i)
            SetColourEntry(static_cast<SettingsIndex>(MainForeEntry + i), colours[i]);
-         WordStarMode = AsciiMode = IgnoreChars = ShowSpecialChars = ParallelScroll = BellOn = true;
-         SlowVideo = false;
-         HexWidth = 80;
-         HiliteMode = 0;
-         IgnoreSet.reset();
-         for (int c = 0; c < 32; ++c) IgnoreSet.set(static_cast<size_t>(c));
-         IgnoreSet.set(127);
+         Modes.WordStarMode = Modes.AsciiMode = Modes.IgnoreChars = Modes.ShowSpecialChars =
+             Modes.ParallelScroll = Modes.BellOn = true;
+         Modes.SlowVideo = false;
+         Modes.HexWidth = 80;
+         Modes.HiliteMode = 0;
+         Modes.IgnoreSet.reset();
+         for (int c = 0; c < 32; ++c) Modes.IgnoreSet.set(static_cast<size_t>(c));
+         Modes.IgnoreSet.set(127);
        }},
   };
   for (const Case& c : cases) {
@@ -380,9 +372,9 @@ TEST_F(ConfigFileTest, TheWriterWritesTheSixteenLinesByteForByte) {
     const std::string expected = FileText(std::string(MP_UNIT_DATA_DIR) + "/" + c.file);
     ASSERT_EQ(expected.size() > 0, true);
     EXPECT_EQ(ConfigFileText(), expected);
-    ConfigPath = dir + "MirrPane.cnf";
+    Paths.ConfigPath = dir + "MirrPane.cnf";
     WriteConfig();
-    EXPECT_EQ(FileText(ConfigPath), expected);
+    EXPECT_EQ(FileText(Paths.ConfigPath), expected);
   }
   // The old file was replaced, and no temporary file is left beside it.
   EXPECT_EQ(Entries(), std::vector<std::string>{"MirrPane.cnf"});
@@ -395,7 +387,7 @@ TEST_F(ConfigFileTest, TheHighlightLineNamesEachMode) {
       "N       Normal Mismatched line Selected (Flashing/Reverse/Normal)",
   };
   for (int mode = 0; mode < 3; ++mode) {
-    HiliteMode = mode;
+    Modes.HiliteMode = mode;
     std::istringstream text(ConfigFileText());
     std::string line;
     for (int i = 0; i < 14; ++i) std::getline(text, line);
@@ -416,7 +408,7 @@ TEST_F(ConfigFileTest, AFailedWriteLeavesWhatIsThereAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    ConfigPath = c.path;
+    Paths.ConfigPath = c.path;
     WriteConfig();
     EXPECT_EQ(FileText(dir + "old.cnf"), "old contents\r\n");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"adir", "old.cnf"}));
@@ -432,7 +424,7 @@ TEST_F(ConfigFileTest, AWriteThroughALinkReplacesTheFileItNamesOrNothing) {
     Write(name, "old\r\n");
     fs::remove(dir + "MirrPane.cnf");
     fs::create_symlink(dir + name, dir + "MirrPane.cnf");
-    ConfigPath = dir + "MirrPane.cnf";
+    Paths.ConfigPath = dir + "MirrPane.cnf";
     WriteConfig();
     EXPECT_TRUE(fs::is_symlink(dir + "MirrPane.cnf"));
     EXPECT_EQ(FileText(dir + name), name == longName ? "old\r\n" : ConfigFileText());
@@ -447,24 +439,25 @@ TEST_F(ConfigFileTest, AWriteThroughALinkReplacesTheFileItNamesOrNothing) {
 TEST_F(ConfigFileTest, WhatIsWrittenReadsBackTheSame) {
   std::mt19937 random(20261222);
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  ConfigPath = dir + "MirrPane.cnf";
+  Paths.ConfigPath = dir + "MirrPane.cnf";
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
     const int maxima[] = {15, 7, 15, 7, 31, 7};
     for (int i = 0; i < 6; ++i)
       SetColourEntry(static_cast<SettingsIndex>(MainForeEntry + i), pick(maxima[i] + 1));
-    for (bool* flag : {&WordStarMode, &AsciiMode, &IgnoreChars, &ShowSpecialChars, &SlowVideo,
-                       &ParallelScroll, &BellOn})
+    for (bool* flag :
+         {&Modes.WordStarMode, &Modes.AsciiMode, &Modes.IgnoreChars, &Modes.ShowSpecialChars,
+          &Modes.SlowVideo, &Modes.ParallelScroll, &Modes.BellOn})
       *flag = pick(2) == 1;
-    HexWidth = HexWidths[pick(2)];
-    HiliteMode = pick(3);
-    if (HiliteMode == 0) SetColourEntry(HiliteForeEntry, HiliteFore() | 16);
+    Modes.HexWidth = HexWidths[pick(2)];
+    Modes.HiliteMode = pick(3);
+    if (Modes.HiliteMode == 0) SetColourEntry(HiliteForeEntry, HiliteFore() | 16);
     CharSet set;
     const int members = round < 2 ? 0 : 1 + pick(pick(2) ? 8 : 256);
     for (int i = 0; i < members; ++i) set.set(static_cast<size_t>(pick(256)));
     if (round == 1)
       for (int c = 1; c < 256; c += 2) set.set(static_cast<size_t>(c));
-    IgnoreSet = set;
+    Modes.IgnoreSet = set;
 
     WriteConfig();
     SettingsEntry written[SettingsEntryCount];
@@ -473,19 +466,20 @@ TEST_F(ConfigFileTest, WhatIsWrittenReadsBackTheSame) {
     // Everything else before the read, so that the read must set every value.
     for (int i = 0; i < 6; ++i)
       SetColourEntry(static_cast<SettingsIndex>(MainForeEntry + i), maxima[i] == 31 ? 1 : 5);
-    WordStarMode = !WordStarMode, AsciiMode = !AsciiMode, IgnoreChars = !IgnoreChars;
-    ShowSpecialChars = !ShowSpecialChars, SlowVideo = !SlowVideo;
-    ParallelScroll = !ParallelScroll, BellOn = !BellOn;
-    HexWidth = HexWidth == 24 ? 80 : 24;
-    HiliteMode = (HiliteMode + 1) % 3;
-    IgnoreSet.reset();
-    IgnoreSet.set(1);
+    Modes.WordStarMode = !Modes.WordStarMode, Modes.AsciiMode = !Modes.AsciiMode,
+    Modes.IgnoreChars = !Modes.IgnoreChars;
+    Modes.ShowSpecialChars = !Modes.ShowSpecialChars, Modes.SlowVideo = !Modes.SlowVideo;
+    Modes.ParallelScroll = !Modes.ParallelScroll, Modes.BellOn = !Modes.BellOn;
+    Modes.HexWidth = Modes.HexWidth == 24 ? 80 : 24;
+    Modes.HiliteMode = (Modes.HiliteMode + 1) % 3;
+    Modes.IgnoreSet.reset();
+    Modes.IgnoreSet.set(1);
 
     std::vector<int> bad;
-    ASSERT_EQ(ReadConfigFile(ConfigPath, bad), FileOk);
+    ASSERT_EQ(ReadConfigFile(Paths.ConfigPath, bad), FileOk);
     EXPECT_EQ(bad, std::vector<int>{});
     EXPECT_EQ(ConfigFileText(), text);
-    EXPECT_EQ(IgnoreSet, set);
+    EXPECT_EQ(Modes.IgnoreSet, set);
     for (int i = MainForeEntry; i <= HiliteBackEntry; ++i)
       EXPECT_EQ(SettingsBlock[i].value[0], written[i].value[0]) << i;
     // Start-up derives the modes from the letters read: they must give the same again.

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "config/ignore_list.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
-#include "ui/help.h"
 #include "unit/bell_probe.h"
 #include "unit/screen_probe.h"
 
@@ -32,7 +32,8 @@ struct Colours {
 };
 
 Colours CurrentColours() {
-  return {MainFore(), MainBack(), HelpFore(), HelpBack(), HiliteFore(), HiliteBack(), HiliteMode};
+  return {MainFore(),   MainBack(),   HelpFore(),      HelpBack(),
+          HiliteFore(), HiliteBack(), Modes.HiliteMode};
 }
 
 void SetColours(const Colours& c) {
@@ -42,7 +43,7 @@ void SetColours(const Colours& c) {
   SetColourEntry(HelpBackEntry, c.helpBack);
   SetColourEntry(HiliteForeEntry, c.hiliteFore);
   SetColourEntry(HiliteBackEntry, c.hiliteBack);
-  HiliteMode = c.hiliteMode;
+  Modes.HiliteMode = c.hiliteMode;
 }
 
 std::ostream& operator<<(std::ostream& out, const Colours& c) {
@@ -55,22 +56,17 @@ class ConfigScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memcpy(savedBlock, SettingsBlock, sizeof savedBlock);
-    savedFlags = {AsciiMode, WordStarMode, IgnoreChars,   ShowSpecialChars,
-                  BellOn,    SlowVideo,    ParallelScroll};
-    savedHexWidth = HexWidth;
-    savedHiliteMode = HiliteMode;
+    Modes = {};
+    Console = {};
     StartPatternScreen();
-    ConfigActive = true;
-    BellOn = true;
+    Console.ConfigActive = true;
+    Modes.BellOn = true;
   }
   void TearDown() override {
     std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
-    bool* flags[] = {&AsciiMode, &WordStarMode, &IgnoreChars,   &ShowSpecialChars,
-                     &BellOn,    &SlowVideo,    &ParallelScroll};
-    for (size_t i = 0; i < savedFlags.size(); ++i) *flags[i] = savedFlags[i];
-    HexWidth = savedHexWidth;
-    HiliteMode = savedHiliteMode;
-    ConfigActive = false;
+    Modes = {};
+    Console = {};
+    Paths = {};
   }
 
   // Runs the screen on `keys`, then the key that leaves; fails when it read fewer or more keys.
@@ -83,9 +79,6 @@ class ConfigScreenTest : public ::testing::Test {
   }
 
   SettingsEntry savedBlock[SettingsEntryCount];
-  std::vector<bool> savedFlags;
-  int savedHexWidth = 0;
-  int savedHiliteMode = 0;
 };
 
 constexpr int Flashing = 0, Reversed = 1, Normal = 2;
@@ -223,8 +216,9 @@ TEST_F(ConfigScreenTest, LetterKeysInvertTheirModes) {
     bool* flag;
   };
   const Case cases[] = {
-      {'O', &WordStarMode}, {'x', &AsciiMode},      {'L', &IgnoreChars}, {'p', &ShowSpecialChars},
-      {'N', &BellOn},       {'s', &ParallelScroll}, {'V', &SlowVideo},
+      {'O', &Modes.WordStarMode},     {'x', &Modes.AsciiMode}, {'L', &Modes.IgnoreChars},
+      {'p', &Modes.ShowSpecialChars}, {'N', &Modes.BellOn},    {'s', &Modes.ParallelScroll},
+      {'V', &Modes.SlowVideo},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<char>(c.key));
@@ -244,17 +238,17 @@ TEST_F(ConfigScreenTest, CSwitchesTheHexWidthBetween24And80) {
     int after;
   };
   for (const Case& c : {Case{24, 80}, Case{80, 24}}) {
-    HexWidth = c.before;
+    Modes.HexWidth = c.before;
     RunScreen({'c'});
-    EXPECT_EQ(HexWidth, c.after);
+    EXPECT_EQ(Modes.HexWidth, c.after);
   }
 }
 
 TEST_F(ConfigScreenTest, OpeningRebuildsTheIgnoreTextFromTheSet) {
-  IgnoreText = "stale text";
+  Modes.IgnoreText = "stale text";
   RunScreen({});
-  EXPECT_EQ(IgnoreText, FormatIgnoreSet(IgnoreSet));
-  std::string field = IgnoreText.substr(0, 47);
+  EXPECT_EQ(Modes.IgnoreText, FormatIgnoreSet(Modes.IgnoreSet));
+  std::string field = Modes.IgnoreText.substr(0, 47);
   field.resize(47, ' ');
   EXPECT_EQ(RowText(20, 21, 67), field);
 }
@@ -264,15 +258,14 @@ TEST_F(ConfigScreenTest, WWritesTheConfigurationFileAndEscDoesNot) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("mp-config-screen-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const std::string savedPath = ConfigPath;
-  ConfigPath = (dir / "MirrPane.cnf").string();
+  Paths.ConfigPath = (dir / "MirrPane.cnf").string();
   auto fileText = [&] {
-    std::ifstream in(ConfigPath, std::ios::binary);
+    std::ifstream in(Paths.ConfigPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  WordStarMode = false;
+  Modes.WordStarMode = false;
   RunScreen({'o'});
-  EXPECT_FALSE(std::filesystem::exists(ConfigPath));
+  EXPECT_FALSE(std::filesystem::exists(Paths.ConfigPath));
   for (const KeyCode leave : {KeyCode{'w'}, KeyCode{'W'}}) {
     SCOPED_TRACE(static_cast<char>(leave));
     RunScreen({'o'}, leave);
@@ -280,13 +273,12 @@ TEST_F(ConfigScreenTest, WWritesTheConfigurationFileAndEscDoesNot) {
     std::istringstream lines(fileText());
     std::string line;
     for (int i = 0; i < 7; ++i) std::getline(lines, line);
-    EXPECT_EQ(line.substr(0, 5), WordStarMode ? "True " : "False");
+    EXPECT_EQ(line.substr(0, 5), Modes.WordStarMode ? "True " : "False");
   }
   const std::string before = fileText();
   RunScreen({'o', 'x', 'n'});
   EXPECT_EQ(fileText(), before);
   std::filesystem::remove_all(dir);
-  ConfigPath = savedPath;
 }
 
 TEST_F(ConfigScreenTest, LeavesInTheMainColours) {

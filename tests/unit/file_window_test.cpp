@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "base/settings.h"
 #include "display/screen_layout.h"
 #include "platform/files.h"
 #include "platform/headless.h"
@@ -59,7 +60,7 @@ std::string RowText(const FileWindow& w, int64_t row) {
 }
 
 std::string HexRowBytes(const FileWindow& w, int64_t row) {
-  return std::string(reinterpret_cast<const char*>(RowData(w, row)), HexWidth);
+  return std::string(reinterpret_cast<const char*>(RowData(w, row)), Modes.HexWidth);
 }
 
 class FileWindowTest : public ::testing::Test {
@@ -74,16 +75,16 @@ class FileWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseWindow(window);
-    AsciiMode = true;
-    HexWidth = 24;
-    ShiftRows = ShiftRowsForMode();
+    Modes = {};
+    Comparison = {};
+    Console = {};
     const std::string command = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
   void UseMode(bool ascii, int width) {
-    AsciiMode = ascii;
-    HexWidth = width;
-    ShiftRows = ShiftRowsForMode();
+    Modes.AsciiMode = ascii;
+    Modes.HexWidth = width;
+    Comparison.ShiftRows = ShiftRowsForMode();
   }
   std::string Write(const std::string& name, const std::string& data) {
     std::ofstream(dir + name, std::ios::binary) << data;
@@ -91,7 +92,7 @@ class FileWindowTest : public ::testing::Test {
   }
   void Open(const std::string& data) {
     contents = data;
-    textRows = AsciiMode ? TextRowsOf(data) : std::vector<TextRow>{};
+    textRows = Modes.AsciiMode ? TextRowsOf(data) : std::vector<TextRow>{};
     OpenWindow(window, Write("file", data), 1);
   }
 
@@ -120,12 +121,13 @@ class FileWindowTest : public ::testing::Test {
   }
 
   void ExpectHexWindowMatchesFile() {
-    const int64_t dataRows = (static_cast<int64_t>(contents.size()) + HexWidth - 1) / HexWidth;
-    const std::string& marker = HexWidth == 24 ? Hex24Marker : Hex80Marker;
+    const int64_t dataRows =
+        (static_cast<int64_t>(contents.size()) + Modes.HexWidth - 1) / Modes.HexWidth;
+    const std::string& marker = Modes.HexWidth == 24 ? Hex24Marker : Hex80Marker;
     for (int64_t r = window.firstRow; r <= window.lastRow; ++r) {
       if (r < dataRows) {
-        std::string expected = contents.substr(r * HexWidth, HexWidth);
-        expected.resize(HexWidth, '\0');
+        std::string expected = contents.substr(r * Modes.HexWidth, Modes.HexWidth);
+        expected.resize(Modes.HexWidth, '\0');
         ASSERT_EQ(HexRowBytes(window, r), expected) << "row " << r;
         ASSERT_EQ(RowLineOf(window, r), r + 1);
       } else {
@@ -137,7 +139,7 @@ class FileWindowTest : public ::testing::Test {
     }
     ASSERT_EQ(window.atEnd, window.lastRow == dataRows);
     if (window.atEnd && !contents.empty()) {
-      ASSERT_EQ(window.lastByteIndex, static_cast<int>((contents.size() - 1) % HexWidth));
+      ASSERT_EQ(window.lastByteIndex, static_cast<int>((contents.size() - 1) % Modes.HexWidth));
     }
     if (!window.atEnd) {
       ASSERT_EQ(window.lastRow - window.firstRow + 1, InitialFillRows());
@@ -156,9 +158,9 @@ class FileWindowTest : public ::testing::Test {
       EXPECT_LE(window.currentRow, window.lastRow);
       if (window.firstRow != firstRow) {
         ++refills;
-        EXPECT_EQ(window.firstRow, firstRow + ShiftRows);
+        EXPECT_EQ(window.firstRow, firstRow + Comparison.ShiftRows);
         firstRow = window.firstRow;
-        if (AsciiMode)
+        if (Modes.AsciiMode)
           ExpectTextWindowMatchesFile();
         else
           ExpectHexWindowMatchesFile();
@@ -341,7 +343,7 @@ TEST_F(FileWindowTest, WindowShapesOfTheThreeViews) {
     SCOPED_TRACE(c.ascii ? "text" : "hex " + std::to_string(c.width));
     UseMode(c.ascii, c.width);
     EXPECT_EQ(InitialFillRows(), c.initialRows);
-    EXPECT_EQ(ShiftRows, c.shiftRows);
+    EXPECT_EQ(Comparison.ShiftRows, c.shiftRows);
     std::string lines;
     for (int i = 1; i <= 2000; ++i) lines += "line " + std::to_string(i) + "\n";
     Open(c.ascii ? lines : Line(static_cast<size_t>(c.width) * 3000, 'h'));
@@ -366,7 +368,7 @@ TEST_F(FileWindowTest, HexShiftKeepsRowsAdjacent) {
   Open(Line(40000));
   EXPECT_EQ(window.lastRow, 1044);  // 1045 rows
   EXPECT_FALSE(window.atEnd);
-  window.currentRow = window.lastRow - ShiftRows / 2;
+  window.currentRow = window.lastRow - Comparison.ShiftRows / 2;
   ShiftThreshold(window);
   // Rows 522..1044 kept (523 of them), 522 read behind them.
   EXPECT_EQ(window.firstRow, 522);
@@ -388,7 +390,7 @@ TEST_F(FileWindowTest, TextShiftKeepsTheOvershootingRows) {
   for (int i = 0; i < 400; ++i) data += "m" + std::to_string(i) + "\r\n";
   Open(data);
   ASSERT_EQ(window.lastRow, 301);
-  window.currentRow = window.lastRow - ShiftRows / 2;
+  window.currentRow = window.lastRow - Comparison.ShiftRows / 2;
   ShiftThreshold(window);
   EXPECT_EQ(window.firstRow, 150);
   EXPECT_EQ(RowText(window, 301), longLine.substr(240));  // buffer row 151, right after the rest
@@ -445,7 +447,8 @@ TEST_F(FileWindowTest, AFileThatSaysItIsEmptyIsReadToWhereItEnds) {
     OpenWindow(window, "/proc/self/status", 1);
     ASSERT_TRUE(window.atEnd);
     EXPECT_GT(window.lastRow, 3);
-    const std::string first = AsciiMode ? RowText(window, 0) : HexRowBytes(window, 0).substr(0, 5);
+    const std::string first =
+        Modes.AsciiMode ? RowText(window, 0) : HexRowBytes(window, 0).substr(0, 5);
     EXPECT_EQ(first.substr(0, 5), "Name:");
   }
 }
@@ -460,13 +463,13 @@ TEST_F(FileWindowTest, AFileThatGrowsAfterOpeningIsReadToItsNewEnd) {
     ASSERT_FALSE(window.atEnd);
     std::ofstream(dir + "file", std::ios::binary | std::ios::app) << more;
     contents = start + more;
-    textRows = AsciiMode ? TextRowsOf(contents) : std::vector<TextRow>{};
+    textRows = Modes.AsciiMode ? TextRowsOf(contents) : std::vector<TextRow>{};
     FollowToEnd();
-    if (AsciiMode) {
+    if (Modes.AsciiMode) {
       EXPECT_EQ(window.lastRow, static_cast<int64_t>(textRows.size()));
     } else {
-      EXPECT_EQ(window.lastRow, (45000 + HexWidth - 1) / HexWidth);
-      EXPECT_EQ(window.lastByteIndex, (45000 - 1) % HexWidth);
+      EXPECT_EQ(window.lastRow, (45000 + Modes.HexWidth - 1) / Modes.HexWidth);
+      EXPECT_EQ(window.lastByteIndex, (45000 - 1) % Modes.HexWidth);
     }
   }
 }
@@ -490,15 +493,15 @@ TEST_F(FileWindowTest, AFileWhoseReadWouldWaitEndsWhereItsDataEnds) {
       RebuildWindow(window, 0, 0, 1);
       std::string rows = window.atEnd ? "end;" : "open;";
       for (int64_t r = 0; r < window.lastRow; ++r)
-        rows += (AsciiMode ? RowText(window, r) : HexRowBytes(window, r)) + ";";
+        rows += (Modes.AsciiMode ? RowText(window, r) : HexRowBytes(window, r)) + ";";
       return rows;
     });
     std::string expected = "end;";
-    if (AsciiMode) {
+    if (Modes.AsciiMode) {
       expected += "<6>one;<6>two;";
     } else {
       std::string row = arrived;
-      row.resize(static_cast<size_t>(HexWidth), '\0');
+      row.resize(static_cast<size_t>(Modes.HexWidth), '\0');
       expected += row + ";";
     }
     EXPECT_EQ(answer, expected);
@@ -509,7 +512,7 @@ TEST_F(FileWindowTest, AFileThatCannotBeOpenedEndsTheProgramWithItsMessage) {
   ASSERT_EQ(mkdir((dir + "folder").c_str(), 0755), 0);
   const std::string names[] = {dir + "missing", dir + "folder"};
   for (const std::string& name : names) {
-    PrintScreenStatus = 1;
+    Console.PrintScreenStatus = 1;
     SetExitMessage("");
     try {
       OpenWindow(window, name, 2);
@@ -518,7 +521,7 @@ TEST_F(FileWindowTest, AFileThatCannotBeOpenedEndsTheProgramWithItsMessage) {
       EXPECT_EQ(ended.status, 1);
     }
     EXPECT_EQ(ExitMessage(), "[ File Error ]\nError opening File 2:  " + name + " . . .");
-    EXPECT_EQ(PrintScreenStatus, 0);
+    EXPECT_EQ(Console.PrintScreenStatus, 0);
   }
 }
 

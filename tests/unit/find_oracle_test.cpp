@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "base/geometry.h"
 #include "base/settings.h"
 #include "commands/find_command.h"
-#include "commands/loop_state.h"
 #include "commands/search_file.h"
+#include "commands/search_memory.h"
 #include "display/screen_layout.h"
 #include "oracle_support.h"
 #include "platform/headless.h"
@@ -40,26 +39,28 @@ std::string ModelPattern(const std::string& raw, bool ignoreCase) {
   std::string out;
   for (char ch : raw) {
     const uint8_t c = ignoreCase ? Fold(static_cast<uint8_t>(ch)) : static_cast<uint8_t>(ch);
-    if (IgnoreChars && (c == 9 || c == 32)) continue;
+    if (Modes.IgnoreChars && (c == 9 || c == 32)) continue;
     out += static_cast<char>(c);
   }
   return out;
 }
 
 void ModelShiftThreshold(FileWindow& w) {
-  if (!w.atEnd && w.currentRow >= w.lastRow - ShiftRows / 2) FillWindow(w, ShiftRows);
+  if (!w.atEnd && w.currentRow >= w.lastRow - Comparison.ShiftRows / 2)
+    FillWindow(w, Comparison.ShiftRows);
 }
 
 // Step 5 of the text search: the column of the first candidate from which the pattern matches.
 int ModelPlaceHit(const std::string& text, const std::string& pattern) {
   for (size_t k = 0; k < text.size(); ++k) {
     const auto c = static_cast<uint8_t>(text[k]);
-    if (text[k] != pattern[0] || (IgnoreChars && InIgnoreSet(c))) continue;
+    if (text[k] != pattern[0] || (Modes.IgnoreChars && InIgnoreSet(c))) continue;
     size_t i = k, j = 0;
     for (; j < pattern.size(); ++j) {
       if (i >= text.size() || text[i] != pattern[j]) break;
       ++i;
-      while (IgnoreChars && i < text.size() && InIgnoreSet(static_cast<uint8_t>(text[i]))) ++i;
+      while (Modes.IgnoreChars && i < text.size() && InIgnoreSet(static_cast<uint8_t>(text[i])))
+        ++i;
     }
     if (j == pattern.size()) return static_cast<int>(k) + 1;
   }
@@ -70,7 +71,7 @@ int ModelPlaceHit(const std::string& text, const std::string& pattern) {
 void ModelTextSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool& found,
                      int64_t stopAtRow = -1) {
   const std::string pattern = ModelPattern(raw, ignoreCase);
-  MarkOffset = 0;
+  Comparison.MarkOffset = 0;
   int k = 0;
   for (;;) {
     if (found) {
@@ -88,7 +89,7 @@ void ModelTextSearch(const std::string& raw, bool ignoreCase, FileWindow& w, boo
       for (char& c : text) c = static_cast<char>(Fold(static_cast<uint8_t>(c)));
     std::string stripped;
     for (char c : text)
-      if (!IgnoreChars || (c != 9 && c != 32)) stripped += c;
+      if (!Modes.IgnoreChars || (c != 9 && c != 32)) stripped += c;
     if (pattern.empty() || stripped.find(pattern) == std::string::npos) {
       ++w.currentRow;
       if (w.currentRow == stopAtRow) break;
@@ -104,7 +105,7 @@ void ModelTextSearch(const std::string& raw, bool ignoreCase, FileWindow& w, boo
   }
   if (found) {
     w.cursorColumn = static_cast<uint8_t>(k - 1);
-    MarkOffset = 1;
+    Comparison.MarkOffset = 1;
   }
   w.currentRow = std::min(w.currentRow, w.lastRow);
 }
@@ -113,7 +114,7 @@ void ModelTextSearch(const std::string& raw, bool ignoreCase, FileWindow& w, boo
 void ModelHexSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool& found,
                     int64_t stopAt = -1) {
   const std::string pattern = ModelPattern(raw, ignoreCase);
-  const int64_t width = HexWidth;
+  const int64_t width = Modes.HexWidth;
   found = false;
   int64_t p = width * (w.currentRow - w.firstRow) + w.cursorColumn;
   if (p != 0) ++p;
@@ -121,13 +122,13 @@ void ModelHexSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool
     for (bool again = true; again;) {
       again = false;
       const int64_t held = (w.lastRow - w.firstRow + 1) * width;
-      if (IgnoreChars)
+      if (Modes.IgnoreChars)
         while (p < held && InIgnoreSet(w.rowBuffer[p])) ++p;
-      const bool ranOut = IgnoreChars && p >= held;
+      const bool ranOut = Modes.IgnoreChars && p >= held;
       w.currentRow = w.firstRow + p / width;
-      if (w.currentRow >= w.lastRow - ShiftRows / 2 && !w.atEnd) {
+      if (w.currentRow >= w.lastRow - Comparison.ShiftRows / 2 && !w.atEnd) {
         w.cursorColumn = static_cast<uint8_t>(p % width);
-        FillWindow(w, ShiftRows);
+        FillWindow(w, Comparison.ShiftRows);
         p = (w.currentRow - w.firstRow) * width + w.cursorColumn;
         again = ranOut;
       }
@@ -151,7 +152,7 @@ void ModelHexSearch(const std::string& raw, bool ignoreCase, FileWindow& w, bool
     if (w.firstRow * width + p == stopAt) break;
   }
   w.currentRow = std::min(w.firstRow + p / width, w.lastRow);
-  MarkOffset = 1;
+  Comparison.MarkOffset = 1;
   if (found) w.cursorColumn = static_cast<uint8_t>(p % width);
 }
 
@@ -207,14 +208,15 @@ std::string BinaryData(Random& random, size_t size) {
 // line), a refill threshold or a window's end in hex (rows 230, 380, 1044 ... of 24 or 80 bytes).
 size_t BoundaryOffset(Random& random, const std::string& data) {
   if (data.empty()) return 0;
-  if (AsciiMode) {
+  if (Modes.AsciiMode) {
     const size_t line = data.find('\n', Pick(random, data.size()));
     const size_t at = (line == std::string::npos ? 0 : line + 1) + 76 + Pick(random, 8);
     return std::min(at, data.size() - 1);
   }
   static const int rows[] = {0, 1, 230, 234, 447, 448, 755, 756, 1044, 1045, 1567, 1568};
   const size_t row = static_cast<size_t>(rows[Pick(random, std::size(rows))]);
-  const size_t at = row * static_cast<size_t>(HexWidth) + Pick(random, 3) * (HexWidth - 1) / 2;
+  const size_t at =
+      row * static_cast<size_t>(Modes.HexWidth) + Pick(random, 3) * (Modes.HexWidth - 1) / 2;
   return std::min(at + Pick(random, 3), data.size() - 1);
 }
 
@@ -235,8 +237,8 @@ std::string MakePattern(Random& random, const std::string& data) {
 }
 
 void RandomIgnoreSet(Random& random) {
-  IgnoreChars = Chance(random, 40);
-  IgnoreSet.reset();
+  Modes.IgnoreChars = Chance(random, 40);
+  Modes.IgnoreSet.reset();
   const uint8_t defaults[] = {9, 10, 13, 32};
   if (Chance(random, 70))
     for (uint8_t c : defaults) SetIgnoreMember(c, Chance(random, 80));
@@ -250,7 +252,7 @@ void RandomIgnoreSet(Random& random) {
 // hex view now and then to another column.
 void MoveAlone(Random& random, FileWindow& w, FileWindow& model) {
   MoveRowsAlone(random, w, model);
-  if (!AsciiMode && Chance(random, 50)) MoveColumnAlone(random, w, model);
+  if (!Modes.AsciiMode && Chance(random, 50)) MoveColumnAlone(random, w, model);
 }
 
 class FindOracleTest : public OracleTest {
@@ -260,14 +262,14 @@ class FindOracleTest : public OracleTest {
     OracleTest::SetUp();
     HeadlessScript.clear();
     AttachStorage(Model, ModelStorage);
-    LastFileChoice = '1';
+    Search = {};
+    Search.LastFileChoice = '1';
   }
   void TearDown() override {
-    CloseWindow(WindowOne);
+    CloseWindow(Comparison.WindowOne);
     CloseWindow(Model);
     FindChunkBytes = FindChunkLimit;
-    Found1 = false;
-    LastFileChoice = 0;
+    Search = {};
     OracleTest::TearDown();
   }
 
@@ -290,16 +292,16 @@ class FindOracleTest : public OracleTest {
     }
     std::ofstream(dir + "file", std::ios::binary) << data;
 
-    WindowOne.cursorColumn = Model.cursorColumn = 0;
-    OpenWindow(WindowOne, dir + "file", 1);
+    Comparison.WindowOne.cursorColumn = Model.cursorColumn = 0;
+    OpenWindow(Comparison.WindowOne, dir + "file", 1);
     OpenWindow(Model, dir + "file", 1);
     bool modelFound = false;
-    Found1 = false;
-    MarkOffset = AsciiMode ? 0 : 1;
+    Comparison.Found1 = false;
+    Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
 
     for (int search = 0; search < 8; ++search) {
-      if (Chance(random, 15)) MoveAlone(random, WindowOne, Model);
-      if (Chance(random, 10)) Found1 = modelFound = false;
+      if (Chance(random, 15)) MoveAlone(random, Comparison.WindowOne, Model);
+      if (Chance(random, 10)) Comparison.Found1 = modelFound = false;
       const bool ignoreCase = Chance(random, 50);
       // A key may stop the search. The model is stopped where the search had looked up to: in
       // the hex view on the byte it was to look at next, in the text view on the row it stopped
@@ -313,36 +315,39 @@ class FindOracleTest : public OracleTest {
         step.pollsBefore = static_cast<long>(Pick(random, 40));
         HeadlessScript.push_back(step);
       }
-      const int markBefore = MarkOffset;
-      SearchFile(pattern, ignoreCase, WindowOne, 1, Found1);
+      const int markBefore = Comparison.MarkOffset;
+      SearchFile(pattern, ignoreCase, Comparison.WindowOne, 1, Comparison.Found1);
       HeadlessScript.clear();
       const std::string message = SearchEndMessage();
-      const int mark = MarkOffset;
-      MarkOffset = markBefore;
-      const bool stopped =
-          key && !Found1 && !(WindowOne.atEnd && WindowOne.currentRow == WindowOne.lastRow);
-      if (AsciiMode)
+      const int mark = Comparison.MarkOffset;
+      Comparison.MarkOffset = markBefore;
+      const bool stopped = key && !Comparison.Found1 &&
+                           !(Comparison.WindowOne.atEnd &&
+                             Comparison.WindowOne.currentRow == Comparison.WindowOne.lastRow);
+      if (Modes.AsciiMode)
         ModelTextSearch(pattern, ignoreCase, Model, modelFound,
-                        stopped ? WindowOne.currentRow : -1);
+                        stopped ? Comparison.WindowOne.currentRow : -1);
       else
-        ModelHexSearch(pattern, ignoreCase, Model, modelFound, stopped ? SearchLookedTo : -1);
+        ModelHexSearch(pattern, ignoreCase, Model, modelFound,
+                       stopped ? Search.SearchLookedTo : -1);
       const std::string where =
           "seed " + std::to_string(seed) + ", search " + std::to_string(search) + ", view " +
-          std::to_string(view) + ", ignore " + std::to_string(IgnoreChars) + ", case " +
+          std::to_string(view) + ", ignore " + std::to_string(Modes.IgnoreChars) + ", case " +
           std::to_string(ignoreCase) + ", size " + std::to_string(data.size()) + ", key " +
           std::to_string(key) + ", pattern [" + pattern + "]";
-      EXPECT_EQ(Found1, modelFound) << where;
-      EXPECT_EQ(mark, MarkOffset) << where;
+      EXPECT_EQ(Comparison.Found1, modelFound) << where;
+      EXPECT_EQ(mark, Comparison.MarkOffset) << where;
       EXPECT_EQ(message, ModelMessage(Model, modelFound)) << where;
       EXPECT_FALSE(stopped && modelFound) << where;
-      EXPECT_FALSE(stopped && SearchLookedTo < 0) << where;
-      if (stopped && AsciiMode && Model.currentRow > Model.firstRow) {
+      EXPECT_FALSE(stopped && Search.SearchLookedTo < 0) << where;
+      if (stopped && Modes.AsciiMode && Model.currentRow > Model.firstRow) {
         // The row before the one it stopped on was passed over: its text lies before that place.
         const int64_t before = Model.currentRow - 1 - Model.firstRow;
-        EXPECT_LE(Model.rowOffset[before] + Model.rowBuffer[before * AsciiStride], SearchLookedTo)
+        EXPECT_LE(Model.rowOffset[before] + Model.rowBuffer[before * AsciiStride],
+                  Search.SearchLookedTo)
             << where;
       }
-      EXPECT_TRUE(SameWindow(WindowOne, Model)) << where;
+      EXPECT_TRUE(SameWindow(Comparison.WindowOne, Model)) << where;
       if (::testing::Test::HasFailure()) return false;
       if (Model.atEnd && Model.currentRow == Model.lastRow && Chance(random, 60)) break;
       if (Chance(random, 20)) pattern = MakePattern(random, data);
@@ -370,27 +375,27 @@ TEST_F(FindOracleTest, DirectedCasesStopWhereTheModelStops) {
       {"one long line, short reads, workers", oneLine, 256, 2, 140, "zz"},
       {"one long line, long reads", oneLine, FindChunkLimit, 0, 140, "zz"},
   };
-  AsciiMode = true;
-  ShiftRows = ShiftRowsForMode();
+  Modes.AsciiMode = true;
+  Comparison.ShiftRows = ShiftRowsForMode();
   ScanBlockBytes = ScanBlockMinimum;
   for (const DirectedCase& c : cases) {
     FindChunkBytes = c.chunkBytes;
     ScanWorkers = c.workers;
     std::ofstream(dir + "file", std::ios::binary) << c.data;
-    OpenWindow(WindowOne, dir + "file", 1);
+    OpenWindow(Comparison.WindowOne, dir + "file", 1);
     OpenWindow(Model, dir + "file", 1);
     for (int64_t row = 0; row < c.fromRow; ++row) {
-      ++WindowOne.currentRow;
-      ShiftThreshold(WindowOne);
+      ++Comparison.WindowOne.currentRow;
+      ShiftThreshold(Comparison.WindowOne);
       ++Model.currentRow;
       ShiftThreshold(Model);
     }
-    Found1 = false;
+    Comparison.Found1 = false;
     bool modelFound = false;
-    SearchFile(c.pattern, false, WindowOne, 1, Found1);
+    SearchFile(c.pattern, false, Comparison.WindowOne, 1, Comparison.Found1);
     ModelTextSearch(c.pattern, false, Model, modelFound);
-    EXPECT_EQ(Found1, modelFound) << c.what;
-    EXPECT_TRUE(SameWindow(WindowOne, Model)) << c.what;
+    EXPECT_EQ(Comparison.Found1, modelFound) << c.what;
+    EXPECT_TRUE(SameWindow(Comparison.WindowOne, Model)) << c.what;
   }
   // Generated cases that found faults: the long line above, and a hex search for blanks only
   // (nothing left to look for once IgnoreChars strips them) stopped by a key.

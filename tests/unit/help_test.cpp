@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "platform/headless.h"
@@ -62,16 +63,16 @@ class HelpViewer : public ::testing::Test {
     StartPatternScreen();
     char pattern[] = "/tmp/mp-help-XXXXXX";
     dir = std::string(mkdtemp(pattern)) + "/";
-    oldHelpPath = HelpPath;
-    oldBellOn = BellOn;
-    BellOn = true;
-    ConfigActive = false;
+    Modes = {};
+    Paths = {};
+    Console.ConfigActive = false;
+    Modes.BellOn = true;
     bellsBefore = BellsSoFar();
   }
   void TearDown() override {
-    BellOn = oldBellOn;
-    HelpPath = oldHelpPath;
-    ConfigActive = false;
+    Modes = {};
+    Paths = {};
+    Console = {};
     std::filesystem::remove_all(dir);
   }
 
@@ -90,14 +91,12 @@ class HelpViewer : public ::testing::Test {
   long NewBells() { return BellsSoFar() - bellsBefore; }
 
   std::string dir;
-  std::string oldHelpPath;
-  bool oldBellOn = false;
   long bellsBefore = 0;
 };
 
 TEST_F(HelpViewer, ConfigurationHelpShowsItsRecordAndWaitsForOneKey) {
-  HelpPath = Write("MirrPane.Hlp", PageFile(3, 20));
-  ConfigActive = true;
+  Paths.HelpPath = Write("MirrPane.Hlp", PageFile(3, 20));
+  Console.ConfigActive = true;
   Script({'x', 'y'});
   ShowHelp(1);
   // Page 1 is bytes 1600..3199: lines 0..18 on rows 2..20, side borders replaced.
@@ -124,7 +123,7 @@ TEST_F(HelpViewer, MainHelpOffersTheAboutScreenUnlessEsc) {
     bool about;
   };
   const Case cases[] = {{'x', true}, {KeyEnter, true}, {KeyF1, true}, {KeyEsc, false}};
-  HelpPath = Write("MirrPane.Hlp", PageFile(2, 20));
+  Paths.HelpPath = Write("MirrPane.Hlp", PageFile(2, 20));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     FillPattern();
@@ -149,7 +148,7 @@ TEST_F(HelpViewer, MissingHelpFileIsNotedWithoutWaitingForAKey) {
   for (const std::string& path : {dir + "MirrPane.Hlp", std::string()}) {
     SCOPED_TRACE(path);
     FillPattern();
-    HelpPath = path;
+    Paths.HelpPath = path;
     Script({'k'});
     ShowHelp(0);
     EXPECT_TRUE(RowHas(24, "Error reading:  " + path));
@@ -162,12 +161,12 @@ TEST_F(HelpViewer, MissingHelpFileIsNotedWithoutWaitingForAKey) {
 
 TEST_F(HelpViewer, UnreadableHelpFileIsNotedAndThePromptFollows) {
   // A FIFO exists under the name but is no file to read pages from (and would block a read).
-  HelpPath = dir + "MirrPane.Hlp";
-  ASSERT_EQ(mkfifo(HelpPath.c_str(), 0600), 0);
-  ConfigActive = true;
+  Paths.HelpPath = dir + "MirrPane.Hlp";
+  ASSERT_EQ(mkfifo(Paths.HelpPath.c_str(), 0600), 0);
+  Console.ConfigActive = true;
   Script({'k', 'm'});
   ShowHelp(1);
-  EXPECT_TRUE(RowHas(24, "Error reading: " + HelpPath));
+  EXPECT_TRUE(RowHas(24, "Error reading: " + Paths.HelpPath));
   EXPECT_FALSE(RowHas(24, "Error reading:  "));
   EXPECT_TRUE(RowHas(21, "Press any key to continue . . ."));
   EXPECT_EQ(NextUnreadKey(), 'm');
@@ -176,8 +175,8 @@ TEST_F(HelpViewer, UnreadableHelpFileIsNotedAndThePromptFollows) {
 
 TEST_F(HelpViewer, PartOfAPageMissingFromTheFileShowsBlankCells) {
   // One full page, then 100 bytes of page 1.
-  HelpPath = Write("MirrPane.Hlp", PageFile(1, 20, 100));
-  ConfigActive = true;
+  Paths.HelpPath = Write("MirrPane.Hlp", PageFile(1, 20, 100));
+  Console.ConfigActive = true;
   Script({'x'});
   ShowHelp(1);
   EXPECT_EQ(RowText(2), PageLine(1, 0));

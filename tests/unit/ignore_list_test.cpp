@@ -133,8 +133,7 @@ Edited EditWithKeys(const std::string& text, const std::vector<KeyCode>& keys) {
 }
 
 TEST(EditIgnoreList, EnterAndEscBothApplyTheEditedText) {
-  const std::string oldChart = ChartPath;
-  ChartPath = "";  // the chart's note does not stop the editor
+  Paths = {};  // no chart: the chart's note does not stop the editor
   for (const KeyCode last : {KeyEnter, KeyEsc}) {
     SCOPED_TRACE(last);
     std::vector<KeyCode> keys;
@@ -163,7 +162,6 @@ TEST(EditIgnoreList, EnterAndEscBothApplyTheEditedText) {
   const Edited emptied = EditWithKeys("20 ", {KeyBackspace, KeyBackspace, KeyBackspace, KeyEnter});
   EXPECT_EQ(emptied.set, CharSet());
   EXPECT_EQ(emptied.text, "");
-  ChartPath = oldChart;
 }
 
 TEST(EditIgnoreList, DrawsTheChartTitleTheBoxAndTheHint) {

@@ -24,7 +24,7 @@ struct Asked {
 
 Asked Ask(std::vector<KeyCode> keys, const std::string& allowedChars, uint8_t defaultChar) {
   Headless = true;
-  BellOn = true;
+  Modes.BellOn = true;
   // Keys are appended: the script is read from where the last reader stopped.
   for (KeyCode k : keys) {
     ScriptStep s;
@@ -36,7 +36,7 @@ Asked Ask(std::vector<KeyCode> keys, const std::string& allowedChars, uint8_t de
   const long bellsBefore = BellsSoFar();
   const KeyCode answer = AskKey(allowed, defaultChar);
   Asked a{answer, BellsSoFar() - bellsBefore};
-  BellOn = false;
+  Modes.BellOn = false;
   return a;
 }
 
@@ -56,14 +56,14 @@ TEST(AskKey, DefaultUpcasingAndRefusals) {
 
 TEST(Beep, SilentWithoutTheBell) {
   Headless = true;
-  BellOn = false;
+  Modes.BellOn = false;
   const long before = BellsSoFar();
   Beep();
   EXPECT_EQ(BellsSoFar(), before);
-  BellOn = true;
+  Modes.BellOn = true;
   Beep();
   EXPECT_EQ(BellsSoFar(), before + 1);
-  BellOn = false;
+  Modes.BellOn = false;
 }
 
 }  // namespace

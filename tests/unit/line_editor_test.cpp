@@ -50,13 +50,14 @@ class LineEditor : public ::testing::Test {
  protected:
   void SetUp() override {
     StartPatternScreen();
-    oldBellOn = BellOn;
-    oldChartPath = ChartPath;
-    BellOn = true;
+    Modes = {};
+    Paths = {};
+    Modes.BellOn = true;
   }
   void TearDown() override {
-    BellOn = oldBellOn;
-    ChartPath = oldChartPath;
+    Modes = {};
+    Paths = {};
+    Console = {};
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
 
@@ -84,12 +85,10 @@ class LineEditor : public ::testing::Test {
         std::string row = "page " + std::to_string(page);
         bytes += row + std::string(80 - row.size(), '.');
       }
-    ChartPath = dir + "MirrPane.ASC";
-    std::ofstream(ChartPath, std::ios::binary) << bytes;
+    Paths.ChartPath = dir + "MirrPane.ASC";
+    std::ofstream(Paths.ChartPath, std::ios::binary) << bytes;
   }
 
-  bool oldBellOn = false;
-  std::string oldChartPath;
   std::string dir;
 };
 
@@ -432,9 +431,9 @@ TEST_F(LineEditor, ChartFieldPagesTheChart) {
 TEST_F(LineEditor, MissingChartIsNotedAndEditingGoesOn) {
   char pattern[] = "/tmp/mp-editor-XXXXXX";
   dir = std::string(mkdtemp(pattern)) + "/";
-  ChartPath = dir + "MirrPane.ASC";
+  Paths.ChartPath = dir + "MirrPane.ASC";
   const Edited e = Edit("", 76, {KeyPgDn, 'z', KeyEnter});
-  EXPECT_NE(RowText(24).find("Error reading:  " + ChartPath), std::string::npos);
+  EXPECT_NE(RowText(24).find("Error reading:  " + Paths.ChartPath), std::string::npos);
   EXPECT_EQ(e.text, "z");
   EXPECT_EQ(e.beeps, 1);
   EXPECT_EQ(CharAt(FieldX, FieldY), 'z');

@@ -30,7 +30,7 @@ TEST(Logo, BannerFillsItsBoxWithoutScrolling) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.screenRows) + " rows, " + c.title);
     Headless = true;
-    ScreenRows = c.screenRows;
+    Console.ScreenRows = c.screenRows;
     SetTextMode(c.consoleRows);
     FillPattern();
     const std::string rowAbove = c.y1 > 1 ? RowText(c.y1 - 1) : "";

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
-#include "ui/screen.h"
 #include "unit/screen_probe.h"
 
 namespace {
@@ -84,7 +84,7 @@ TEST_F(MessageTest, AWaitingBoxTakesOneKeyAndRestoresTheScreen) {
   MessageBox("Files are identical...", true, false);
   EXPECT_EQ(RowText(9, 5, 75), Cp437("╒═════════════════[ Press any key to continue . . . ]"
                                      "═════════════════╕"));
-  EXPECT_EQ(std::memcmp(ScreenSaveArea, before.data(), 4000), 0);
+  EXPECT_EQ(std::memcmp(Console.ScreenSaveArea, before.data(), 4000), 0);
 }
 
 TEST_F(MessageTest, ErrorBoxPlacesItsTextOnRowTwentyOneAndHandsBackRowsOneTo24) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "base/geometry.h"
 #include "base/settings.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
@@ -40,7 +39,7 @@ std::string ModelRowText(const FileWindow& w) {
 }
 
 std::string Stripped(const std::string& text) {
-  if (!IgnoreChars) return text;
+  if (!Modes.IgnoreChars) return text;
   std::string out;
   for (char c : text)
     if (c != '\t' && c != ' ') out += c;
@@ -48,7 +47,7 @@ std::string Stripped(const std::string& text) {
 }
 
 bool ModelBlankRowsIgnored() {
-  return IgnoreChars && (InIgnoreSet(13) || InIgnoreSet(10));
+  return Modes.IgnoreChars && (InIgnoreSet(13) || InIgnoreSet(10));
 }
 
 void ModelSkipBlankRows(FileWindow& w) {
@@ -59,13 +58,13 @@ void ModelSkipBlankRows(FileWindow& w) {
 }
 
 void ModelFirstDifference(const std::string& a, const std::string& b) {
-  MarkOffset = 1;
+  Comparison.MarkOffset = 1;
   ModelOne.cursorColumn = 0;
   ModelTwo.cursorColumn = 0;
   uint8_t& ca = ModelOne.cursorColumn;
   uint8_t& cb = ModelTwo.cursorColumn;
   const auto in = [](const std::string& s, int p) { return static_cast<uint8_t>(s[p - 1]); };
-  if (IgnoreChars) {
+  if (Modes.IgnoreChars) {
     for (;;) {
       while (ca + 1 < static_cast<int>(a.size()) && InIgnoreSet(in(a, ca + 1))) ++ca;
       while (cb + 1 < static_cast<int>(b.size()) && InIgnoreSet(in(b, cb + 1))) ++cb;
@@ -77,17 +76,18 @@ void ModelFirstDifference(const std::string& a, const std::string& b) {
       ++cb;
     }
   } else {
-    while (MarkOffset <= static_cast<int>(a.size()) && MarkOffset <= static_cast<int>(b.size()) &&
-           a[MarkOffset - 1] == b[MarkOffset - 1])
-      ++MarkOffset;
+    while (Comparison.MarkOffset <= static_cast<int>(a.size()) &&
+           Comparison.MarkOffset <= static_cast<int>(b.size()) &&
+           a[Comparison.MarkOffset - 1] == b[Comparison.MarkOffset - 1])
+      ++Comparison.MarkOffset;
   }
 }
 
 std::string ModelMessage(bool end1, bool end2, bool fromStart) {
   if (end1 && end2) {
     if (!fromStart) return "From start of this comparison, files are alike...";
-    return IgnoreChars ? "Files are identical (ignoring some characters) ..."
-                       : "Files are identical...";
+    return Modes.IgnoreChars ? "Files are identical (ignoring some characters) ..."
+                             : "Files are identical...";
   }
   return end1 ? "Stopped search because reached end of File 1..."
               : "Stopped search because reached end of File 2...";
@@ -96,7 +96,7 @@ std::string ModelMessage(bool end1, bool end2, bool fromStart) {
 std::string ModelTextSearch() {
   FileWindow& w1 = ModelOne;
   FileWindow& w2 = ModelTwo;
-  MarkOffset = 0;
+  Comparison.MarkOffset = 0;
   bool end1 = false, end2 = false, stop = false;
   const bool fromStart = w1.currentRow == 0 && w2.currentRow == 0 && !ModelCompareStarted;
   if (fromStart) {
@@ -142,7 +142,7 @@ std::string ModelTextSearch() {
   } else if (!equal) {
     ModelFirstDifference(ModelRowText(w1), ModelRowText(w2));
   } else {
-    MarkOffset = 0;
+    Comparison.MarkOffset = 0;
     w1.cursorColumn = 0;
     w2.cursorColumn = 0;
   }
@@ -151,13 +151,13 @@ std::string ModelTextSearch() {
 
 // A position holds a file byte when it lies before the file's end.
 bool ModelFileByte(const FileWindow& w, int64_t p) {
-  return w.firstRow * HexWidth + p < w.fileSize;
+  return w.firstRow * Modes.HexWidth + p < w.fileSize;
 }
 
 std::string ModelHexSearch() {
   FileWindow& w1 = ModelOne;
   FileWindow& w2 = ModelTwo;
-  const int64_t w = HexWidth;
+  const int64_t w = Modes.HexWidth;
   // From the start only when both begin on their first byte, not after a difference found.
   const auto atFirstByte = [](const FileWindow& f) {
     return f.currentRow == 0 && (f.cursorColumn == 0 || f.currentRow == f.lastRow);
@@ -180,13 +180,13 @@ std::string ModelHexSearch() {
       for (bool again = true; again;) {
         again = false;
         const int64_t held = (win.lastRow - win.firstRow + 1) * w;
-        if (IgnoreChars)
+        if (Modes.IgnoreChars)
           while (p < held && InIgnoreSet(win.rowBuffer[p])) ++p;
-        const bool ranOut = IgnoreChars && p >= held;
+        const bool ranOut = Modes.IgnoreChars && p >= held;
         win.currentRow = p / w + win.firstRow;
-        if (win.currentRow >= win.lastRow - ShiftRows / 2 && !win.atEnd) {
+        if (win.currentRow >= win.lastRow - Comparison.ShiftRows / 2 && !win.atEnd) {
           win.cursorColumn = static_cast<uint8_t>(p % w);
-          FillWindow(win, ShiftRows);
+          FillWindow(win, Comparison.ShiftRows);
           p = (win.currentRow - win.firstRow) * w + win.cursorColumn;
           again = ranOut;  // a run of ignored bytes goes on in the rows just read
         }
@@ -215,7 +215,7 @@ std::string ModelHexSearch() {
   std::string message;
   if (!differ && (end1 || end2)) message = ModelMessage(end1, end2, fromStart);
   if (end1 || end2) {
-    MarkOffset = 0;
+    Comparison.MarkOffset = 0;
     // The file that goes on stands on the byte after the other file's end.
     if (differ && end1 != end2) {
       FileWindow& on = end1 ? w2 : w1;
@@ -224,7 +224,7 @@ std::string ModelHexSearch() {
       on.cursorColumn = static_cast<uint8_t>(column);
     }
   } else {
-    MarkOffset = 1;
+    Comparison.MarkOffset = 1;
     FileWindow* windows[] = {&w1, &w2};
     const int64_t positions[] = {p1, p2};
     for (int i = 0; i < 2; ++i) {
@@ -344,8 +344,8 @@ std::string Derived(Random& random, const std::string& a) {
 }
 
 void RandomIgnoreSet(Random& random) {
-  IgnoreChars = Chance(random, 40);
-  IgnoreSet.reset();
+  Modes.IgnoreChars = Chance(random, 40);
+  Modes.IgnoreSet.reset();
   const uint8_t defaults[] = {9, 10, 13, 32};
   if (Chance(random, 70))
     for (uint8_t c : defaults) SetIgnoreMember(c, Chance(random, 80));
@@ -359,7 +359,7 @@ void RandomIgnoreSet(Random& random) {
 // in the hex view to another column.
 void MoveAlone(Random& random, FileWindow& w, FileWindow& model) {
   MoveRowsAlone(random, w, model);
-  if (!AsciiMode) MoveColumnAlone(random, w, model);
+  if (!Modes.AsciiMode) MoveColumnAlone(random, w, model);
 }
 
 class MismatchOracleTest : public OracleTest {
@@ -371,19 +371,20 @@ class MismatchOracleTest : public OracleTest {
     AttachStorage(ModelTwo, ModelStorageTwo);
   }
   void TearDown() override {
-    for (FileWindow* w : {&WindowOne, &WindowTwo, &ModelOne, &ModelTwo}) CloseWindow(*w);
+    for (FileWindow* w : {&Comparison.WindowOne, &Comparison.WindowTwo, &ModelOne, &ModelTwo})
+      CloseWindow(*w);
     SearchChunkBytes = SearchChunkLimit;
     OracleTest::TearDown();
   }
 
   // Opens files "one" and "two" in the windows and their models, not compared yet.
   void OpenPair() {
-    OpenWindow(WindowOne, dir + "one", 1);
-    OpenWindow(WindowTwo, dir + "two", 2);
+    OpenWindow(Comparison.WindowOne, dir + "one", 1);
+    OpenWindow(Comparison.WindowTwo, dir + "two", 2);
     OpenWindow(ModelOne, dir + "one", 1);
     OpenWindow(ModelTwo, dir + "two", 2);
-    CompareStarted = ModelCompareStarted = false;
-    HexDifferenceFound = ModelHexDifferenceFound = false;
+    Comparison.CompareStarted = ModelCompareStarted = false;
+    Comparison.HexDifferenceFound = ModelHexDifferenceFound = false;
   }
 
   // One generated pair, searched several times; false after the first disagreement.
@@ -402,35 +403,37 @@ class MismatchOracleTest : public OracleTest {
     std::ofstream(dir + "one", std::ios::binary) << (swap ? b : a);
     std::ofstream(dir + "two", std::ios::binary) << (swap ? a : b);
 
-    WindowOne.cursorColumn = WindowTwo.cursorColumn = 0;
+    Comparison.WindowOne.cursorColumn = Comparison.WindowTwo.cursorColumn = 0;
     ModelOne.cursorColumn = ModelTwo.cursorColumn = 0;
     OpenPair();
-    MarkOffset = AsciiMode ? 0 : 1;
+    Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
 
     for (int search = 0; search < 8; ++search) {
-      if (Chance(random, 20)) MoveAlone(random, WindowOne, ModelOne);
-      if (Chance(random, 20)) MoveAlone(random, WindowTwo, ModelTwo);
-      const int markBefore = MarkOffset;
+      if (Chance(random, 20)) MoveAlone(random, Comparison.WindowOne, ModelOne);
+      if (Chance(random, 20)) MoveAlone(random, Comparison.WindowTwo, ModelTwo);
+      const int markBefore = Comparison.MarkOffset;
       HeadlessBoxes.clear();
-      NextMismatch("one", "two");
+      NextMismatch();
       const std::string message = HeadlessBoxes.empty() ? "" : HeadlessBoxes.back();
-      const int mark = MarkOffset;
-      MarkOffset = markBefore;
-      const std::string expected = AsciiMode ? ModelTextSearch() : ModelHexSearch();
+      const int mark = Comparison.MarkOffset;
+      Comparison.MarkOffset = markBefore;
+      const std::string expected = Modes.AsciiMode ? ModelTextSearch() : ModelHexSearch();
       const std::string where = "seed " + std::to_string(seed) + ", search " +
                                 std::to_string(search) + ", view " + std::to_string(view) +
-                                ", ignore " + std::to_string(IgnoreChars) + ", sizes " +
+                                ", ignore " + std::to_string(Modes.IgnoreChars) + ", sizes " +
                                 std::to_string(a.size()) + "/" + std::to_string(b.size());
       EXPECT_LE(HeadlessBoxes.size(), 1u) << where;
       EXPECT_EQ(message, expected) << where;
-      EXPECT_EQ(mark, MarkOffset) << where;
-      EXPECT_EQ(CompareStarted, ModelCompareStarted) << where;
-      EXPECT_EQ(HexDifferenceFound, ModelHexDifferenceFound) << where;
-      EXPECT_TRUE(SameWindow(WindowOne, ModelOne)) << "file 1, " << where;
-      EXPECT_TRUE(SameWindow(WindowTwo, ModelTwo)) << "file 2, " << where;
+      EXPECT_EQ(mark, Comparison.MarkOffset) << where;
+      EXPECT_EQ(Comparison.CompareStarted, ModelCompareStarted) << where;
+      EXPECT_EQ(Comparison.HexDifferenceFound, ModelHexDifferenceFound) << where;
+      EXPECT_TRUE(SameWindow(Comparison.WindowOne, ModelOne)) << "file 1, " << where;
+      EXPECT_TRUE(SameWindow(Comparison.WindowTwo, ModelTwo)) << "file 2, " << where;
       if (::testing::Test::HasFailure()) return false;
-      const bool bothEnded = WindowOne.atEnd && WindowOne.currentRow == WindowOne.lastRow &&
-                             WindowTwo.atEnd && WindowTwo.currentRow == WindowTwo.lastRow;
+      const bool bothEnded = Comparison.WindowOne.atEnd &&
+                             Comparison.WindowOne.currentRow == Comparison.WindowOne.lastRow &&
+                             Comparison.WindowTwo.atEnd &&
+                             Comparison.WindowTwo.currentRow == Comparison.WindowTwo.lastRow;
       if (bothEnded && Chance(random, 60)) break;
     }
     return true;
@@ -441,31 +444,34 @@ TEST_F(MismatchOracleTest, AShorterFileStopsOnItsEndMarkerWhateverItsLastRowHold
   for (int width : {24, 80}) {
     for (size_t size : {size_t{10000}, size_t{10008}, size_t{10001}, size_t{10079}}) {
       const std::string where = std::to_string(width) + "-byte rows, " + std::to_string(size);
-      AsciiMode = false;
-      HexWidth = width;
-      ShiftRows = ShiftRowsForMode();
-      IgnoreChars = false;
+      Modes.AsciiMode = false;
+      Modes.HexWidth = width;
+      Comparison.ShiftRows = ShiftRowsForMode();
+      Modes.IgnoreChars = false;
       std::string a(size, ' ');
       for (size_t i = 0; i < size; ++i) a[i] = static_cast<char>(1 + i % 251);
       std::ofstream(dir + "one", std::ios::binary) << a;
       std::ofstream(dir + "two", std::ios::binary) << a + std::string(500, 'z');
-      for (FileWindow* w : {&WindowOne, &WindowTwo, &ModelOne, &ModelTwo}) w->cursorColumn = 0;
+      for (FileWindow* w : {&Comparison.WindowOne, &Comparison.WindowTwo, &ModelOne, &ModelTwo})
+        w->cursorColumn = 0;
       OpenPair();
-      MarkOffset = 1;
+      Comparison.MarkOffset = 1;
       HeadlessBoxes.clear();
-      NextMismatch("one", "two");
-      const int mark = MarkOffset;
-      MarkOffset = 1;
+      NextMismatch();
+      const int mark = Comparison.MarkOffset;
+      Comparison.MarkOffset = 1;
       EXPECT_EQ(ModelHexSearch(), "") << where;
       EXPECT_TRUE(HeadlessBoxes.empty()) << where;
       EXPECT_EQ(mark, 0) << where;
-      EXPECT_EQ(MarkOffset, 0) << where;
-      EXPECT_EQ(WindowOne.currentRow, WindowOne.lastRow) << where;  // "FilEnd"
+      EXPECT_EQ(Comparison.MarkOffset, 0) << where;
+      EXPECT_EQ(Comparison.WindowOne.currentRow, Comparison.WindowOne.lastRow)
+          << where;  // "FilEnd"
       // File 2 on the byte after file 1's last.
-      EXPECT_EQ(WindowTwo.currentRow * width + WindowTwo.cursorColumn, static_cast<int64_t>(size))
+      EXPECT_EQ(Comparison.WindowTwo.currentRow * width + Comparison.WindowTwo.cursorColumn,
+                static_cast<int64_t>(size))
           << where;
-      EXPECT_TRUE(SameWindow(WindowOne, ModelOne)) << "file 1, " << where;
-      EXPECT_TRUE(SameWindow(WindowTwo, ModelTwo)) << "file 2, " << where;
+      EXPECT_TRUE(SameWindow(Comparison.WindowOne, ModelOne)) << "file 1, " << where;
+      EXPECT_TRUE(SameWindow(Comparison.WindowTwo, ModelTwo)) << "file 2, " << where;
     }
   }
 }

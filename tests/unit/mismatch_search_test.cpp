@@ -27,48 +27,43 @@ class MismatchSearchTest : public ::testing::Test {
     char pattern[] = "/tmp/mp-search-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = std::string(pattern) + "/";
-    ScreenRows = 25;
+    Modes = {};
+    Comparison = {};
+    Console = {};
     SetTextMode(25);
-    SetGeometry(80, 25);
-    Zoomed = false;
-    SingleFile = false;
-    IgnoreChars = false;
-    saved = IgnoreSet;
   }
   void TearDown() override {
-    CloseWindow(WindowOne);
-    CloseWindow(WindowTwo);
-    IgnoreChars = false;
-    IgnoreSet = saved;
-    AsciiMode = true;
-    HexWidth = 24;
+    CloseWindow(Comparison.WindowOne);
+    CloseWindow(Comparison.WindowTwo);
+    Modes = {};
+    Comparison = {};
+    Console = {};
     const std::string command = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
   // Loads both files the way the command loop does.
   void Load(const std::string& one, const std::string& two, bool ascii = true, int width = 24) {
-    AsciiMode = ascii;
-    HexWidth = width;
-    ShiftRows = ShiftRowsForMode();
+    Modes.AsciiMode = ascii;
+    Modes.HexWidth = width;
+    Comparison.ShiftRows = ShiftRowsForMode();
     std::ofstream(dir + "one", std::ios::binary) << one;
     std::ofstream(dir + "two", std::ios::binary) << two;
-    WindowOne.cursorColumn = 0;
-    WindowTwo.cursorColumn = 0;
-    OpenWindow(WindowOne, dir + "one", 1);
-    OpenWindow(WindowTwo, dir + "two", 2);
-    CompareStarted = false;
-    HexDifferenceFound = false;
-    MarkOffset = ascii ? 0 : 1;
+    Comparison.WindowOne.cursorColumn = 0;
+    Comparison.WindowTwo.cursorColumn = 0;
+    OpenWindow(Comparison.WindowOne, dir + "one", 1);
+    OpenWindow(Comparison.WindowTwo, dir + "two", 2);
+    Comparison.CompareStarted = false;
+    Comparison.HexDifferenceFound = false;
+    Comparison.MarkOffset = ascii ? 0 : 1;
   }
   // One search; returns its message ("" for none).
   std::string Search() {
     HeadlessBoxes.clear();
-    NextMismatch("one", "two");
+    NextMismatch();
     EXPECT_LE(HeadlessBoxes.size(), 1u);
     return HeadlessBoxes.empty() ? "" : HeadlessBoxes[0];
   }
   std::string dir;
-  CharSet saved;
 };
 
 std::string Lines(int count, const std::string& prefix = "line ") {
@@ -92,13 +87,15 @@ TEST_F(MismatchSearchTest, IdenticalFilesAndTheSearchRepeatedAtTheirEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.ascii) + " " + std::to_string(c.width));
-    IgnoreChars = c.ignore;
+    Modes.IgnoreChars = c.ignore;
     const std::string text = Lines(2000);
     Load(text, text, c.ascii, c.width);
     EXPECT_EQ(Search(), c.first);
-    EXPECT_TRUE(WindowOne.atEnd && WindowOne.currentRow == WindowOne.lastRow);
-    EXPECT_TRUE(WindowTwo.atEnd && WindowTwo.currentRow == WindowTwo.lastRow);
-    EXPECT_EQ(MarkOffset, 0);
+    EXPECT_TRUE(Comparison.WindowOne.atEnd &&
+                Comparison.WindowOne.currentRow == Comparison.WindowOne.lastRow);
+    EXPECT_TRUE(Comparison.WindowTwo.atEnd &&
+                Comparison.WindowTwo.currentRow == Comparison.WindowTwo.lastRow);
+    EXPECT_EQ(Comparison.MarkOffset, 0);
     EXPECT_EQ(Search(), "From start of this comparison, files are alike...");
   }
 }
@@ -106,22 +103,22 @@ TEST_F(MismatchSearchTest, IdenticalFilesAndTheSearchRepeatedAtTheirEnd) {
 TEST_F(MismatchSearchTest, DifferentFirstLinesStopOnRowZero) {
   Load("abc\r\nsame\r\n", "abd\r\nsame\r\n");
   EXPECT_EQ(Search(), "");
-  EXPECT_EQ(WindowOne.currentRow, 0);
-  EXPECT_EQ(WindowTwo.currentRow, 0);
-  EXPECT_EQ(MarkOffset, 3);
-  EXPECT_TRUE(CompareStarted);
+  EXPECT_EQ(Comparison.WindowOne.currentRow, 0);
+  EXPECT_EQ(Comparison.WindowTwo.currentRow, 0);
+  EXPECT_EQ(Comparison.MarkOffset, 3);
+  EXPECT_TRUE(Comparison.CompareStarted);
   // The next search steps past the pair on row 0.
   EXPECT_EQ(Search(), "From start of this comparison, files are alike...");
-  EXPECT_EQ(WindowOne.currentRow, 2);
+  EXPECT_EQ(Comparison.WindowOne.currentRow, 2);
 }
 
 TEST_F(MismatchSearchTest, FileOneAPrefixOfFileTwo) {
   Load(Lines(500), Lines(501));
   EXPECT_EQ(Search(), "");
-  EXPECT_EQ(WindowOne.currentRow, WindowOne.lastRow);
-  EXPECT_TRUE(WindowOne.atEnd);
-  EXPECT_EQ(WindowTwo.currentRow, 500);
-  EXPECT_EQ(MarkOffset, 0);
+  EXPECT_EQ(Comparison.WindowOne.currentRow, Comparison.WindowOne.lastRow);
+  EXPECT_TRUE(Comparison.WindowOne.atEnd);
+  EXPECT_EQ(Comparison.WindowTwo.currentRow, 500);
+  EXPECT_EQ(Comparison.MarkOffset, 0);
 
   // Hex: the shorter file ends on its marker row whether its final row is full or not, and the
   // longer one stands on the byte after it; nothing is marked.
@@ -129,24 +126,25 @@ TEST_F(MismatchSearchTest, FileOneAPrefixOfFileTwo) {
     SCOPED_TRACE(size);
     Load(std::string(size, 'x'), std::string(100, 'x'), false, 24);
     EXPECT_EQ(Search(), "");
-    EXPECT_EQ(WindowOne.currentRow, WindowOne.lastRow);
-    EXPECT_EQ(WindowTwo.currentRow * 24 + WindowTwo.cursorColumn, static_cast<int64_t>(size));
-    EXPECT_TRUE(HexDifferenceFound);
-    EXPECT_EQ(MarkOffset, 0);
+    EXPECT_EQ(Comparison.WindowOne.currentRow, Comparison.WindowOne.lastRow);
+    EXPECT_EQ(Comparison.WindowTwo.currentRow * 24 + Comparison.WindowTwo.cursorColumn,
+              static_cast<int64_t>(size));
+    EXPECT_TRUE(Comparison.HexDifferenceFound);
+    EXPECT_EQ(Comparison.MarkOffset, 0);
   }
 }
 
 TEST_F(MismatchSearchTest, AZeroByteIsNotThePaddingOfAShorterFile) {
   Load(std::string("AB"), std::string("AB\0", 3), false, 24);
   EXPECT_EQ(Search(), "");
-  EXPECT_TRUE(HexDifferenceFound);
-  EXPECT_EQ(WindowOne.currentRow, WindowOne.lastRow);
-  EXPECT_EQ(WindowTwo.cursorColumn, 2);
-  EXPECT_EQ(MarkOffset, 0);
+  EXPECT_TRUE(Comparison.HexDifferenceFound);
+  EXPECT_EQ(Comparison.WindowOne.currentRow, Comparison.WindowOne.lastRow);
+  EXPECT_EQ(Comparison.WindowTwo.cursorColumn, 2);
+  EXPECT_EQ(Comparison.MarkOffset, 0);
 }
 
 TEST_F(MismatchSearchTest, BlankLinesIgnored) {
-  IgnoreChars = true;
+  Modes.IgnoreChars = true;
   struct Case {
     bool carriageReturn, lineFeed;
     const char* message;
@@ -173,9 +171,9 @@ TEST_F(MismatchSearchTest, EveryOtherLineDiffering) {
   Load(one, two);
   for (int64_t expected = 1; expected < 1000; expected += 2) {
     ASSERT_EQ(Search(), "");
-    ASSERT_EQ(WindowOne.currentRow, expected);
-    ASSERT_EQ(WindowTwo.currentRow, expected);
-    ASSERT_EQ(MarkOffset, 1);
+    ASSERT_EQ(Comparison.WindowOne.currentRow, expected);
+    ASSERT_EQ(Comparison.WindowTwo.currentRow, expected);
+    ASSERT_EQ(Comparison.MarkOffset, 1);
   }
   EXPECT_EQ(Search(), "From start of this comparison, files are alike...");
 }
@@ -189,10 +187,10 @@ TEST_F(MismatchSearchTest, HexRestartsAfterTheMarkedByte) {
   const int64_t stops[] = {5, 6, 130};
   for (const int64_t at : stops) {
     ASSERT_EQ(Search(), "");
-    EXPECT_EQ(WindowOne.currentRow, at / 24);
-    EXPECT_EQ(WindowOne.cursorColumn, at % 24);
-    EXPECT_EQ(WindowTwo.cursorColumn, at % 24);
-    EXPECT_EQ(MarkOffset, 1);
+    EXPECT_EQ(Comparison.WindowOne.currentRow, at / 24);
+    EXPECT_EQ(Comparison.WindowOne.cursorColumn, at % 24);
+    EXPECT_EQ(Comparison.WindowTwo.cursorColumn, at % 24);
+    EXPECT_EQ(Comparison.MarkOffset, 1);
   }
   EXPECT_EQ(Search(), "From start of this comparison, files are alike...");
 }
@@ -218,7 +216,7 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
       {true, true, blankLines, tail, 20}, {false, true, zeros, shortTail, 20},
   };
   for (const Case& c : cases) {
-    IgnoreChars = c.ignore;
+    Modes.IgnoreChars = c.ignore;
     SetIgnoreMember(0, c.ignore);
     Load(c.one, c.two, c.ascii);
     ScriptStep key;
@@ -227,30 +225,31 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
     key.pollsBefore = c.pollsBefore;
     HeadlessScript.push_back(key);
     EXPECT_EQ(Search(), "");
-    EXPECT_FALSE(WindowOne.atEnd && WindowOne.currentRow == WindowOne.lastRow);
-    EXPECT_LE(WindowOne.firstRow, WindowOne.currentRow);
-    EXPECT_LE(WindowOne.currentRow, WindowOne.lastRow);
-    EXPECT_EQ(MarkOffset, c.ascii ? 0 : 1);  // nothing marked
-    ASSERT_TRUE(HeadlessKeyWaiting());       // the key is still there for the command loop
+    EXPECT_FALSE(Comparison.WindowOne.atEnd &&
+                 Comparison.WindowOne.currentRow == Comparison.WindowOne.lastRow);
+    EXPECT_LE(Comparison.WindowOne.firstRow, Comparison.WindowOne.currentRow);
+    EXPECT_LE(Comparison.WindowOne.currentRow, Comparison.WindowOne.lastRow);
+    EXPECT_EQ(Comparison.MarkOffset, c.ascii ? 0 : 1);  // nothing marked
+    ASSERT_TRUE(HeadlessKeyWaiting());  // the key is still there for the command loop
     EXPECT_EQ(HeadlessReadKey().code, 'x');
   }
   ScanBlockBytes = ScanBlockDefault;
 }
 
 TEST_F(MismatchSearchTest, ZoomedOrSingleFileOnlyBeeps) {
-  BellOn = true;
+  Modes.BellOn = true;
   Load("a\r\n", "b\r\n");
   const long before = BellsSoFar();
-  Zoomed = true;
+  Comparison.Zoomed = true;
   Search();
-  Zoomed = false;
-  SingleFile = true;
+  Comparison.Zoomed = false;
+  Comparison.SingleFile = true;
   Search();
-  SingleFile = false;
+  Comparison.SingleFile = false;
   EXPECT_EQ(BellsSoFar(), before + 2);
-  EXPECT_EQ(WindowOne.currentRow, 0);
-  EXPECT_FALSE(CompareStarted);
-  BellOn = false;
+  EXPECT_EQ(Comparison.WindowOne.currentRow, 0);
+  EXPECT_FALSE(Comparison.CompareStarted);
+  Modes.BellOn = false;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "windows/block_scan.h"
+#include "windows/file_window.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ bool Chance(Random& random, int percent) {
 
 int RandomView(Random& random) {
   const int view = static_cast<int>(Pick(random, 3));
-  AsciiMode = view == 0;
-  HexWidth = view == 2 ? 80 : 24;
-  ShiftRows = ShiftRowsForMode();
+  Modes.AsciiMode = view == 0;
+  Modes.HexWidth = view == 2 ? 80 : 24;
+  Comparison.ShiftRows = ShiftRowsForMode();
   return view;
 }
 
@@ -61,7 +62,7 @@ void MoveRowsAlone(Random& random, FileWindow& w, FileWindow& model) {
 }
 
 void MoveColumnAlone(Random& random, FileWindow& w, FileWindow& model) {
-  int column = static_cast<int>(Pick(random, HexWidth));
+  int column = static_cast<int>(Pick(random, Modes.HexWidth));
   if (w.atEnd && w.currentRow == w.lastRow - 1) column = std::min(column, w.lastByteIndex);
   w.cursorColumn = model.cursorColumn = static_cast<uint8_t>(column);
 }
@@ -85,7 +86,7 @@ void MoveColumnAlone(Random& random, FileWindow& w, FileWindow& model) {
     return fail("readOffset", real.readOffset, model.readOffset);
   if (std::memcmp(real.rowLine, model.rowLine, sizeof real.rowLine) != 0)
     return fail("rowLine differs at", FirstDifferent(real.rowLine, model.rowLine, RowLineSlots), 0);
-  if (AsciiMode && std::memcmp(real.rowOffset, model.rowOffset, sizeof real.rowOffset) != 0)
+  if (Modes.AsciiMode && std::memcmp(real.rowOffset, model.rowOffset, sizeof real.rowOffset) != 0)
     return fail("rowOffset differs at",
                 FirstDifferent(real.rowOffset, model.rowOffset, RowLineSlots), 0);
   if (std::memcmp(real.rowBuffer, model.rowBuffer, WindowBytes) != 0)
@@ -105,22 +106,18 @@ void OracleTest::SetUp() {
   pattern += "/" + std::string(scratchName_) + "-XXXXXX";
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   dir = pattern + "/";
-  ScreenRows = 25;
+  Modes = {};
+  Comparison = {};
+  Console = {};
   SetTextMode(25);
-  SetGeometry(80, 25);
-  Zoomed = false;
-  SingleFile = false;
-  savedSet = IgnoreSet;
 }
 
 void OracleTest::TearDown() {
   ScanBlockBytes = ScanBlockDefault;
   ScanWorkers = 0;
-  IgnoreChars = false;
-  IgnoreSet = savedSet;
-  AsciiMode = true;
-  HexWidth = 24;
-  ShiftRows = ShiftRowsForMode();
+  Modes = {};
+  Comparison = {};
+  Console = {};
   const std::string command = "rm -rf '" + dir + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
 }

@@ -47,7 +47,6 @@ class OracleTest : public ::testing::Test {
   void TearDown() override;
 
   std::string dir;
-  CharSet savedSet;
 
  private:
   const char* scratchName_;

@@ -19,14 +19,14 @@ class QuitBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Headless = true;
-    BellOn = true;
-    ScreenRows = 25;
+    Modes = {};
+    Console = {};
     SetTextMode(25);
-    ScreenBytes = 25 * 160;
+    Modes.BellOn = true;
   }
   void TearDown() override {
-    BellOn = false;
-    ScreenRows = 25;
+    Modes = {};
+    Console = {};
     SetTextMode(25);
   }
   void Script(std::initializer_list<KeyCode> keys) {
@@ -66,7 +66,7 @@ TEST_F(QuitBoxTest, TheAnswerIsShownInTheBrackets) {
 TEST_F(QuitBoxTest, TheBoxSitsInTheMiddleOfTallScreens) {
   for (int rows : {25, 43, 49}) {
     SCOPED_TRACE(rows);
-    ScreenRows = rows;
+    Console.ScreenRows = rows;
     SetTextMode(rows);
     Script({KeyEnter});
     ConfirmQuit();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/geometry.h"
 #include "base/settings.h"
 #include "display/screen_layout.h"
 #include "windows/file_window.h"
@@ -23,16 +22,15 @@ int Length(const std::string& s) {
 // The ignore switch and set for one test, put back afterwards.
 class RowCompareTest : public ::testing::Test {
  protected:
-  void SetUp() override { saved = IgnoreSet; }
+  void SetUp() override { Modes = {}; }
   void TearDown() override {
-    IgnoreSet = saved;
-    IgnoreChars = false;
+    Modes = {};
+    Comparison = {};
   }
   void UseSet(const std::vector<uint8_t>& members) {
-    IgnoreSet.reset();
+    Modes.IgnoreSet.reset();
     for (uint8_t c : members) SetIgnoreMember(c, true);
   }
-  CharSet saved;
 };
 
 const std::vector<uint8_t> DefaultSet = {9, 10, 13, 32};
@@ -62,23 +60,23 @@ TEST_F(RowCompareTest, EqualRowsAndTheFirstDifference) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.a + "' / '" + c.b + "' ignore " + std::to_string(c.ignore));
-    IgnoreChars = c.ignore;
+    Modes.IgnoreChars = c.ignore;
     UseSet(c.set);
     EXPECT_EQ(RowsEqual(Bytes(c.a), Length(c.a), Bytes(c.b), Length(c.b)), c.equal);
     EXPECT_EQ(RowsEqual(Bytes(c.b), Length(c.b), Bytes(c.a), Length(c.a)), c.equal);
-    WindowOne.cursorColumn = WindowTwo.cursorColumn = 77;
+    Comparison.WindowOne.cursorColumn = Comparison.WindowTwo.cursorColumn = 77;
     FirstDifference(Bytes(c.a), Length(c.a), Bytes(c.b), Length(c.b));
-    EXPECT_EQ(MarkOffset, c.markOffset);
-    EXPECT_EQ(WindowOne.cursorColumn, c.columnA);
-    EXPECT_EQ(WindowTwo.cursorColumn, c.columnB);
+    EXPECT_EQ(Comparison.MarkOffset, c.markOffset);
+    EXPECT_EQ(Comparison.WindowOne.cursorColumn, c.columnA);
+    EXPECT_EQ(Comparison.WindowTwo.cursorColumn, c.columnB);
   }
 }
 
 TEST_F(RowCompareTest, StripBlanksRemovesTabsAndBlanksOnly) {
   UseSet({9, 32, 'x'});
-  IgnoreChars = true;
+  Modes.IgnoreChars = true;
   EXPECT_EQ(StripBlanks(" a\tx b "), "axb");
-  IgnoreChars = false;
+  Modes.IgnoreChars = false;
   EXPECT_EQ(StripBlanks(" a\tx b "), " a\tx b ");
 }
 
@@ -93,7 +91,7 @@ TEST_F(RowCompareTest, BlankRowsIgnoredNeedsTheSwitchAndCarriageReturnOrLineFeed
       {true, {9, 32}, false},   {false, DefaultSet, false},
   };
   for (const Case& c : cases) {
-    IgnoreChars = c.ignore;
+    Modes.IgnoreChars = c.ignore;
     UseSet(c.set);
     EXPECT_EQ(BlankRowsIgnored(), c.expected);
   }

@@ -8,10 +8,12 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "ui/screen.h"
 #include "unit/screen_probe.h"
+#include "windows/file_window.h"
 
 namespace {
 
@@ -49,12 +51,12 @@ void BuildTextWindow(FileWindow& w, const std::vector<std::string>& lines) {
 void BuildHexWindow(FileWindow& w, const std::string& bytes) {
   uint8_t* buffer = ResetWindow(w);
   std::memcpy(buffer, bytes.data(), bytes.size());
-  const int64_t rows = (static_cast<int64_t>(bytes.size()) + HexWidth - 1) / HexWidth;
+  const int64_t rows = (static_cast<int64_t>(bytes.size()) + Modes.HexWidth - 1) / Modes.HexWidth;
   for (int64_t i = 0; i < rows; ++i) w.rowLine[i] = i + 1;
-  const std::string& marker = HexWidth == 24 ? Hex24Marker : Hex80Marker;
-  std::memcpy(buffer + rows * HexWidth, marker.data(), marker.size());
+  const std::string& marker = Modes.HexWidth == 24 ? Hex24Marker : Hex80Marker;
+  std::memcpy(buffer + rows * Modes.HexWidth, marker.data(), marker.size());
   w.lastRow = rows;
-  w.lastByteIndex = bytes.empty() ? 0 : static_cast<int>((bytes.size() - 1) % HexWidth);
+  w.lastByteIndex = bytes.empty() ? 0 : static_cast<int>((bytes.size() - 1) % Modes.HexWidth);
   w.atEnd = true;
 }
 
@@ -78,62 +80,39 @@ constexpr uint8_t Main = 0x17;      // light grey on blue
 constexpr uint8_t Hilite = 0x4E;    // yellow on red
 constexpr uint8_t Reversed = 0x71;  // blue on light grey
 
-// The program-wide settings a test changes, put back afterwards for the tests that follow.
-struct SavedSettings {
-  SettingsEntry block[SettingsEntryCount];
-  bool ascii = AsciiMode, wordStar = WordStarMode, ignore = IgnoreChars, special = ShowSpecialChars,
-       parallel = ParallelScroll;
-  int hexWidth = HexWidth, rows = ScreenRows;
-  SavedSettings() { std::memcpy(block, SettingsBlock, sizeof block); }
-  void Restore() const {
-    std::memcpy(SettingsBlock, block, sizeof block);
-    AsciiMode = ascii;
-    WordStarMode = wordStar;
-    IgnoreChars = ignore;
-    ShowSpecialChars = special;
-    ParallelScroll = parallel;
-    HexWidth = hexWidth;
-    ScreenRows = rows;
-    SetTextMode(rows);
-    SetGeometry(80, rows);
-  }
-};
-
 class LayoutTest : public ::testing::Test {
  protected:
-  SavedSettings saved;
+  SettingsEntry savedBlock[SettingsEntryCount];  // the stored colours, which SetUp changes
   void TearDown() override {
-    saved.Restore();
-    SingleFile = Zoomed = false;
-    MarkOffset = 0;
+    std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
+    Modes = {};
+    Comparison = {};
+    Console = {};
+    Paths = {};
+    Rows(25);
   }
   void SetUp() override {
     Headless = true;
+    std::memcpy(savedBlock, SettingsBlock, sizeof savedBlock);
     SetColourEntry(MainForeEntry, 7);
     SetColourEntry(MainBackEntry, 1);
     SetColourEntry(HiliteForeEntry, 14);
     SetColourEntry(HiliteBackEntry, 4);
-    AsciiMode = true;
-    HexWidth = 24;
-    WordStarMode = false;
-    IgnoreChars = false;
-    ShowSpecialChars = false;
-    ParallelScroll = false;
-    SingleFile = false;
-    Zoomed = false;
-    ZoomFile = 1;
-    MarkOffset = 0;
-    PrintScreenStatus = 0;
+    Modes = {};
+    Comparison = {};
+    Console = {};
+    Paths.Name1 = "one.txt";
+    Paths.Name2 = "two.txt";
     Rows(25);
   }
   void Rows(int rows) {
-    ScreenRows = rows;
+    Console.ScreenRows = rows;
     SetTextMode(rows);
     SetGeometry(80, rows);
   }
   void TwoTextFiles() {
-    BuildTextWindow(WindowOne, {"alpha", "beta", "gamma"});
-    BuildTextWindow(WindowTwo, {"one", "two"});
+    BuildTextWindow(Comparison.WindowOne, {"alpha", "beta", "gamma"});
+    BuildTextWindow(Comparison.WindowTwo, {"one", "two"});
   }
 };
 
@@ -143,16 +122,16 @@ TEST(GeometryTest, PanesFollowTheRowCount) {
   };
   for (const Case& c : {Case{25, 10, 12, 4000}, Case{43, 19, 21, 6880}, Case{49, 22, 24, 7840}}) {
     SetGeometry(80, c.rows);
-    EXPECT_EQ(PaneRows, c.paneRows);
-    EXPECT_EQ(MiddleRow, c.middleRow);
-    EXPECT_EQ(ScreenBytes, c.screenBytes);
+    EXPECT_EQ(Console.PaneRows, c.paneRows);
+    EXPECT_EQ(Console.MiddleRow, c.middleRow);
+    EXPECT_EQ(Console.ScreenBytes, c.screenBytes);
   }
   SetGeometry(80, 25);
 }
 
 TEST_F(LayoutTest, FullRedrawOfTwoTextPanesInTheOppositeLayout) {
   TwoTextFiles();
-  RedrawScreen("one.txt", "two.txt", true);
+  RedrawScreen(true);
   std::vector<std::string> expected(26);
   expected[1] = Cp437("╒[Line:      1][ File 1:  one.txt ]") + std::string(44, '\xCD') + Cp437("╕");
   for (int y = 2; y <= 7; ++y) expected[y] = "";
@@ -187,9 +166,9 @@ TEST_F(LayoutTest, FullRedrawOfTwoTextPanesInTheOppositeLayout) {
 }
 
 TEST_F(LayoutTest, ParallelLayoutShowsFileOneOnTheMiddleLineAndLeavesTheRowAboveBlank) {
-  ParallelScroll = true;
+  Modes.ParallelScroll = true;
   TwoTextFiles();
-  RedrawScreen("one.txt", "two.txt", true);
+  RedrawScreen(true);
   EXPECT_EQ(RowText(12), Pad("alpha"));
   EXPECT_EQ(AttrAt(1, 12), Hilite);
   EXPECT_EQ(RowText(2), Pad("beta"));
@@ -200,11 +179,11 @@ TEST_F(LayoutTest, ParallelLayoutShowsFileOneOnTheMiddleLineAndLeavesTheRowAbove
 }
 
 TEST_F(LayoutTest, ZoomedOnFileTwoTheTitleAndPositionAreOnTheLowerFrameLine) {
-  Zoomed = true;
-  ZoomFile = 2;
+  Comparison.Zoomed = true;
+  Comparison.ZoomFile = 2;
   TwoTextFiles();
-  WindowTwo.currentRow = 1;
-  RedrawScreen("one.txt", "two.txt", true);
+  Comparison.WindowTwo.currentRow = 1;
+  RedrawScreen(true);
   EXPECT_EQ(RowText(1), Cp437("╒") + std::string(78, '\xCD') + Cp437("╕"));
   EXPECT_EQ(RowText(23, 1, 36), Cp437("╘[Line:      2 ][ File 2:  two.txt ]"));
   EXPECT_EQ(AttrAt(9, 23), Hilite);
@@ -233,11 +212,11 @@ TEST_F(LayoutTest, HelpLineAndPrintScreenCell) {
   };
   TwoTextFiles();
   for (const Case& c : cases) {
-    SingleFile = c.single;
-    Zoomed = c.zoomed;
-    ZoomFile = c.zoomFile;
-    PrintScreenStatus = c.printScreen;
-    RedrawScreen("one.txt", "", true);
+    Comparison.SingleFile = c.single;
+    Comparison.Zoomed = c.zoomed;
+    Comparison.ZoomFile = c.zoomFile;
+    Console.PrintScreenStatus = c.printScreen;
+    RedrawScreen(true);
     EXPECT_EQ(c.help.size(), 79u);
     EXPECT_EQ(RowText(24), HelpShown(c.help));
     EXPECT_EQ(AttrAt(71, 24), c.pilcrowAttr);
@@ -246,18 +225,18 @@ TEST_F(LayoutTest, HelpLineAndPrintScreenCell) {
 }
 
 TEST_F(LayoutTest, StatusIndicatorsAreRefreshedByAPanesOnlyRedraw) {
-  AsciiMode = false;
+  Modes.AsciiMode = false;
   TwoTextFiles();
-  BuildHexWindow(WindowOne, "abc");
-  BuildHexWindow(WindowTwo, "abd");
-  RedrawScreen("a", "b", true);
+  BuildHexWindow(Comparison.WindowOne, "abc");
+  BuildHexWindow(Comparison.WindowTwo, "abd");
+  RedrawScreen(true);
   EXPECT_EQ(RowText(25),
             Pad("[F1] Help [B]lnkIg WS:[O]ff Mirrorpane V1.2 [D]ispSp [Z]oom: No    [Q] "
                 "to Quit"));
-  IgnoreChars = true;
-  WordStarMode = true;
-  ShowSpecialChars = true;
-  RedrawScreen("a", "b", false);
+  Modes.IgnoreChars = true;
+  Modes.WordStarMode = true;
+  Modes.ShowSpecialChars = true;
+  RedrawScreen(false);
   EXPECT_EQ(RowText(25, 1, 52), "[F1] Help [B]lnkIg WS:[O]n  Mirrorpane V1.2 [D]ispSp");
   EXPECT_EQ(AttrAt(11, 25), Reversed);
   EXPECT_EQ(AttrAt(45, 25), Reversed);
@@ -268,10 +247,10 @@ TEST_F(LayoutTest, TallScreensUseEveryPaneRow) {
   Rows(49);
   std::vector<std::string> lines;
   for (int i = 1; i <= 60; ++i) lines.push_back("line " + std::to_string(i));
-  BuildTextWindow(WindowOne, lines);
-  BuildTextWindow(WindowTwo, lines);
-  ParallelScroll = true;
-  RedrawScreen("a", "b", true);
+  BuildTextWindow(Comparison.WindowOne, lines);
+  BuildTextWindow(Comparison.WindowTwo, lines);
+  Modes.ParallelScroll = true;
+  RedrawScreen(true);
   EXPECT_EQ(RowText(24), Pad("line 1"));  // middle row
   EXPECT_EQ(RowText(2), Pad("line 2"));
   EXPECT_EQ(RowText(22), Pad("line 22"));
@@ -279,8 +258,8 @@ TEST_F(LayoutTest, TallScreensUseEveryPaneRow) {
   EXPECT_EQ(RowText(25), Pad("line 1"));
   EXPECT_EQ(RowText(46), Pad("line 22"));
   EXPECT_EQ(RowText(47, 1, 1), Cp437("╘"));
-  Zoomed = true;
-  RedrawScreen("a", "b", true);
+  Comparison.Zoomed = true;
+  RedrawScreen(true);
   EXPECT_EQ(RowText(2), Pad("line 1"));
   EXPECT_EQ(RowText(46), Pad("line 45"));
   EXPECT_EQ(RowText(47, 1, 1), Cp437("╘"));
@@ -293,11 +272,11 @@ TEST_F(LayoutTest, TextRowsShowEveryByteAsItsGlyph) {
   row += '\x07';
   row += '\0';
   row += '\xFF';
-  BuildTextWindow(WindowOne, {row});
-  BuildTextWindow(WindowTwo, {""});
-  RedrawScreen("a", "b", true);
+  BuildTextWindow(Comparison.WindowOne, {row});
+  BuildTextWindow(Comparison.WindowTwo, {""});
+  RedrawScreen(true);
   EXPECT_EQ(RowText(11, 1, 8), row);
-  WordStarMode = true;
+  Modes.WordStarMode = true;
   const uint8_t high[] = {0xC1, 0x80, 'z'};
   SetWindow(1, 1, 80, 25);
   GotoXY(1, 5);
@@ -306,7 +285,7 @@ TEST_F(LayoutTest, TextRowsShowEveryByteAsItsGlyph) {
 }
 
 TEST_F(LayoutTest, HexRowsShowDigitsAndCharacters) {
-  AsciiMode = false;
+  Modes.AsciiMode = false;
   const std::string full = Bytes(0x3E, 24);  // ">?@A..."
   struct Case {
     const char* name;
@@ -336,8 +315,8 @@ TEST_F(LayoutTest, HexRowsShowDigitsAndCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HexWidth = c.width;
-    ShowSpecialChars = c.special;
+    Modes.HexWidth = c.width;
+    Modes.ShowSpecialChars = c.special;
     SetWindow(1, 1, 80, 25);
     for (int x = 1; x <= 80; ++x) CellAt(x, 5)[0] = '#';
     GotoXY(1, 5);
@@ -349,29 +328,29 @@ TEST_F(LayoutTest, HexRowsShowDigitsAndCharacters) {
 }
 
 TEST_F(LayoutTest, SeparatorCrossesTheGroupsOf24ByteRows) {
-  AsciiMode = false;
-  BuildHexWindow(WindowOne, "abc");
-  BuildHexWindow(WindowTwo, "abc");
-  RedrawScreen("a", "b", true);
+  Modes.AsciiMode = false;
+  BuildHexWindow(Comparison.WindowOne, "abc");
+  BuildHexWindow(Comparison.WindowTwo, "abc");
+  RedrawScreen(true);
   std::string sep = Cp437("╞") + std::string(78, '\xCD') + Cp437("╡");
   for (int x : {10, 19, 28, 37, 46, 56, 60, 64, 68, 72, 76}) sep[x - 1] = '\xD8';
   EXPECT_EQ(RowText(12), sep);
   EXPECT_EQ(RowText(1, 1, 16), Cp437("╒[Byte:      0]["));
-  ParallelScroll = true;
-  RedrawScreen("a", "b", true);
+  Modes.ParallelScroll = true;
+  RedrawScreen(true);
   EXPECT_EQ(CharAt(80, 12), ' ');
   EXPECT_EQ(AttrAt(80, 12), Main);
 }
 
 TEST_F(LayoutTest, HexMarkerBlinksInDigitsAndCharacters) {
-  AsciiMode = false;
-  MarkOffset = 1;
+  Modes.AsciiMode = false;
+  Comparison.MarkOffset = 1;
   std::string bytes = "abcdefgh";
   bytes[5] = 0;
   bytes[6] = ' ';
   bytes[7] = '\x05';
-  BuildHexWindow(WindowOne, bytes + std::string(40, 'z'));
-  BuildHexWindow(WindowTwo, bytes);
+  BuildHexWindow(Comparison.WindowOne, bytes + std::string(40, 'z'));
+  BuildHexWindow(Comparison.WindowTwo, bytes);
   struct Case {
     int column;
     std::string digits;
@@ -380,8 +359,8 @@ TEST_F(LayoutTest, HexMarkerBlinksInDigitsAndCharacters) {
   for (const Case& c :
        {Case{4, "65", 'e'}, Case{5, "00", '.'}, Case{6, "20", 219}, Case{7, "05", '.'}}) {
     SCOPED_TRACE(c.column);
-    WindowTwo.cursorColumn = static_cast<uint8_t>(c.column);
-    RedrawScreen("a", "b", true);
+    Comparison.WindowTwo.cursorColumn = static_cast<uint8_t>(c.column);
+    RedrawScreen(true);
     const int x = 1 + 2 * c.column + c.column / 4;
     EXPECT_EQ(RowText(13, x, x + 1), c.digits);
     EXPECT_EQ(AttrAt(x, 13), Main | 0x80);
@@ -390,21 +369,21 @@ TEST_F(LayoutTest, HexMarkerBlinksInDigitsAndCharacters) {
     EXPECT_EQ(AttrAt(56 + c.column + 1, 13), Hilite);
   }
   // The cursor byte's offset is the position: row 1 of file 1, byte 3.
-  WindowOne.currentRow = 1;
-  WindowOne.cursorColumn = 3;
-  RedrawScreen("a", "b", false);
+  Comparison.WindowOne.currentRow = 1;
+  Comparison.WindowOne.cursorColumn = 3;
+  RedrawScreen(false);
   EXPECT_EQ(RowText(1, 9, 14), "    27");
 }
 
 TEST_F(LayoutTest, EightyByteRowsShowTheCursorValueInTheFrameLine) {
-  AsciiMode = false;
-  HexWidth = 80;
-  MarkOffset = 1;
-  BuildHexWindow(WindowOne, Bytes(0x40, 100));
-  BuildHexWindow(WindowTwo, Bytes(0x61, 10));
-  WindowOne.cursorColumn = 2;
-  WindowTwo.cursorColumn = 9;
-  RedrawScreen("a", "b", true);
+  Modes.AsciiMode = false;
+  Modes.HexWidth = 80;
+  Comparison.MarkOffset = 1;
+  BuildHexWindow(Comparison.WindowOne, Bytes(0x40, 100));
+  BuildHexWindow(Comparison.WindowTwo, Bytes(0x61, 10));
+  Comparison.WindowOne.cursorColumn = 2;
+  Comparison.WindowTwo.cursorColumn = 9;
+  RedrawScreen(true);
   EXPECT_EQ(RowText(1, 68, 80), Cp437("[Value: $42]╕"));
   EXPECT_EQ(AttrAt(68, 1), Hilite);
   EXPECT_EQ(CharAt(3, 11), 'B');
@@ -415,10 +394,10 @@ TEST_F(LayoutTest, EightyByteRowsShowTheCursorValueInTheFrameLine) {
 }
 
 TEST_F(LayoutTest, TextMarkerBlinksInMainColours) {
-  MarkOffset = 3;
+  Comparison.MarkOffset = 3;
   TwoTextFiles();
-  WindowTwo.cursorColumn = 1;  // character 4 of "one" is past its end
-  RedrawScreen("a", "b", true);
+  Comparison.WindowTwo.cursorColumn = 1;  // character 4 of "one" is past its end
+  RedrawScreen(true);
   EXPECT_EQ(CharAt(3, 11), 'p');
   EXPECT_EQ(AttrAt(3, 11), Main | 0x80);
   EXPECT_EQ(CharAt(4, 13), 219);
@@ -460,8 +439,8 @@ TEST_F(LayoutTest, PositionsShowLinesOffsetsAndTheEndAndWidenPastSixDigits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    AsciiMode = c.ascii;
-    HexWidth = c.width;
+    Modes.AsciiMode = c.ascii;
+    Modes.HexWidth = c.width;
     SetWindow(20, 5, 40, 10);
     GotoXY(3, 4);
     SetTextColor(2);
@@ -480,20 +459,21 @@ TEST_F(LayoutTest, PositionsShowLinesOffsetsAndTheEndAndWidenPastSixDigits) {
 TEST_F(LayoutTest, APositionFieldThatNarrowsGivesBackTheFrameLine) {
   for (bool zoomed : {false, true}) {
     SCOPED_TRACE(zoomed ? "zoomed" : "two panes");
-    Zoomed = zoomed;
-    ZoomFile = 2;  // zoomed: file 2's field, on the lower frame line
+    Comparison.Zoomed = zoomed;
+    Comparison.ZoomFile = 2;  // zoomed: file 2's field, on the lower frame line
     TwoTextFiles();
-    WindowOne.currentRow = WindowOne.lastRow;  // both on their end marker rows: "FilEnd"
-    WindowTwo.currentRow = WindowTwo.lastRow;
-    RedrawScreen("a", "b", true);
+    Comparison.WindowOne.currentRow =
+        Comparison.WindowOne.lastRow;  // both on their end marker rows: "FilEnd"
+    Comparison.WindowTwo.currentRow = Comparison.WindowTwo.lastRow;
+    RedrawScreen(true);
     const std::vector<uint8_t> full(VideoMemory, VideoMemory + VideoBytes);
     for (int64_t wide : {1234567LL, 5000000000LL}) {
       if (!zoomed) ShowPosition(9, 1, wide, 0);
       ShowPosition(9, 23, wide, 0);
       EXPECT_EQ(RowText(23, 9, 8 + static_cast<int>(std::to_string(wide).size())),
                 std::to_string(wide));
-      if (!zoomed) ShowWindowPosition(WindowOne);
-      ShowWindowPosition(WindowTwo);
+      if (!zoomed) ShowWindowPosition(Comparison.WindowOne);
+      ShowWindowPosition(Comparison.WindowTwo);
       EXPECT_EQ(std::memcmp(VideoMemory, full.data(), VideoBytes), 0) << RowText(1, 1, 40) << "\n"
                                                                       << RowText(23, 1, 40);
     }
@@ -529,40 +509,41 @@ TEST_F(LayoutTest, APositionWiderThanItsFieldMovesTheTitleAfterIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
-    Zoomed = c.zoomed;
-    ZoomFile = 2;
+    Comparison.Zoomed = c.zoomed;
+    Comparison.ZoomFile = 2;
     TwoTextFiles();
-    RedrawScreen(c.name, c.name, true);
+    Paths.Name1 = Paths.Name2 = c.name;
+    RedrawScreen(true);
     const std::vector<uint8_t> full(VideoMemory, VideoMemory + VideoBytes);
     ShowPosition(9, c.y, c.r, 0);
     EXPECT_EQ(RowText(c.y), c.row);
     EXPECT_EQ(AttrAt(9, c.y), Hilite);
     EXPECT_EQ(AttrAt(40, c.y), Main);
     // Back to six digits, the frame line is the one the full redraw drew.
-    ShowWindowPosition(c.y == 1 ? WindowOne : WindowTwo);
+    ShowWindowPosition(c.y == 1 ? Comparison.WindowOne : Comparison.WindowTwo);
     EXPECT_EQ(std::memcmp(VideoMemory, full.data(), VideoBytes), 0) << RowText(c.y);
   }
 }
 
 TEST_F(LayoutTest, TheByteValueStaysWhileTheTitleMovesUnderIt) {
-  AsciiMode = false;
-  HexWidth = 80;
-  MarkOffset = 1;
-  BuildHexWindow(WindowOne, Bytes(0x40, 100));
-  BuildHexWindow(WindowTwo, Bytes(0x61, 10));
-  WindowOne.cursorColumn = 2;
-  const std::string name(60, 'n');
-  RedrawScreen(name, name, true);
+  Modes.AsciiMode = false;
+  Modes.HexWidth = 80;
+  Comparison.MarkOffset = 1;
+  BuildHexWindow(Comparison.WindowOne, Bytes(0x40, 100));
+  BuildHexWindow(Comparison.WindowTwo, Bytes(0x61, 10));
+  Comparison.WindowOne.cursorColumn = 2;
+  Paths.Name1 = Paths.Name2 = std::string(60, 'n');
+  RedrawScreen(true);
   ShowPosition(9, 1, 50000000, 2);  // ten digits
   EXPECT_EQ(RowText(1, 1, 30), Cp437("╒[Byte: 3999999922][ File 1:  "));
   EXPECT_EQ(RowText(1, 60, 80), Cp437("nnnnnnnn[Value: $42]╕"));
-  ShowWindowPosition(WindowOne);
+  ShowWindowPosition(Comparison.WindowOne);
   EXPECT_EQ(RowText(1, 1, 26), Cp437("╒[Byte:      2][ File 1:  "));
   EXPECT_EQ(RowText(1, 60, 80), Cp437("nnnnnnnn[Value: $42]╕"));
   // Once the value goes, the frame line under it is the moved title's.
   ShowPosition(9, 1, 50000000, 2);
-  MarkOffset = 0;
-  MarkCurrentHexByte(WindowOne, 11);
+  Comparison.MarkOffset = 0;
+  MarkCurrentHexByte(Comparison.WindowOne, 11);
   EXPECT_EQ(RowText(1, 60, 80), std::string(17, 'n') + Cp437("═══╕"));
 }
 
@@ -580,10 +561,11 @@ TEST_F(LayoutTest, NamesInTheTitlesAreDrawnAsGlyphs) {
   for (bool zoomed : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.shown);
-      Zoomed = zoomed;
-      ZoomFile = 2;
+      Comparison.Zoomed = zoomed;
+      Comparison.ZoomFile = 2;
       TwoTextFiles();
-      RedrawScreen(c.name, c.name, true);
+      Paths.Name1 = Paths.Name2 = c.name;
+      RedrawScreen(true);
       const std::string tail = c.shown + " ]";
       const int x = 2 + (zoomed ? 26 : 25);
       if (!zoomed) {
@@ -600,8 +582,8 @@ TEST_F(LayoutTest, NamesInTheTitlesAreDrawnAsGlyphs) {
 
 TEST_F(LayoutTest, ALongSecondNameIsCutLikeTheFirst) {
   TwoTextFiles();
-  const std::string name(120, 'n');
-  RedrawScreen(name, name, true);
+  Paths.Name1 = Paths.Name2 = std::string(120, 'n');
+  RedrawScreen(true);
   EXPECT_EQ(RowText(1, 76, 80), Cp437("n═══╕"));
   EXPECT_EQ(RowText(23, 76, 80), Cp437("n═══╛"));
   EXPECT_EQ(RowText(24, 1, 3), "*=N");

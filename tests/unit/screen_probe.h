@@ -51,8 +51,8 @@ inline void FillPattern() {
 // A headless 25-row screen filled with the pattern: the start of every toolkit test.
 inline void StartPatternScreen() {
   Headless = true;
-  ScreenRows = 25;
+  Console.ScreenRows = 25;
   SetTextMode(25);
-  ScreenBytes = 25 * 160;
+  Console.ScreenBytes = 25 * 160;
   FillPattern();
 }

@@ -17,8 +17,8 @@ class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override { StartPatternScreen(); }
   void TearDown() override {
+    Console = {};
     SetTextMode(25);
-    ScreenBytes = 25 * 160;
   }
 };
 
@@ -185,14 +185,14 @@ TEST_F(ScreenTest, SaveAndRestoreScreenCopyExactlyOneScreen) {
   SetTextMode(50);
   FillPattern();
   const std::vector<uint8_t> before(VideoMemory, VideoMemory + VideoBytes);
-  ScreenBytes = 25 * 160;
+  Console.ScreenBytes = 25 * 160;
   SaveScreen();
   std::memset(VideoMemory, 0, VideoBytes);
   RestoreScreen();
   EXPECT_EQ(std::memcmp(VideoMemory, before.data(), 4000), 0);
   EXPECT_EQ(VideoMemory[4000], 0);  // row 26 is not part of a 25-row screen
 
-  ScreenBytes = 49 * 160;
+  Console.ScreenBytes = 49 * 160;
   FillPattern();
   SaveScreen();
   std::memset(VideoMemory, 0, VideoBytes);

@@ -12,12 +12,14 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/support_paths.h"
 #include "display/screen_layout.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "ui/screen.h"
 #include "unit/bell_probe.h"
 #include "unit/screen_probe.h"
+#include "windows/file_window.h"
 
 namespace fs = std::filesystem;
 
@@ -88,51 +90,45 @@ class ScrollingTest : public ::testing::Test {
 
   void SetUp() override {
     Headless = true;
-    BellOn = true;
-    ParallelScroll = false;
-    Zoomed = false;
-    SingleFile = false;
-    ZoomFile = 1;
+    Modes = {};
+    Comparison = {};
+    Modes.BellOn = true;
   }
   void TearDown() override {
-    CloseWindow(WindowOne);
-    CloseWindow(WindowTwo);
-    BellOn = false;
-    AsciiMode = true;
-    HexWidth = 24;
-    ParallelScroll = false;
-    Zoomed = false;
-    MarkOffset = 0;
-    ScreenRows = 25;
+    CloseWindow(Comparison.WindowOne);
+    CloseWindow(Comparison.WindowTwo);
+    Modes = {};
+    Comparison = {};
+    Console = {};
+    Paths = {};
     SetTextMode(25);
-    SetGeometry(80, 25);
   }
 
   // Opens both files in the given view, layout and screen size and draws the whole screen.
   void Load(View view, Layout layout, int rows, const std::string& one, const std::string& two) {
-    AsciiMode = view == View::Text;
-    HexWidth = view == View::Hex80 ? 80 : 24;
-    ParallelScroll = layout == Layout::Parallel;
-    Zoomed = layout == Layout::ZoomOne || layout == Layout::ZoomTwo;
-    ZoomFile = layout == Layout::ZoomTwo ? 2 : 1;
-    ScreenRows = rows;
+    Modes.AsciiMode = view == View::Text;
+    Modes.HexWidth = view == View::Hex80 ? 80 : 24;
+    Modes.ParallelScroll = layout == Layout::Parallel;
+    Comparison.Zoomed = layout == Layout::ZoomOne || layout == Layout::ZoomTwo;
+    Comparison.ZoomFile = layout == Layout::ZoomTwo ? 2 : 1;
+    Console.ScreenRows = rows;
     SetTextMode(rows);
     SetGeometry(80, rows);
-    ShiftRows = ShiftRowsForMode();
-    name1 = one;
-    name2 = two;
-    OpenWindow(WindowOne, Path(one), 1);
-    OpenWindow(WindowTwo, Path(two), 2);
-    WindowOne.cursorColumn = WindowTwo.cursorColumn = 0;
-    MarkOffset = AsciiMode ? 0 : 1;
-    RedrawScreen(name1, name2, true);
+    Comparison.ShiftRows = ShiftRowsForMode();
+    Paths.Name1 = one;
+    Paths.Name2 = two;
+    OpenWindow(Comparison.WindowOne, Path(one), 1);
+    OpenWindow(Comparison.WindowTwo, Path(two), 2);
+    Comparison.WindowOne.cursorColumn = Comparison.WindowTwo.cursorColumn = 0;
+    Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
+    RedrawScreen(true);
   }
 
   // The screen as it is must be what a full redraw of the same state draws.
   ::testing::AssertionResult ScreenMatchesRedraw() {
     const std::vector<uint8_t> shown(VideoMemory, VideoMemory + VideoBytes);
-    RedrawScreen(name1, name2, true);
-    for (int i = 0; i < ScreenRows * 80; ++i)
+    RedrawScreen(true);
+    for (int i = 0; i < Console.ScreenRows * 80; ++i)
       if (shown[2 * i] != VideoMemory[2 * i] || shown[2 * i + 1] != VideoMemory[2 * i + 1]) {
         return ::testing::AssertionFailure()
                << "cell " << i % 80 + 1 << "," << i / 80 + 1 << " shows " << int{shown[2 * i]}
@@ -143,11 +139,10 @@ class ScrollingTest : public ::testing::Test {
   }
 
   std::vector<FileWindow*> Moved() {
-    if (!Zoomed) return {&WindowOne, &WindowTwo};
-    return {ZoomFile == 2 ? &WindowTwo : &WindowOne};
+    if (!Comparison.Zoomed) return {&Comparison.WindowOne, &Comparison.WindowTwo};
+    return {Comparison.ZoomFile == 2 ? &Comparison.WindowTwo : &Comparison.WindowOne};
   }
 
-  std::string name1, name2;
   static std::string dir;
 };
 
@@ -169,7 +164,7 @@ TEST_F(ScrollingTest, EveryMoveLeavesWhatAFullRedrawDraws) {
         SCOPED_TRACE(::testing::Message() << Name(f.view) << ", " << Name(layout) << ", " << rows);
         Load(f.view, layout, rows, f.one, f.two);
         for (FileWindow* w : Moved()) {
-          SCOPED_TRACE(w == &WindowOne ? "file 1" : "file 2");
+          SCOPED_TRACE(w == &Comparison.WindowOne ? "file 1" : "file 2");
           // Forward to the end marker row, through every refill of the window.
           int64_t previous = -1;
           while (w->currentRow != previous) {
@@ -188,7 +183,7 @@ TEST_F(ScrollingTest, EveryMoveLeavesWhatAFullRedrawDraws) {
           // Pages forward (the caller redraws the panes), each followed by a line move.
           while (w->currentRow < w->lastRow) {
             PageForward(*w);
-            RedrawScreen(name1, name2, false);
+            RedrawScreen(false);
             LineBack(*w);
             ASSERT_TRUE(ScreenMatchesRedraw()) << "line back at row " << w->currentRow;
             LineForward(*w);
@@ -197,11 +192,11 @@ TEST_F(ScrollingTest, EveryMoveLeavesWhatAFullRedrawDraws) {
           if (f.view == View::Text) continue;
           // The byte cursor over the last rows and back, wrapping at every row end.
           for (int k = 0; k < 3; ++k) LineBack(*w);
-          for (int i = 0; i < 3 * HexWidth; ++i) {
+          for (int i = 0; i < 3 * Modes.HexWidth; ++i) {
             CursorLeft(*w);
             ASSERT_TRUE(ScreenMatchesRedraw()) << "cursor left at " << w->cursorColumn;
           }
-          for (int i = 0; i < 5 * HexWidth; ++i) {
+          for (int i = 0; i < 5 * Modes.HexWidth; ++i) {
             CursorRight(*w);
             ASSERT_TRUE(ScreenMatchesRedraw()) << "cursor right at " << w->cursorColumn;
           }
@@ -213,12 +208,12 @@ TEST_F(ScrollingTest, LineMovesStopAtTheFirstRowHeldAndAtTheEndMarker) {
   for (Layout layout : {Layout::Opposite, Layout::ZoomOne}) {
     SCOPED_TRACE(Name(layout));
     Load(View::Text, layout, 25, "text1", "text2");
-    FileWindow& w = WindowOne;
+    FileWindow& w = Comparison.WindowOne;
     while (!w.atEnd) LineForward(w);
     const int64_t first = w.firstRow;
     ASSERT_GT(first, 0);
     w.currentRow = first;
-    RedrawScreen(name1, name2, false);
+    RedrawScreen(false);
     const std::vector<uint8_t> before(VideoMemory, VideoMemory + VideoBytes);
     long bells = BellsSoFar();
     LineBack(w);
@@ -227,7 +222,7 @@ TEST_F(ScrollingTest, LineMovesStopAtTheFirstRowHeldAndAtTheEndMarker) {
     EXPECT_EQ(std::memcmp(VideoMemory, before.data(), VideoBytes), 0);
 
     w.currentRow = w.lastRow - 1;
-    RedrawScreen(name1, name2, false);
+    RedrawScreen(false);
     bells = BellsSoFar();
     LineForward(w);
     EXPECT_EQ(w.currentRow, w.lastRow);
@@ -240,20 +235,20 @@ TEST_F(ScrollingTest, LineMovesStopAtTheFirstRowHeldAndAtTheEndMarker) {
 
 TEST_F(ScrollingTest, HoldingLineForwardRefillsNearTheLastRowHeld) {
   Load(View::Text, Layout::Parallel, 25, "text1", "text2");
-  FileWindow& w = WindowOne;
+  FileWindow& w = Comparison.WindowOne;
   int refills = 0;
   while (w.currentRow < w.lastRow) {
     const int64_t first = w.firstRow;
     LineForward(w);
     if (w.firstRow != first) ++refills;
     if (!w.atEnd) {
-      ASSERT_LT(w.currentRow, w.lastRow - ShiftRows / 2);
+      ASSERT_LT(w.currentRow, w.lastRow - Comparison.ShiftRows / 2);
     }
   }
   EXPECT_GE(refills, 3);
   // Parallel layout: rows 2 .. PaneRows show the rows after the current one, none missing.
   for (int k = 0; k < 5; ++k) LineBack(w);
-  for (int k = 1; k <= PaneRows - 1; ++k) {
+  for (int k = 1; k <= Console.PaneRows - 1; ++k) {
     std::string text;
     if (w.currentRow + k <= w.lastRow) {
       const uint8_t* row = RowData(w, w.currentRow + k);
@@ -267,7 +262,7 @@ TEST_F(ScrollingTest, PageForwardLandsOnTheEndMarker) {
   for (Layout layout : {Layout::Opposite, Layout::ZoomTwo}) {
     SCOPED_TRACE(Name(layout));
     Load(View::Text, layout, 25, "text1", "text2");
-    FileWindow& w = layout == Layout::ZoomTwo ? WindowTwo : WindowOne;
+    FileWindow& w = layout == Layout::ZoomTwo ? Comparison.WindowTwo : Comparison.WindowOne;
     EXPECT_EQ(PageRows(), layout == Layout::ZoomTwo ? 20 : 9);
     while (!w.atEnd) PageForward(w);
     struct Case {
@@ -292,7 +287,7 @@ TEST_F(ScrollingTest, PageForwardLandsOnTheEndMarker) {
 TEST_F(ScrollingTest, TheByteCursorWrapsAtRowEnds) {
   Load(View::Hex24, Layout::Opposite, 25, "rows25", "small");
   // rows25: rows 0..24 full, row 25 holds 5 bytes, row 26 is the marker.
-  FileWindow& w = WindowOne;
+  FileWindow& w = Comparison.WindowOne;
   ASSERT_EQ(w.lastRow, 26);
   ASSERT_EQ(w.lastByteIndex, 4);
   struct Case {
@@ -319,7 +314,7 @@ TEST_F(ScrollingTest, TheByteCursorWrapsAtRowEnds) {
     SCOPED_TRACE(c.name);
     w.currentRow = c.row;
     w.cursorColumn = static_cast<uint8_t>(c.column);
-    RedrawScreen(name1, name2, false);
+    RedrawScreen(false);
     const long bells = BellsSoFar();
     if (c.right)
       CursorRight(w);
@@ -331,7 +326,7 @@ TEST_F(ScrollingTest, TheByteCursorWrapsAtRowEnds) {
     EXPECT_TRUE(ScreenMatchesRedraw());
   }
   // A file of one short row: left from byte 0 wraps to its last byte.
-  FileWindow& s = WindowTwo;
+  FileWindow& s = Comparison.WindowTwo;
   s.cursorColumn = 0;
   CursorLeft(s);
   EXPECT_EQ(s.cursorColumn, 9);
@@ -342,12 +337,12 @@ TEST_F(ScrollingTest, TheByteCursorWrapsAtRowEnds) {
 
 TEST_F(ScrollingTest, TheFinalRowKeepsTheCursorOnItsBytes) {
   Load(View::Hex24, Layout::Opposite, 25, "rows25", "small");
-  FileWindow& w = WindowOne;
+  FileWindow& w = Comparison.WindowOne;
   // Onto the short final row by a line move and by a page move: the cursor stays on its bytes
   // and the position shows the byte under the cursor.
   w.currentRow = 24;
   w.cursorColumn = 20;
-  RedrawScreen(name1, name2, false);
+  RedrawScreen(false);
   LineForward(w);
   EXPECT_EQ(w.cursorColumn, 4);
   EXPECT_TRUE(ScreenMatchesRedraw());
@@ -356,16 +351,16 @@ TEST_F(ScrollingTest, TheFinalRowKeepsTheCursorOnItsBytes) {
   PageForward(w);
   EXPECT_EQ(w.currentRow, 25);
   EXPECT_EQ(w.cursorColumn, 4);
-  RedrawScreen(name1, name2, false);
+  RedrawScreen(false);
   EXPECT_EQ(RowText(1, 9, 14), "   604");
 }
 
 TEST_F(ScrollingTest, ZoomedCursorMovesActOnTheZoomedFile) {
   Load(View::Hex24, Layout::ZoomTwo, 25, "rows25", "bytes2");
-  CursorRight(WindowOne);
-  CursorRight(WindowOne);
-  EXPECT_EQ(WindowTwo.cursorColumn, 2);
-  EXPECT_EQ(WindowOne.cursorColumn, 0);
+  CursorRight(Comparison.WindowOne);
+  CursorRight(Comparison.WindowOne);
+  EXPECT_EQ(Comparison.WindowTwo.cursorColumn, 2);
+  EXPECT_EQ(Comparison.WindowOne.cursorColumn, 0);
   EXPECT_TRUE(ScreenMatchesRedraw());
 }
 

@@ -27,29 +27,26 @@ class SearchFileTest : public ::testing::Test {
     char pattern[] = "/tmp/mp-search-file-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = std::string(pattern) + "/";
-    ScreenRows = 25;
+    Modes = {};
+    Comparison = {};
+    Console = {};
     SetTextMode(25);
-    SetGeometry(80, 25);
-    savedSet = IgnoreSet;
   }
   void TearDown() override {
-    CloseWindow(WindowOne);
-    IgnoreChars = false;
-    IgnoreSet = savedSet;
-    AsciiMode = true;
-    HexWidth = 24;
-    ShiftRows = ShiftRowsForMode();
+    CloseWindow(Comparison.WindowOne);
+    Modes = {};
+    Comparison = {};
+    Console = {};
     ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
   }
   void Open(const std::string& content, bool ascii) {
-    AsciiMode = ascii;
-    ShiftRows = ShiftRowsForMode();
+    Modes.AsciiMode = ascii;
+    Comparison.ShiftRows = ShiftRowsForMode();
     std::ofstream(dir + "f", std::ios::binary) << content;
-    WindowOne.cursorColumn = 0;
-    OpenWindow(WindowOne, dir + "f", 1);
+    Comparison.WindowOne.cursorColumn = 0;
+    OpenWindow(Comparison.WindowOne, dir + "f", 1);
   }
   std::string dir;
-  CharSet savedSet;
 };
 
 struct TextCase {
@@ -80,16 +77,16 @@ const TextCase TextCases[] = {
 
 TEST_F(SearchFileTest, TextView) {
   for (const TextCase& c : TextCases) {
-    IgnoreChars = c.ignoreChars;
+    Modes.IgnoreChars = c.ignoreChars;
     Open(c.content, true);
     bool found = false;
-    SearchFile(c.pattern, c.ignoreCase, WindowOne, 1, found);
+    SearchFile(c.pattern, c.ignoreCase, Comparison.WindowOne, 1, found);
     const std::string where = "content [" + c.content + "] pattern [" + c.pattern + "]";
     EXPECT_EQ(found, c.column > 0) << where;
-    EXPECT_EQ(WindowOne.currentRow, c.row) << where;
-    EXPECT_EQ(MarkOffset, c.column > 0 ? 1 : 0) << where;
+    EXPECT_EQ(Comparison.WindowOne.currentRow, c.row) << where;
+    EXPECT_EQ(Comparison.MarkOffset, c.column > 0 ? 1 : 0) << where;
     if (c.column > 0) {
-      EXPECT_EQ(WindowOne.cursorColumn + MarkOffset, c.column) << where;
+      EXPECT_EQ(Comparison.WindowOne.cursorColumn + Comparison.MarkOffset, c.column) << where;
     }
   }
 }
@@ -99,8 +96,8 @@ TEST_F(SearchFileTest, TextViewSearchingAgainAfterAHitStartsOnTheNextRow) {
   bool found = false;
   const int64_t rows[] = {0, 1, 3, 4};  // row 4 is the end marker row
   for (int64_t row : rows) {
-    SearchFile("ab", false, WindowOne, 1, found);
-    EXPECT_EQ(WindowOne.currentRow, row);
+    SearchFile("ab", false, Comparison.WindowOne, 1, found);
+    EXPECT_EQ(Comparison.WindowOne.currentRow, row);
     EXPECT_EQ(found, row != 4);
   }
 }
@@ -123,13 +120,16 @@ TEST_F(SearchFileTest, HexView) {
   for (const HexCase& c : HexCases) {
     Open(c.content, false);
     bool found = false;
-    SearchFile(c.pattern, c.ignoreCase, WindowOne, 1, found);
+    SearchFile(c.pattern, c.ignoreCase, Comparison.WindowOne, 1, found);
     EXPECT_EQ(found, c.offset >= 0) << c.pattern;
-    EXPECT_EQ(MarkOffset, 1);
+    EXPECT_EQ(Comparison.MarkOffset, 1);
     if (c.offset >= 0) {
-      EXPECT_EQ(WindowOne.currentRow * HexWidth + WindowOne.cursorColumn, c.offset) << c.pattern;
+      EXPECT_EQ(
+          Comparison.WindowOne.currentRow * Modes.HexWidth + Comparison.WindowOne.cursorColumn,
+          c.offset)
+          << c.pattern;
     } else {
-      EXPECT_EQ(WindowOne.currentRow, WindowOne.lastRow) << c.pattern;
+      EXPECT_EQ(Comparison.WindowOne.currentRow, Comparison.WindowOne.lastRow) << c.pattern;
     }
   }
 }
@@ -140,27 +140,28 @@ TEST_F(SearchFileTest, AFileThatGrewAfterOpeningIsSearchedToItsNewEnd) {
     std::string lines;
     for (int i = 0; i < 3000; ++i) lines += "line " + std::to_string(i) + "\n";
     Open(lines, ascii);
-    ASSERT_FALSE(WindowOne.atEnd);
+    ASSERT_FALSE(Comparison.WindowOne.atEnd);
     std::ofstream(dir + "f", std::ios::binary | std::ios::app) << "needle\n";
     bool found = false;
-    SearchFile("needle", false, WindowOne, 1, found);
+    SearchFile("needle", false, Comparison.WindowOne, 1, found);
     EXPECT_TRUE(found);
-    EXPECT_NE(WindowOne.currentRow, WindowOne.lastRow);
+    EXPECT_NE(Comparison.WindowOne.currentRow, Comparison.WindowOne.lastRow);
   }
 }
 
 TEST_F(SearchFileTest, HexViewStartsAfterTheCursorByteUnlessOnTheWindowsFirstByte) {
   Open("abxab", false);
   bool found = false;
-  SearchFile("ab", false, WindowOne, 1, found);  // the cursor on byte 0: byte 0 is looked at
+  SearchFile("ab", false, Comparison.WindowOne, 1,
+             found);  // the cursor on byte 0: byte 0 is looked at
   EXPECT_TRUE(found);
-  EXPECT_EQ(WindowOne.cursorColumn, 0);
-  SearchFile("ab", false, WindowOne, 1, found);  // again from byte 0: the same hit
-  EXPECT_EQ(WindowOne.cursorColumn, 0);
-  WindowOne.cursorColumn = 1;
-  SearchFile("ab", false, WindowOne, 1, found);  // from byte 2 on
+  EXPECT_EQ(Comparison.WindowOne.cursorColumn, 0);
+  SearchFile("ab", false, Comparison.WindowOne, 1, found);  // again from byte 0: the same hit
+  EXPECT_EQ(Comparison.WindowOne.cursorColumn, 0);
+  Comparison.WindowOne.cursorColumn = 1;
+  SearchFile("ab", false, Comparison.WindowOne, 1, found);  // from byte 2 on
   EXPECT_TRUE(found);
-  EXPECT_EQ(WindowOne.cursorColumn, 3);
+  EXPECT_EQ(Comparison.WindowOne.cursorColumn, 3);
 }
 
 }  // namespace

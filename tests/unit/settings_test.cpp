@@ -78,15 +78,16 @@ TEST(DeriveModes, LettersGiveTheWorkingModes) {
     SetLetter(ViewEntry, c.view);
     SetLetter(HexWidthEntry, c.width);
     DeriveModes(c.adapter);
-    EXPECT_EQ(ParallelScroll, c.parallel) << c.scroll;
-    EXPECT_EQ(WordStarMode, c.wordStarOn) << c.wordStar;
-    EXPECT_EQ(HiliteMode, c.hiliteMode) << c.hilite;
-    EXPECT_EQ(SlowVideo, c.slow) << c.speed << c.adapter;
-    EXPECT_EQ(AsciiMode, c.ascii) << c.view;
-    EXPECT_EQ(HexWidth, c.hexWidth) << c.width;
+    EXPECT_EQ(Modes.ParallelScroll, c.parallel) << c.scroll;
+    EXPECT_EQ(Modes.WordStarMode, c.wordStarOn) << c.wordStar;
+    EXPECT_EQ(Modes.HiliteMode, c.hiliteMode) << c.hilite;
+    EXPECT_EQ(Modes.SlowVideo, c.slow) << c.speed << c.adapter;
+    EXPECT_EQ(Modes.AsciiMode, c.ascii) << c.view;
+    EXPECT_EQ(Modes.HexWidth, c.hexWidth) << c.width;
     EXPECT_EQ(MainFore(), 7);  // no colour changes
   }
   std::memcpy(SettingsBlock, saved, sizeof SettingsBlock);
+  Modes = {};
 }
 
 }  // namespace

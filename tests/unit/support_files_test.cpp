@@ -53,18 +53,16 @@ class SupportFileSearch : public ::testing::Test {
     for (const char* dir : Places) fs::create_directories(root + dir);
     oldCwd = fs::current_path();
     fs::current_path(root + "cwd");
-    oldProgramDir = ProgramDir;
-    oldMpDir = MpDir;
-    ProgramDir = root + "bin/";
-    MpDir = root + "mp/";
+    Paths = {};
+    Paths.ProgramDir = root + "bin/";
+    Paths.MpDir = root + "mp/";
     path = std::make_unique<ScopedEnv>("PATH", (root + "path1:" + root + "path2").c_str());
     xdg = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (root + "config").c_str());
   }
   void TearDown() override {
     path.reset();
     xdg.reset();
-    ProgramDir = oldProgramDir;
-    MpDir = oldMpDir;
+    Paths = {};
     fs::current_path(oldCwd);
     fs::remove_all(root);
   }
@@ -74,7 +72,6 @@ class SupportFileSearch : public ::testing::Test {
 
   std::string root;
   fs::path oldCwd;
-  std::string oldProgramDir, oldMpDir;
   std::unique_ptr<ScopedEnv> path, xdg;
   static constexpr const char* Places[] = {
       "cwd", "config/mirrorpane", "bin", "share/mirrorpane", "mp", "path1", "path2"};
@@ -158,7 +155,7 @@ TEST_F(SupportFileSearch, TheUserConfigurationDirectoryFallsBackToDotConfig) {
 
 TEST_F(SupportFileSearch, InstallDirIsFoundFromTheProgramDirectoryWithDots) {
   // The install data directory comes out as a clean full path, whatever ProgramDir looks like.
-  ProgramDir = root + "cwd/../bin/";
+  Paths.ProgramDir = root + "cwd/../bin/";
   PutFile("share/mirrorpane/MirrPane.ASC");
   EXPECT_EQ(LocateSupportFile("MirrPane.ASC"), root + "share/mirrorpane/MirrPane.ASC");
 }
@@ -176,7 +173,7 @@ TEST_F(SupportFileSearch, RelativeMpDirectoryGivesAFullPath) {
   // The path is used for the whole run, also after the pick list changed the directory.
   PutDir("cwd/util");
   PutFile("cwd/util/MirrPane.cnf");
-  MpDir = "util/";
+  Paths.MpDir = "util/";
   EXPECT_EQ(LocateSupportFile("MirrPane.cnf"), root + "cwd/util/MirrPane.cnf");
 }
 
@@ -195,7 +192,7 @@ TEST_F(SupportFileSearch, ReadEnvironmentTakesMpWithOneTrailingSlash) {
     SCOPED_TRACE(c.mp ? c.mp : "(unset)");
     ScopedEnv mp("MP", c.mp);
     ReadEnvironment();
-    EXPECT_EQ(MpDir, c.expected);
+    EXPECT_EQ(Paths.MpDir, c.expected);
   }
 }
 
@@ -203,7 +200,7 @@ TEST_F(SupportFileSearch, MpWithoutTrailingSlashIsSearched) {
   const std::string mpDir = root + "mp";
   ScopedEnv mp("MP", mpDir.c_str());
   ReadEnvironment();
-  ProgramDir = root + "bin/";
+  Paths.ProgramDir = root + "bin/";
   PutFile("mp/MirrPane.cnf");
   EXPECT_EQ(LocateSupportFile("MirrPane.cnf"), root + "mp/MirrPane.cnf");
 }
@@ -213,17 +210,17 @@ TEST_F(SupportFileSearch, ReadEnvironmentTakesTheShellAndTheProgramDirectory) {
     ScopedEnv comspec("COMSPEC", "/bin/dash");
     ScopedEnv shell("SHELL", "/bin/zsh");
     ReadEnvironment();
-    EXPECT_EQ(ComSpec, "/bin/dash");
+    EXPECT_EQ(Paths.ComSpec, "/bin/dash");
   }
   {
     ScopedEnv comspec("COMSPEC", nullptr);
     ScopedEnv shell("SHELL", "/bin/zsh");
     ReadEnvironment();
-    EXPECT_EQ(ComSpec, "/bin/zsh");
+    EXPECT_EQ(Paths.ComSpec, "/bin/zsh");
   }
   // The directory of this test program, as a full path ending with "/".
   const fs::path self = fs::read_symlink("/proc/self/exe");
-  EXPECT_EQ(ProgramDir, self.parent_path().string() + "/");
+  EXPECT_EQ(Paths.ProgramDir, self.parent_path().string() + "/");
 }
 
 }  // namespace

@@ -7,10 +7,8 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
-#include "commands/loop_state.h"
 #include "display/screen_layout.h"
 #include "platform/headless.h"
-#include "ui/help.h"
 #include "unit/screen_probe.h"
 #include "windows/file_window.h"
 
@@ -19,18 +17,15 @@ namespace {
 class ConfigCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Modes = {};
+    Comparison = {};
     StartPatternScreen();
-    savedAscii = AsciiMode;
-    savedHexWidth = HexWidth;
   }
   void TearDown() override {
-    AsciiMode = savedAscii;
-    HexWidth = savedHexWidth;
-    ReloadRequested = false;
-    KeyLoopDone = false;
+    Modes = {};
+    Comparison = {};
+    Console = {};
   }
-  bool savedAscii = true;
-  int savedHexWidth = 24;
 };
 
 bool ScreenShows(const std::string& text) {
@@ -58,20 +53,20 @@ TEST_F(ConfigCommandTest, AViewOrHexWidthChangeReloadsWithItsNote) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AsciiMode = c.ascii;
-    HexWidth = c.hexWidth;
-    ReloadRequested = KeyLoopDone = false;
-    MarkOffset = 5;
-    for (FileWindow* w : {&WindowOne, &WindowTwo}) {
+    Modes.AsciiMode = c.ascii;
+    Modes.HexWidth = c.hexWidth;
+    Comparison.ReloadRequested = Comparison.KeyLoopDone = false;
+    Comparison.MarkOffset = 5;
+    for (FileWindow* w : {&Comparison.WindowOne, &Comparison.WindowTwo}) {
       w->cursorColumn = 7;
       w->lastByteIndex = 3;
     }
     for (KeyCode k : c.keys) HeadlessScript.push_back(ScriptStep{KeyEvent{k, 0}});
-    ConfigCommand("a.txt", "b.txt");
-    EXPECT_TRUE(ReloadRequested);
-    EXPECT_TRUE(KeyLoopDone);
-    EXPECT_FALSE(ConfigActive);
-    EXPECT_EQ(MarkOffset, c.markOffset);
+    ConfigCommand();
+    EXPECT_TRUE(Comparison.ReloadRequested);
+    EXPECT_TRUE(Comparison.KeyLoopDone);
+    EXPECT_FALSE(Console.ConfigActive);
+    EXPECT_EQ(Comparison.MarkOffset, c.markOffset);
     if (*c.note) {
       const int length = static_cast<int>(std::string(c.note).size());
       const int x = 5 + (70 - length) / 2;
@@ -81,10 +76,10 @@ TEST_F(ConfigCommandTest, AViewOrHexWidthChangeReloadsWithItsNote) {
       EXPECT_FALSE(ScreenShows("Changing to"));
       EXPECT_TRUE(ScreenShows("Configuration Function"));
     }
-    if (!AsciiMode)
-      for (FileWindow* w : {&WindowOne, &WindowTwo}) {
+    if (!Modes.AsciiMode)
+      for (FileWindow* w : {&Comparison.WindowOne, &Comparison.WindowTwo}) {
         EXPECT_EQ(w->cursorColumn, 0);
-        EXPECT_EQ(w->lastByteIndex, HexWidth);
+        EXPECT_EQ(w->lastByteIndex, Modes.HexWidth);
       }
   }
 }
