@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "windows/block_scan.h"
+
 extern bool CompareStarted;      // the pair on row 0 has been compared since the last load
 extern bool HexDifferenceFound;  // the last hex search stopped on a differing byte
 
-// Largest read the search makes at once from each file while it runs over equal stretches
-// (at most SearchChunkLimit; smaller values only make it read more often).
-constexpr int64_t SearchChunkLimit = 256 * 1024;
-extern int64_t SearchChunkBytes;
-
-// Moves both windows forward until their rows (bytes) differ, a file ends or a key waits.
-void NextMismatch(const std::string& name1, const std::string& name2);
+// Moves both windows forward until their rows (bytes) differ, a file ends or a key waits. The
+// knobs of its scans are the program's own unless a test or benchmark turns them.
+void NextMismatch(const std::string& name1, const std::string& name2,
+                  const ScanKnobs& knobs = ScanKnobs{});

@@ -264,7 +264,6 @@ class FindOracleTest : public OracleTest {
   void TearDown() override {
     CloseWindow(WindowOne);
     CloseWindow(Model);
-    FindChunkBytes = FindChunkLimit;
     Found1 = false;
     LastFileChoice = 0;
     OracleTest::TearDown();
@@ -275,8 +274,9 @@ class FindOracleTest : public OracleTest {
     Random random(seed);
     const int view = RandomView(random);
     RandomIgnoreSet(random);
-    FindChunkBytes = RandomChunkBytes(random, FindChunkLimit);
-    RandomScanBlocks(seed);
+    ScanKnobs knobs;
+    knobs.chunkBytes = RandomChunkBytes(random);
+    RandomScanBlocks(seed, knobs);
     size_t size = Chance(random, 50) ? Pick(random, 3000) : Pick(random, 60000);
     if (Chance(random, 10)) size = 60000 + Pick(random, 400000);
     std::string data = Chance(random, 70) ? TextData(random, size) : BinaryData(random, size);
@@ -313,7 +313,7 @@ class FindOracleTest : public OracleTest {
         HeadlessScript.push_back(step);
       }
       const int markBefore = MarkOffset;
-      SearchFile(pattern, ignoreCase, WindowOne, 1, Found1);
+      SearchFile(pattern, ignoreCase, WindowOne, 1, Found1, knobs);
       HeadlessScript.clear();
       const std::string message = SearchEndMessage();
       const int mark = MarkOffset;
@@ -355,7 +355,7 @@ struct DirectedCase {
   const char* what;
   std::string data;
   int64_t chunkBytes;  // reads ahead of the walk
-  int workers;         // 0: no worker threads
+  int workers;         // 0: one per core
   int64_t fromRow;
   const char* pattern;
 };
@@ -367,14 +367,15 @@ TEST_F(FindOracleTest, DirectedCasesStopWhereTheModelStops) {
   const DirectedCase cases[] = {
       {"one long line, short reads", oneLine, 256, 0, 140, "zz"},
       {"one long line, short reads, workers", oneLine, 256, 2, 140, "zz"},
-      {"one long line, long reads", oneLine, FindChunkLimit, 0, 140, "zz"},
+      {"one long line, long reads", oneLine, ScanChunkLimit, 0, 140, "zz"},
   };
   AsciiMode = true;
   ShiftRows = ShiftRowsForMode();
-  ScanBlockBytes = ScanBlockMinimum;
   for (const DirectedCase& c : cases) {
-    FindChunkBytes = c.chunkBytes;
-    ScanWorkers = c.workers;
+    ScanKnobs knobs;
+    knobs.blockBytes = ScanBlockMinimum;
+    knobs.chunkBytes = c.chunkBytes;
+    knobs.workers = c.workers;
     std::ofstream(dir + "file", std::ios::binary) << c.data;
     OpenWindow(WindowOne, dir + "file", 1);
     OpenWindow(Model, dir + "file", 1);
@@ -386,7 +387,7 @@ TEST_F(FindOracleTest, DirectedCasesStopWhereTheModelStops) {
     }
     Found1 = false;
     bool modelFound = false;
-    SearchFile(c.pattern, false, WindowOne, 1, Found1);
+    SearchFile(c.pattern, false, WindowOne, 1, Found1, knobs);
     ModelTextSearch(c.pattern, false, Model, modelFound);
     EXPECT_EQ(Found1, modelFound) << c.what;
     EXPECT_TRUE(SameWindow(WindowOne, Model)) << c.what;

@@ -371,7 +371,6 @@ class MismatchOracleTest : public OracleTest {
   }
   void TearDown() override {
     for (FileWindow* w : {&WindowOne, &WindowTwo, &ModelOne, &ModelTwo}) CloseWindow(*w);
-    SearchChunkBytes = SearchChunkLimit;
     OracleTest::TearDown();
   }
 
@@ -390,8 +389,9 @@ class MismatchOracleTest : public OracleTest {
     Random random(seed);
     const int view = RandomView(random);
     RandomIgnoreSet(random);
-    SearchChunkBytes = RandomChunkBytes(random, SearchChunkLimit);
-    RandomScanBlocks(seed);
+    ScanKnobs knobs;
+    knobs.chunkBytes = RandomChunkBytes(random);
+    RandomScanBlocks(seed, knobs);
     size_t size = Chance(random, 60) ? Pick(random, 3000) : BoundarySize(random);
     if (Chance(random, 10)) size = 20000 + Pick(random, 120000);
     std::string a = Chance(random, 75) ? TextData(random, size) : BinaryData(random, size);
@@ -411,7 +411,7 @@ class MismatchOracleTest : public OracleTest {
       if (Chance(random, 20)) MoveAlone(random, WindowTwo, ModelTwo);
       const int markBefore = MarkOffset;
       HeadlessBoxes.clear();
-      NextMismatch("one", "two");
+      NextMismatch("one", "two", knobs);
       const std::string message = HeadlessBoxes.empty() ? "" : HeadlessBoxes.back();
       const int mark = MarkOffset;
       MarkOffset = markBefore;

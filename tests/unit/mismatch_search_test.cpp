@@ -62,12 +62,13 @@ class MismatchSearchTest : public ::testing::Test {
   // One search; returns its message ("" for none).
   std::string Search() {
     HeadlessBoxes.clear();
-    NextMismatch("one", "two");
+    NextMismatch("one", "two", knobs);
     EXPECT_LE(HeadlessBoxes.size(), 1u);
     return HeadlessBoxes.empty() ? "" : HeadlessBoxes[0];
   }
   std::string dir;
   CharSet saved;
+  ScanKnobs knobs;
 };
 
 std::string Lines(int count, const std::string& prefix = "line ") {
@@ -210,7 +211,7 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
   const std::string tail = "a\nend\n";
   const std::string shortTail = "ab";
   // Blocks small enough that the workers take many turns, each with a look for the key.
-  ScanBlockBytes = 64 * 1024;
+  knobs.blockBytes = 64 * 1024;
   const Case cases[] = {
       {true, false, big, big, 0},         {true, false, big, big, 40},
       {false, false, big, big, 0},        {false, false, big, big, 40},
@@ -233,7 +234,6 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
     ASSERT_TRUE(HeadlessKeyWaiting());       // the key is still there for the command loop
     EXPECT_EQ(HeadlessReadKey().code, 'x');
   }
-  ScanBlockBytes = ScanBlockDefault;
 }
 
 TEST_F(MismatchSearchTest, ZoomedOrSingleFileOnlyBeeps) {
