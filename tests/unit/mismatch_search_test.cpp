@@ -1,6 +1,7 @@
 #include "display/mismatch_search.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -100,6 +101,37 @@ TEST_F(MismatchSearchTest, IdenticalFilesAndTheSearchRepeatedAtTheirEnd) {
     EXPECT_TRUE(WindowTwo.atEnd && WindowTwo.currentRow == WindowTwo.lastRow);
     EXPECT_EQ(MarkOffset, 0);
     EXPECT_EQ(Search(), "From start of this comparison, files are alike...");
+  }
+}
+
+// File 1 cut short after it was opened, file 2 going on with zero bytes: the read that finds
+// nothing where file 1's size promised more ends it there, and the search stops on the pair of
+// its end marker and file 2's next row (or byte). A key typed long after the search should have
+// ended stops it if it spins instead.
+TEST_F(MismatchSearchTest, AFileCutShortAfterOpeningEndsAtItsNewEnd) {
+  constexpr int64_t Cut = 3 << 20;
+  const std::string text = Lines(400000).substr(0, Cut);
+  for (bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "text" : "hex");
+    Load(text, text, ascii);
+    for (const char* name : {"one", "two"})
+      ASSERT_EQ(truncate((dir + name).c_str(), int64_t{64} << 20), 0);
+    OpenWindow(WindowOne, dir + "one", 1);  // opened at 64 MB
+    OpenWindow(WindowTwo, dir + "two", 2);
+    ASSERT_EQ(truncate((dir + "one").c_str(), Cut), 0);
+    ScriptStep watchdog;
+    watchdog.key = KeyEvent{'x', 0};
+    watchdog.typeahead = true;
+    watchdog.pollsBefore = 2000000;
+    HeadlessScript = {watchdog};
+    EXPECT_EQ(Search(), "");
+    HeadlessScript.clear();
+    EXPECT_TRUE(WindowOne.atEnd && WindowOne.currentRow == WindowOne.lastRow);
+    EXPECT_EQ(WindowOne.readOffset, Cut);
+    const FileWindow& w2 = WindowTwo;
+    EXPECT_EQ(ascii ? w2.rowOffset[w2.currentRow - w2.firstRow]
+                    : w2.currentRow * HexWidth + w2.cursorColumn,
+              Cut);
   }
 }
 

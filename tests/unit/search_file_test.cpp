@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -145,6 +146,40 @@ TEST_F(SearchFileTest, AFileThatGrewAfterOpeningIsSearchedToItsNewEnd) {
     SearchFile("needle", false, WindowOne, 1, found);
     EXPECT_TRUE(found);
     EXPECT_NE(WindowOne.currentRow, WindowOne.lastRow);
+  }
+}
+
+// A file cut short after it was opened (as a 64 GB image cut to 100 MB while the search runs):
+// the read that finds nothing where the size promised more is the file's end for the search
+// too. A key typed long after the search should have ended stops it if it spins instead.
+TEST_F(SearchFileTest, AFileCutShortAfterOpeningIsSearchedToItsNewEnd) {
+  constexpr int64_t Cut = 3 << 20;
+  for (bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "text" : "hex");
+    std::string lines;
+    for (int i = 0; static_cast<int64_t>(lines.size()) < Cut; ++i)
+      lines += "line " + std::to_string(i) + "\n";
+    lines.resize(Cut);
+    Open(lines, ascii);
+    ASSERT_EQ(truncate((dir + "f").c_str(), int64_t{64} << 20), 0);
+    CloseWindow(WindowOne);
+    OpenWindow(WindowOne, dir + "f", 1);  // opened at 64 MB
+    ASSERT_EQ(truncate((dir + "f").c_str(), Cut), 0);
+    ScriptStep watchdog;
+    watchdog.key = KeyEvent{'x', 0};
+    watchdog.typeahead = true;
+    watchdog.pollsBefore = 2000000;
+    HeadlessScript = {watchdog};
+    bool found = false;
+    const auto begin = std::chrono::steady_clock::now();
+    SearchFile("\xDE\xAD", false, WindowOne, 1, found);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    EXPECT_EQ(SearchLookedTo, -1);  // no key stopped it
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(WindowOne.atEnd);
+    EXPECT_EQ(WindowOne.currentRow, WindowOne.lastRow);
+    EXPECT_EQ(WindowOne.readOffset, Cut);
+    HeadlessScript.clear();
   }
 }
 
