@@ -17,7 +17,8 @@
 // skipped inside a hit). Every row or byte before that place is one the walk would pass over
 // without a hit, so the window is brought straight to where the walk would be there: the refills
 // the walk makes depend only on how far it gets, and a window only ever holds what the fills from
-// the start of the file give.
+// the start of the file give. The scans are find jobs of the one scan driver (windows/long_scan.h),
+// which hands a scan that goes on for long to its workers.
 
 int64_t SearchLookedTo = -1;
 

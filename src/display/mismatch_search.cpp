@@ -17,8 +17,8 @@
 // differing byte compares equal, so the search reads long runs straight from the files, compares
 // them as blocks, and then rebuilds each window as the fills of the walk would have left it
 // (a window only ever holds what its fills from the start of the file give, and which fills
-// happen depends only on the rows the walk passes over). A run that goes on for long is handed to
-// the worker threads of the block scan, which compare (and count the rows of) the rest of it.
+// happen depends only on the rows the walk passes over). The runs are comparison jobs of the one
+// scan driver (windows/long_scan.h), which hands a run that goes on for long to its workers.
 
 bool CompareStarted = false;
 bool HexDifferenceFound = false;
@@ -177,9 +177,9 @@ int64_t TextRun(SearchState& state) {
   return walk.count;
 }
 
-// A text run passes enough rows to be tried again at once when it gets past the rows the
-// landing walks again step by step.
-constexpr int64_t TextRunWorthwhile = 256;
+// A text run is tried again at once when it passed more rows than a landing leaves to the
+// step-by-step walk (240).
+constexpr int64_t TextRunWorthwhile = 241;
 
 // The search in the text view: pairs of rows.
 void TextSearch(const std::string& name1, const std::string& name2, SearchState& state) {
