@@ -53,11 +53,13 @@ struct PositionField {
   int64_t base;
 };
 
+// The text position field while a scan runs: the line it has reached.
 void ShowTextScan(void* context, const ScanPlace& at) {
   const auto& field = *static_cast<const PositionField*>(context);
   ShowPosition(PositionColumn, field.row, at.line, field.column);
 }
 
+// The hex position field while a scan runs: the row it has reached.
 void ShowHexScan(void* context, const ScanPlace& at) {
   const auto& field = *static_cast<const PositionField*>(context);
   ShowPosition(PositionColumn, field.row, (field.base + at.done) / HexWidth + 1, field.column);

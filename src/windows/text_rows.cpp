@@ -1,53 +1,9 @@
 #include "windows/text_rows.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-namespace {
-
-// The CR and LF bits of the 16 bytes at p.
-inline uint32_t LineEndBits16(const uint8_t* p) {
-#if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i cr = _mm_set1_epi8(static_cast<char>(CarriageReturn));
-  const __m128i lf = _mm_set1_epi8(static_cast<char>(LineFeed));
-  return static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-#else
-  uint32_t mask = 0;
-  for (int k = 0; k < 16; ++k)
-    if (IsLineEnd(p[k])) mask |= uint32_t{1} << k;
-  return mask;
-#endif
-}
-
-// Whether the line end at p is a CR with its LF after it (p[1] readable).
-inline bool IsCrLf(const uint8_t* p) {
-  return p[0] == CarriageReturn && p[1] == LineFeed;
-}
-
-}  // namespace
-
 uint64_t LineEndBits(const uint8_t* p) {
   uint64_t mask = 0;
   for (int k = 0; k < 4; ++k) mask |= static_cast<uint64_t>(LineEndBits16(p + 16 * k)) << (16 * k);
   return mask;
-}
-
-int64_t FindLineEnd(const uint8_t* bytes, int64_t n) {
-  int64_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const uint32_t mask = LineEndBits16(bytes + i);
-    if (mask != 0) return i + __builtin_ctz(mask);
-  }
-  for (; i < n; ++i)
-    if (IsLineEnd(bytes[i])) return i;
-  return n;
-}
-
-int64_t RowsOfLine(int64_t length) {
-  return length <= LineWidth ? 1 : (length + LineWidth - 1) / LineWidth;
 }
 
 TextRow SplitRow(const uint8_t* bytes, int64_t available) {
@@ -58,6 +14,10 @@ TextRow SplitRow(const uint8_t* bytes, int64_t available) {
   }
   // LineWidth characters with more of the line behind them, unless the text ends right here.
   return TextRow{length, length, length == available};
+}
+
+int64_t RowsOfLine(int64_t length) {
+  return length <= LineWidth ? 1 : (length + LineWidth - 1) / LineWidth;
 }
 
 void TallyLines(const uint8_t* bytes, int64_t n, int64_t base, bool before, bool after,

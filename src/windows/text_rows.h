@@ -4,6 +4,9 @@
 // characters, the last one shorter.
 #pragma once
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/settings.h"
 
@@ -17,11 +20,41 @@ inline bool IsLineEnd(uint8_t c) {
   return c == CarriageReturn || c == LineFeed;
 }
 
-// The CR and LF bits of the 64 bytes at p, one bit per byte.
+// The CR and LF bits of the 16 bytes at p, one bit per byte.
+inline uint32_t LineEndBits16(const uint8_t* p) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(CarriageReturn));
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(LineFeed));
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+#else
+  uint32_t mask = 0;
+  for (int k = 0; k < 16; ++k)
+    if (IsLineEnd(p[k])) mask |= uint32_t{1} << k;
+  return mask;
+#endif
+}
+
+// The CR and LF bits of the 64 bytes at p.
 uint64_t LineEndBits(const uint8_t* p);
 
+// Whether the line end at p is a CR with its LF after it (p[1] readable).
+inline bool IsCrLf(const uint8_t* p) {
+  return p[0] == CarriageReturn && p[1] == LineFeed;
+}
+
 // Index of the first CR or LF in bytes[0, n), or n.
-int64_t FindLineEnd(const uint8_t* bytes, int64_t n);
+inline int64_t FindLineEnd(const uint8_t* bytes, int64_t n) {
+  int64_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const uint32_t mask = LineEndBits16(bytes + i);
+    if (mask != 0) return i + __builtin_ctz(mask);
+  }
+  for (; i < n; ++i)
+    if (IsLineEnd(bytes[i])) return i;
+  return n;
+}
 
 // Rows a line of `length` characters makes.
 int64_t RowsOfLine(int64_t length);

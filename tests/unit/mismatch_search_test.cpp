@@ -119,11 +119,7 @@ TEST_F(MismatchSearchTest, AFileCutShortAfterOpeningEndsAtItsNewEnd) {
     OpenWindow(WindowOne, dir + "one", 1);  // opened at 64 MB
     OpenWindow(WindowTwo, dir + "two", 2);
     ASSERT_EQ(truncate((dir + "one").c_str(), Cut), 0);
-    ScriptStep watchdog;
-    watchdog.key = KeyEvent{'x', 0};
-    watchdog.typeahead = true;
-    watchdog.pollsBefore = 2000000;
-    HeadlessScript = {watchdog};
+    HeadlessScript = {ScriptStep{KeyEvent{'x', 0}, false, true, 2000000}};  // the late key
     EXPECT_EQ(Search(), "");
     HeadlessScript.clear();
     EXPECT_TRUE(WindowOne.atEnd && WindowOne.currentRow == WindowOne.lastRow);

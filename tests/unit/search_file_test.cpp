@@ -165,11 +165,7 @@ TEST_F(SearchFileTest, AFileCutShortAfterOpeningIsSearchedToItsNewEnd) {
     CloseWindow(WindowOne);
     OpenWindow(WindowOne, dir + "f", 1);  // opened at 64 MB
     ASSERT_EQ(truncate((dir + "f").c_str(), Cut), 0);
-    ScriptStep watchdog;
-    watchdog.key = KeyEvent{'x', 0};
-    watchdog.typeahead = true;
-    watchdog.pollsBefore = 2000000;
-    HeadlessScript = {watchdog};
+    HeadlessScript = {ScriptStep{KeyEvent{'x', 0}, false, true, 2000000}};  // the late key
     bool found = false;
     const auto begin = std::chrono::steady_clock::now();
     SearchFile("\xDE\xAD", false, WindowOne, 1, found);
