@@ -200,12 +200,13 @@ void PrepareHeadless(bool ascii, int hexWidth) {
   Comparison.ShiftRows = ShiftRowsForMode();
 }
 
-int FindChild(bool ascii, bool ignoreCase, const std::string& path, const std::string& pattern) {
+int FindChild(bool ascii, bool ignoreCase, const std::string& path, const std::string& pattern,
+              const ScanKnobs& knobs) {
   PrepareHeadless(ascii, 24);
   OpenWindow(Comparison.WindowOne, path, 1);
   bool found = false;
   const auto begin = std::chrono::steady_clock::now();
-  SearchFile(pattern, ignoreCase, Comparison.WindowOne, 1, found);
+  SearchFile(pattern, ignoreCase, Comparison.WindowOne, 1, found, knobs);
   const double seconds = SecondsSince(begin);
   std::printf("%.4f row %lld found %d peak %.2f\n", seconds,
               static_cast<long long>(Comparison.WindowOne.currentRow), found ? 1 : 0,

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "windows/block_scan.h"
+
 // The next number of a xorshift generator (the files come out the same on every run).
 uint64_t NextRandom(uint64_t& state);
 
@@ -52,7 +54,8 @@ void PrepareHeadless(bool ascii, int hexWidth);
 
 // Child: the string search of file 1 from its top to its end; prints its own time and where it
 // stopped.
-int FindChild(bool ascii, bool ignoreCase, const std::string& path, const std::string& pattern);
+int FindChild(bool ascii, bool ignoreCase, const std::string& path, const std::string& pattern,
+              const ScanKnobs& knobs = ScanKnobs{});
 
 // The command line of a benchmark: --quick, --check, --dir DIR.
 struct BenchOptions {

@@ -53,12 +53,13 @@ constexpr Sizes QuickSizes{int64_t{64} << 20, 1600000};
 // Child processes.
 
 // Child: one search from the top of both files; prints its own time and where it stopped.
-int SearchChild(bool ascii, int hexWidth, const std::string& one, const std::string& two) {
+int SearchChild(bool ascii, int hexWidth, const std::string& one, const std::string& two,
+                const ScanKnobs& knobs) {
   PrepareHeadless(ascii, hexWidth);
   OpenWindow(Comparison.WindowOne, one, 1);
   OpenWindow(Comparison.WindowTwo, two, 2);
   const auto begin = std::chrono::steady_clock::now();
-  NextMismatch();
+  NextMismatch(knobs);
   const double seconds = SecondsSince(begin);
   const std::string message = HeadlessBoxes.empty() ? "" : HeadlessBoxes.back();
   std::printf("%.4f row %lld column %d \"%s\" peak %.2f\n", seconds,
@@ -139,9 +140,11 @@ int main(int argc, char** argv) {
     const int hexWidth = std::strncmp(argv[3], "hex80", 5) == 0 ? 80 : 24;
     Modes.IgnoreChars = std::strstr(argv[3], "-ignore") != nullptr;
     // MP_BENCH_WORKERS sets the scan's worker threads (to compare with fewer, or a cold cache).
-    if (const char* workers = std::getenv("MP_BENCH_WORKERS")) ScanWorkers = std::atoi(workers);
-    if (std::strcmp(argv[2], "search") == 0) return SearchChild(ascii, hexWidth, argv[4], argv[5]);
-    if (std::strcmp(argv[2], "find") == 0) return FindChild(ascii, false, argv[4], argv[5]);
+    ScanKnobs knobs;
+    if (const char* workers = std::getenv("MP_BENCH_WORKERS")) knobs.workers = std::atoi(workers);
+    if (std::strcmp(argv[2], "search") == 0)
+      return SearchChild(ascii, hexWidth, argv[4], argv[5], knobs);
+    if (std::strcmp(argv[2], "find") == 0) return FindChild(ascii, false, argv[4], argv[5], knobs);
     return PagingChild(ascii, hexWidth, argv[4], argv[5]);
   }
   const BenchOptions options = ParseBenchOptions(argc, argv);

@@ -5,8 +5,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "base/settings.h"
-
 namespace {
 
 // The two values a probe byte matches: itself, and its upper-case form when folding a letter.
@@ -115,49 +113,4 @@ int64_t FindCandidate(const uint8_t* data, int64_t limit, const ScanPlan& plan) 
         (!plan.verify || Verified(data + i, plan)))
       return i;
   return limit;
-}
-
-void CountRows(const uint8_t* data, int64_t base, int64_t n, RowCount& count) {
-  for (int64_t block = 0; block < n; block += 64) {
-    uint64_t cr = 0, lf = 0;
-#if defined(__SSE2__)
-    const __m128i crs = _mm_set1_epi8(13);
-    const __m128i lfs = _mm_set1_epi8(10);
-    for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block + 16 * k));
-      cr |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs))))
-            << (16 * k);
-      lf |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs))))
-            << (16 * k);
-    }
-#else
-    for (int k = 0; k < 64; ++k) {
-      cr |= static_cast<uint64_t>(data[block + k] == 13) << k;
-      lf |= static_cast<uint64_t>(data[block + k] == 10) << k;
-    }
-#endif
-    const int64_t valid = n - block;
-    if (valid < 64) {
-      const uint64_t keep = (uint64_t{1} << valid) - 1;
-      cr &= keep;
-      lf &= keep;
-    }
-    // An LF right after a CR belongs to it: it ends no line and the next line starts after it.
-    const uint64_t lfAfterCr = lf & ((cr << 1) | static_cast<uint64_t>(count.afterCR));
-    if (count.afterCR && (lf & 1) != 0) ++count.lineStart;
-    const int lastBit = valid < 64 ? static_cast<int>(valid) - 1 : 63;
-    count.afterCR = ((cr >> lastBit) & 1) != 0;
-    const uint64_t ends = cr | (lf & ~lfAfterCr);
-    if (ends == 0) continue;
-    const int64_t first = base + block + __builtin_ctzll(ends);
-    const int64_t length = first - count.lineStart;
-    count.rowsBefore += length <= LineWidth ? 1 : (length + LineWidth - 1) / LineWidth;
-    // The other lines ended in this block are shorter than a row.
-    const int more = __builtin_popcountll(ends) - 1;
-    count.rowsBefore += more;
-    count.line += 1 + more;
-    const int last = 63 - __builtin_clzll(ends);
-    count.lineStart = base + block + last + 1;
-    if (last < 63 && ((cr >> last) & 1) != 0 && ((lf >> (last + 1)) & 1) != 0) ++count.lineStart;
-  }
 }

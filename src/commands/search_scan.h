@@ -1,6 +1,6 @@
-// The byte-level core of the string search: where in a run of file bytes a hit may begin, and
-// how many text rows a run of bytes makes. Each routine works on one byte range and a small
-// state record, so that separate ranges can be scanned independently.
+// The byte-level core of the string search: where in a run of file bytes a hit may begin. Each
+// routine works on one byte range and the plan alone, so that separate ranges can be scanned
+// independently (on the worker threads too).
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -38,16 +38,3 @@ uint8_t RarestByte(const std::string& pattern, bool fold);
 
 // The first candidate position in [0, limit), or limit. data[0, limit + PlanSpan - 1) is read.
 int64_t FindCandidate(const uint8_t* data, int64_t limit, const ScanPlan& plan);
-
-// Text rows counted over the bytes of a file, as the text fill splits them: a line ends at CR,
-// LF or CR LF; a line of L characters makes max(1, ceil(L / 80)) rows.
-struct RowCount {
-  int64_t lineStart = 0;   // file offset of the first character of the line not yet ended
-  int64_t rowsBefore = 0;  // absolute row number of that line's first row
-  int64_t line = 1;        // its line number
-  bool afterCR = false;    // the last byte counted was a CR (an LF right after it belongs to it)
-};
-
-// Counts the line ends in data[0, n), the file bytes from offset `base` on. data must be
-// readable to the next multiple of 64 bytes past n.
-void CountRows(const uint8_t* data, int64_t base, int64_t n, RowCount& count);

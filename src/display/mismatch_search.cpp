@@ -6,23 +6,19 @@
 #include "base/settings.h"
 #include "display/row_compare.h"
 #include "display/screen_layout.h"
-#include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/terminal.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
-#include "windows/block_scan.h"
 #include "windows/file_window.h"
+#include "windows/long_scan.h"
 
 // The search is the row-by-row (text) or byte-by-byte (hex) walk of the rules, with one short
 // cut: where both files hold the same bytes from the current pair on, every pair up to the first
 // differing byte compares equal, so the search reads long runs straight from the files, compares
 // them as blocks, and then rebuilds each window as the fills of the walk would have left it
 // (a window only ever holds what its fills from the start of the file give, and which fills
-// happen depends only on the rows the walk passes over). A run that goes on for long is handed to
-// the worker threads of the block scan, which compare (and count the rows of) the rest of it.
-
-int64_t SearchChunkBytes = SearchChunkLimit;
+// happen depends only on the rows the walk passes over). The runs are comparison jobs of the one
+// scan driver (windows/long_scan.h), which hands a run that goes on for long to its workers.
 
 namespace {
 
@@ -46,18 +42,6 @@ void ShowClosingMessage(const char* text) {
   MessageBox(text, true, true);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Progress: the position fields change faster than anyone can read them, so they are written
-// about as often as the presenter sends frames; the final values come from the closing redraw.
-
-long long NextProgressMs = 0;
-constexpr int ProgressIntervalMs = 30;
-
-// Whether it is time to write the position fields again (never in a headless run).
-bool ProgressDue() {
-  return IntervalDue(NextProgressMs, ProgressIntervalMs);
-}
-
 // The frame row of a window's position field.
 int PositionRow(const FileWindow& w) {
   return &w == &Comparison.WindowOne ? FileOneFrameRow : FileTwoFrameRow();
@@ -68,38 +52,49 @@ void ShowProgress(const FileWindow& w, int64_t r, int j) {
   ShowPosition(PositionColumn, PositionRow(w), r, j);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Reading both files side by side.
+// What one search shares with its scans: their knobs, the pacing of the position fields, and the
+// rows walked in the text view.
+struct MismatchRun {
+  ScanKnobs knobs;
+  ScanPace pace;
+  RowWalk walk;
+};
 
-constexpr int ChunkPadding = 64;  // the row walk reads whole 64-byte blocks
-alignas(64) uint8_t ChunkOne[SearchChunkLimit + ChunkPadding];
-alignas(64) uint8_t ChunkTwo[SearchChunkLimit + ChunkPadding];
+// Where the position fields of a scan count from: file offsets of its start (hex) or the line
+// numbers there (text).
+struct ScanBases {
+  int64_t one;
+  int64_t two;
+};
 
-// The largest read, as the setting asks for it.
-int64_t SearchChunkCap() {
-  return ChunkCap(SearchChunkBytes, SearchChunkLimit);
+// The text position fields while a scan runs.
+void ShowTextScan(void* context, const ScanPlace& at) {
+  const auto& base = *static_cast<const ScanBases*>(context);
+  ShowProgress(Comparison.WindowOne, base.one + at.line, Comparison.WindowOne.cursorColumn);
+  ShowProgress(Comparison.WindowTwo, base.two + at.line, Comparison.WindowTwo.cursorColumn);
 }
 
-// Reads `count` bytes of each file at its offset into the chunk buffers; returns how many both
-// delivered (fewer only where a file ended early).
-int64_t ReadPair(const FileWindow& w1, int64_t at1, const FileWindow& w2, int64_t at2,
-                 int64_t count) {
-  const int64_t n1 = ReadFileAt(w1.fd, at1, ChunkOne, count);
-  if (n1 < 0) EndOnReadError(w1);
-  const int64_t n2 = ReadFileAt(w2.fd, at2, ChunkTwo, count);
-  if (n2 < 0) EndOnReadError(w2);
-  return std::min(n1, n2);
+// The hex position fields while a scan runs.
+void ShowHexScan(void* context, const ScanPlace& at) {
+  const auto& base = *static_cast<const ScanBases*>(context);
+  ShowProgress(Comparison.WindowOne, (base.one + at.done) / Modes.HexWidth + 1,
+               Comparison.WindowOne.cursorColumn);
+  ShowProgress(Comparison.WindowTwo, (base.two + at.done) / Modes.HexWidth + 1,
+               Comparison.WindowTwo.cursorColumn);
 }
 
-// Where the position fields of a scan on the workers count from: file offsets of its start
-// (hex) or the line numbers there (text).
-int64_t ScanBase1 = 0;
-int64_t ScanBase2 = 0;
-
-// Ends the program when the workers could not read one of the files.
-void CheckScanRead(const ScanResult& result) {
-  if (result.failedFile != 0)
-    EndOnReadError(result.failedFile == 1 ? Comparison.WindowOne : Comparison.WindowTwo);
+// A comparison of both windows from file offsets from1 and from2 on.
+LongScan CompareScan(MismatchRun& state, int64_t from1, int64_t from2) {
+  LongScan scan;
+  scan.job.kind = ScanJob::Compare;
+  scan.one = &Comparison.WindowOne;
+  scan.two = &Comparison.WindowTwo;
+  scan.from1 = from1;
+  scan.from2 = from2;
+  scan.stopWanted = KeyWaiting;
+  scan.pace = &state.pace;
+  scan.knobs = state.knobs;
+  return scan;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,190 +143,45 @@ bool SettleTextWindow(FileWindow& w, bool& ended, bool& stop) {
   return true;
 }
 
-// The state of a walk over file 1's rows: the rows it has passed, counted from the pair the run
-// began on (the newest RingRows of them are kept; rows it records always have the file going on
-// behind them), and where the next row begins.
-constexpr int RingRows = 1024;
-struct RowWalk {
-  RowMark ring[RingRows];
-  int64_t count = 0;   // rows recorded
-  int64_t offset = 0;  // file 1 offset where the next walked row begins
-  int64_t line = 0;    // its line number
-};
-RowWalk Walk;
-// How many of the walked rows are held back for the step-by-step search to take over: enough
-// to see, for every fill the landing needs, where its last line ends (a fill ends within
-// AsciiDataRowLimit rows of its first, and a refill starts at most 233 rows before the landing).
-constexpr int64_t RowsHeldBack = 240;
-
-// Records the next walked row, beginning at file offset `offset`.
-void RecordRow(RowWalk& walk, int64_t offset, bool endsLine) {
-  walk.ring[walk.count % RingRows] = RowMark{offset, walk.line, endsLine};
-  ++walk.count;
-  if (endsLine) ++walk.line;
-}
-
-// Splits bytes[0, n) of file 1 (from offset `base`) into rows exactly as the fills do, from the
-// walk's position on, recording every row whose end and successor lie inside the bytes. The
-// line ends are found 64 bytes at a time; the buffer holds at least 63 bytes more than n.
-void WalkRows(RowWalk& walk, const uint8_t* bytes, int64_t base, int64_t n) {
-  int64_t s = walk.offset - base;  // where the next row begins
-  const auto finish = [&] { walk.offset = base + s; };
-  for (int64_t block = s & ~int64_t{63}; block < n; block += 64) {
-    uint64_t mask = LineEndBits(bytes + block);
-    while (mask != 0) {
-      const int64_t t = block + __builtin_ctzll(mask);
-      mask &= mask - 1;
-      if (t >= n) break;    // past the run: what follows s has no line end in the run
-      if (t < s) continue;  // the LF of a CR LF already passed
-      for (; t - s > LineWidth; s += LineWidth) RecordRow(walk, base + s, false);
-      int64_t next = t + 1;
-      if (bytes[t] == 13) {
-        if (t + 1 >= n) return finish();
-        if (bytes[t + 1] == 10) next = t + 2;
-      }
-      if (next >= n) return finish();
-      RecordRow(walk, base + s, true);
-      s = next;
-    }
-  }
-  // No line end from s on: rows of 80 while the byte after each is known to go on the line.
-  for (; s + LineWidth < n; s += LineWidth) RecordRow(walk, base + s, false);
-  finish();
-}
-
-// Rows walked again one by one before where the workers stopped: enough for every fill the
-// landing looks at (see RowsHeldBack), all of them still in the ring.
-constexpr int64_t RowsWalkedAgain = 640;
-static_assert(RowsWalkedAgain > 2 * RowsHeldBack && RowsWalkedAgain < RingRows);
-
-// The text position fields while the workers count lines.
-void ShowTextScan(const ScanResult& sofar) {
-  if (!ProgressDue()) return;
-  ShowProgress(Comparison.WindowOne, ScanBase1 + sofar.tally.lines,
-               Comparison.WindowOne.cursorColumn);
-  ShowProgress(Comparison.WindowTwo, ScanBase2 + sofar.tally.lines,
-               Comparison.WindowTwo.cursorColumn);
-}
-
-// Hands the rest of a text run, `left` bytes from the walk's position, to the workers, and puts
-// the walk back on a row start shortly before where they stopped (a difference, a key, the end
-// of what could be read). Returns the offset up to which the walk must go on whatever keys wait
-// (so that the ring holds the rows the landing needs), or -1 when no worker could start.
-int64_t TextRunOnWorkers(RowWalk& walk, int64_t left, int64_t offsetDelta, int64_t lineDelta) {
-  ScanRequest request;
-  request.job = ScanJob::Compare;
-  request.countText = true;
-  request.fd1 = Comparison.WindowOne.fd;
-  request.fd2 = Comparison.WindowTwo.fd;
-  request.from1 = walk.offset;
-  request.from2 = walk.offset + offsetDelta;
-  request.length = left;
-  request.keepRows = RowsWalkedAgain;
-  request.stopWanted = KeyWaiting;
-  request.progress = ShowTextScan;
-  ScanBase1 = walk.line;
-  ScanBase2 = walk.line + lineDelta;
-  const ScanResult result = RunScan(request);
-  if (!result.ran) return -1;
-  CheckScanRead(result);
-  const int64_t from = walk.offset;
-  walk.offset = from + result.restartOffset;
-  walk.line += result.restartLines;
-  walk.count += result.restartRows;
-  return from + (result.hit >= 0 ? result.hit : result.clean);
-}
-
 // A row that holds file text (not the end marker or a blank row after it).
 bool IsTextDataRow(const FileWindow& w, int64_t row) {
   return row >= w.firstRow && row <= w.lastRow && w.rowLine[row - w.firstRow] != 0;
 }
 
-// Runs over the rows both files hold alike from their current rows on; returns false when there
-// was not enough of them to gain anything.
-bool TextRun() {
+// Runs over the rows both files hold alike from their current rows on; returns the rows it
+// passed.
+int64_t TextRun(MismatchRun& state) {
   FileWindow& w1 = Comparison.WindowOne;
   FileWindow& w2 = Comparison.WindowTwo;
   const int64_t start1 = w1.currentRow;
   const int64_t start2 = w2.currentRow;
-  if (!IsTextDataRow(w1, start1) || !IsTextDataRow(w2, start2)) return false;
+  if (!IsTextDataRow(w1, start1) || !IsTextDataRow(w2, start2)) return 0;
   const int64_t offset1 = w1.rowOffset[start1 - w1.firstRow];
   const int64_t offset2 = w2.rowOffset[start2 - w2.firstRow];
-  const int64_t offsetDelta = offset2 - offset1;
-  const int64_t lineDelta = w2.rowLine[start2 - w2.firstRow] - w1.rowLine[start1 - w1.firstRow];
-
-  RowWalk& walk = Walk;
-  walk.offset = offset1;
-  walk.line = w1.rowLine[start1 - w1.firstRow];
+  const int64_t line1 = w1.rowLine[start1 - w1.firstRow];
+  const int64_t lineDelta = w2.rowLine[start2 - w2.firstRow] - line1;
+  RowWalk& walk = state.walk;
   walk.count = 0;
-  int64_t chunk = FirstChunk(SearchChunkCap());
-  bool workersTried = false;
-  int64_t mustReach = 0;  // the walk goes on at least to here, whatever keys wait
-  for (;;) {
-    const int64_t base = walk.offset;
-    const int64_t left = std::min(w1.fileSize - base, w2.fileSize - (base + offsetDelta));
-    if (!workersTried && WorkersWanted(base - offset1, left)) {
-      workersTried = true;
-      mustReach = TextRunOnWorkers(walk, left, offsetDelta, lineDelta);
-      if (mustReach >= 0) {
-        chunk = SearchChunkCap();
-        continue;
-      }
-    }
-    const int64_t count = std::min(chunk, left);
-    if (count <= 0) break;
-    const int64_t got = ReadPair(w1, base, w2, base + offsetDelta, count);
-    const int64_t same = CommonPrefix(ChunkOne, ChunkTwo, got);
-    WalkRows(walk, ChunkOne, base, same);
-    if (same < count || walk.offset == base || (base + count >= mustReach && KeyWaiting())) break;
-    if (ProgressDue()) {
-      ShowProgress(w1, walk.line, w1.cursorColumn);
-      ShowProgress(w2, walk.line + lineDelta, w2.cursorColumn);
-    }
-    chunk = NextChunk(chunk, SearchChunkCap());
-  }
-  const int64_t advance = walk.count - RowsHeldBack;
-  if (advance <= 0) return false;
-  // The walk went over file 1's rows; file 2's begin offsetDelta bytes and lineDelta lines on.
-  // (walk names the one walk of the program, so the rows need not capture it.)
-  const auto walkedRow = [](int64_t start, int64_t byOffset, int64_t byLines) {
-    return [start, byOffset, byLines](int64_t row) {
-      RowMark mark = walk.ring[(row - start) % RingRows];
-      mark.offset += byOffset;
-      mark.line += byLines;
-      return mark;
-    };
-  };
-  FastForwardText(w1, start1 + advance, walkedRow(start1, 0, 0));
-  FastForwardText(w2, start2 + advance, walkedRow(start2, offsetDelta, lineDelta));
-  return true;
+  walk.offset = offset1;
+  walk.line = line1;
+  LongScan scan = CompareScan(state, offset1, offset2);
+  scan.walk = &walk;
+  ScanBases bases{0, lineDelta};
+  scan.progress = ShowTextScan;
+  scan.progressContext = &bases;
+  RunLongScan(scan);
+  // The walk went over file 1's rows; file 2's begin as many bytes and lines further on.
+  LandText(w1, walk, start1, start1 + walk.count);
+  LandText(w2, walk, start2, start2 + walk.count, offset2 - offset1, lineDelta);
+  return walk.count;
 }
 
-// How often the step-by-step search tries a run again after one gained nothing.
-struct RunSchedule {
-  int64_t stepsLeft = 0;
-  int64_t backoff = 16;
-};
-constexpr int64_t LongestBackoff = 4096;
-
-// Whether the next step should try a run first.
-bool RunDue(RunSchedule& schedule) {
-  return schedule.stepsLeft-- <= 0;
-}
-
-// After a run: try again at once when it gained, else wait twice as many steps as last time.
-void RunTried(RunSchedule& schedule, bool gained) {
-  if (gained) {
-    schedule.backoff = 16;
-    schedule.stepsLeft = 0;
-  } else {
-    schedule.stepsLeft = schedule.backoff;
-    schedule.backoff = std::min(schedule.backoff * 2, LongestBackoff);
-  }
-}
+// A text run is tried again at once when it passed more rows than a landing leaves to the
+// step-by-step walk (240).
+constexpr int64_t TextRunWorthwhile = 241;
 
 // The search in the text view: pairs of rows.
-void TextSearch() {
+void TextSearch(MismatchRun& state) {
   FileWindow& w1 = Comparison.WindowOne;
   FileWindow& w2 = Comparison.WindowTwo;
   Comparison.MarkOffset = 0;
@@ -352,15 +202,15 @@ void TextSearch() {
   // A key that interrupts the skipping ends the search as a key between two pairs does.
   const bool interrupted = BlankRowsIgnored() && (!SkipBlankRows(w1) || !SkipBlankRows(w2));
   bool equal = interrupted || CurrentRowsEqual();
-  RunSchedule schedule;
+  ScanSchedule schedule{16, 4096, TextRunWorthwhile};
   while (equal && !stop && !KeyWaiting()) {
-    if (RunDue(schedule)) {
-      const bool gained = TextRun();
-      RunTried(schedule, gained);
-      if (gained) continue;
+    if (schedule.Due()) {
+      const int64_t passed = TextRun(state);
+      schedule.Tried(passed);
+      if (passed >= TextRunWorthwhile) continue;
     }
     if (!SettleTextWindow(w1, end1, stop) || !SettleTextWindow(w2, end2, stop)) break;
-    if (ProgressDue()) {
+    if (state.pace.Due()) {
       ShowWindowPosition(w1);
       ShowWindowPosition(w2);
     }
@@ -431,83 +281,24 @@ bool SettleHexWindow(FileWindow& w, int64_t& p) {
   }
 }
 
-// The hex position fields while the workers compare.
-void ShowHexScan(const ScanResult& sofar) {
-  if (!ProgressDue()) return;
-  ShowProgress(Comparison.WindowOne, (ScanBase1 + sofar.clean) / Modes.HexWidth + 1,
-               Comparison.WindowOne.cursorColumn);
-  ShowProgress(Comparison.WindowTwo, (ScanBase2 + sofar.clean) / Modes.HexWidth + 1,
-               Comparison.WindowTwo.cursorColumn);
-}
-
-// Hands the rest of a hex run to the workers: the bytes from file offsets at1 and at2 on, `left`
-// of them. Moves `done` (and `compared`, see HexRun) on by what they found alike; returns whether
-// the run ends there (a difference or a key), or goes on (on its own, also when no worker could
-// start, to see where a file that ended early ends).
-bool HexRunOnWorkers(int64_t at1, int64_t at2, int64_t left, int64_t& done, int64_t& compared) {
-  ScanRequest request;
-  request.job = ScanJob::Compare;
-  request.fd1 = Comparison.WindowOne.fd;
-  request.fd2 = Comparison.WindowTwo.fd;
-  request.from1 = at1;
-  request.from2 = at2;
-  request.length = left;
-  request.ignored = Modes.IgnoreChars ? &Modes.IgnoreSet : nullptr;
-  request.stopWanted = KeyWaiting;
-  request.progress = ShowHexScan;
-  ScanBase1 = at1;
-  ScanBase2 = at2;
-  const ScanResult result = RunScan(request);
-  if (!result.ran) return false;
-  CheckScanRead(result);
-  if (result.compared > 0) compared = done + result.compared;
-  done += result.hit >= 0 ? result.hit : result.clean;
-  return result.hit >= 0 || result.interrupted;
-}
-
-// Runs over the bytes both files hold alike from positions p1 and p2 on; returns false when it
-// gained nothing.
-bool HexRun(int64_t& p1, int64_t& p2) {
+// Runs over the bytes both files hold alike from positions p1 and p2 on; returns the bytes it
+// compared.
+int64_t HexRun(int64_t& p1, int64_t& p2, MismatchRun& state) {
   FileWindow& w1 = Comparison.WindowOne;
   FileWindow& w2 = Comparison.WindowTwo;
   const int64_t start1 = w1.firstRow * Modes.HexWidth + p1;
   const int64_t start2 = w2.firstRow * Modes.HexWidth + p2;
-  const int64_t available = std::min(w1.fileSize - start1, w2.fileSize - start2);
-  if (available <= 0) return false;
-  int64_t done = 0;
-  int64_t compared = 0;  // bytes up to and including the last one compared (not ignored)
-  int64_t chunk = FirstChunk(SearchChunkCap());
-  bool workersTried = false;
-  while (done < available) {
-    if (!workersTried && WorkersWanted(done, available - done)) {
-      workersTried = true;
-      if (HexRunOnWorkers(start1 + done, start2 + done, available - done, done, compared)) break;
-      continue;
-    }
-    const int64_t count = std::min(chunk, available - done);
-    const int64_t got = ReadPair(w1, start1 + done, w2, start2 + done, count);
-    const int64_t same = CommonPrefix(ChunkOne, ChunkTwo, got);
-    if (!Modes.IgnoreChars) {
-      compared = done + same;
-    } else {
-      for (int64_t k = same; k > 0; --k)
-        if (!InIgnoreSet(ChunkOne[k - 1])) {
-          compared = done + k;
-          break;
-        }
-    }
-    done += same;
-    if (same < count || KeyWaiting()) break;
-    if (ProgressDue()) {
-      ShowProgress(w1, (start1 + done) / Modes.HexWidth + 1, w1.cursorColumn);
-      ShowProgress(w2, (start2 + done) / Modes.HexWidth + 1, w2.cursorColumn);
-    }
-    chunk = NextChunk(chunk, SearchChunkCap());
-  }
-  if (compared <= 0) return false;
+  LongScan scan = CompareScan(state, start1, start2);
+  scan.job.ignoring = Modes.IgnoreChars;
+  scan.job.ignored = Modes.IgnoreSet;
+  ScanBases bases{start1, start2};
+  scan.progress = ShowHexScan;
+  scan.progressContext = &bases;
+  const int64_t compared = RunLongScan(scan).compared;
+  if (compared <= 0) return 0;
   p1 = FastForwardHex(w1, start1, start1 + compared - 1, start1 + compared);
   p2 = FastForwardHex(w2, start2, start2 + compared - 1, start2 + compared);
-  return true;
+  return compared;
 }
 
 // The cursor column a difference marks: the position's column, but never past the final data
@@ -531,7 +322,7 @@ void EndInPadding(FileWindow& w, int64_t p) {
 }
 
 // The search in the hex view: pairs of bytes.
-void HexSearch() {
+void HexSearch(MismatchRun& state) {
   FileWindow& w1 = Comparison.WindowOne;
   FileWindow& w2 = Comparison.WindowTwo;
   // A search that begins after a difference it found, or from a byte the cursor was moved to,
@@ -545,11 +336,11 @@ void HexSearch() {
     ++p2;
   }
   bool differ = false;
-  RunSchedule schedule;
+  ScanSchedule schedule{16, 4096, 1};
   for (;;) {
-    if (RunDue(schedule)) RunTried(schedule, HexRun(p1, p2));
+    if (schedule.Due()) schedule.Tried(HexRun(p1, p2, state));
     if (!SettleHexWindow(w1, p1) || !SettleHexWindow(w2, p2)) break;  // differ stays false
-    if (ProgressDue()) {
+    if (state.pace.Due()) {
       ShowWindowPosition(w1);
       ShowWindowPosition(w2);
     }
@@ -593,15 +384,17 @@ void HexSearch() {
 
 }  // namespace
 
-void NextMismatch() {
+void NextMismatch(const ScanKnobs& knobs) {
   if (Comparison.Zoomed || Comparison.SingleFile) {
     Beep();
     return;
   }
   RefreshFileSize(Comparison.WindowOne);
   RefreshFileSize(Comparison.WindowTwo);
+  MismatchRun state{};
+  state.knobs = knobs;
   if (Modes.AsciiMode)
-    TextSearch();
+    TextSearch(state);
   else
-    HexSearch();
+    HexSearch(state);
 }

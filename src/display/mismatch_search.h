@@ -1,11 +1,10 @@
 // The next-mismatch search of the two-pane view.
 #pragma once
 #include <cstdint>
+#include <string>
 
-// Largest read the search makes at once from each file while it runs over equal stretches
-// (at most SearchChunkLimit; smaller values only make it read more often).
-constexpr int64_t SearchChunkLimit = 256 * 1024;
-extern int64_t SearchChunkBytes;
+#include "windows/block_scan.h"
 
-// Moves both windows forward until their rows (bytes) differ, a file ends or a key waits.
-void NextMismatch();
+// Moves both windows forward until their rows (bytes) differ, a file ends or a key waits. The
+// knobs of its scans are the program's own unless a test or benchmark turns them.
+void NextMismatch(const ScanKnobs& knobs = ScanKnobs{});

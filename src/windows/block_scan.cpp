@@ -11,16 +11,9 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
-#include "base/settings.h"
 #include "platform/files.h"
 #include "platform/worker_signals.h"
-
-int64_t ScanBlockBytes = ScanBlockDefault;
-int ScanWorkers = 0;
 
 namespace {
 
@@ -34,28 +27,13 @@ constexpr auto StopTestInterval = std::chrono::milliseconds(1);
 constexpr auto ProgressInterval = std::chrono::milliseconds(30);
 constexpr int64_t NoBlock = std::numeric_limits<int64_t>::max();
 
-constexpr uint8_t Cr = 13;
-constexpr uint8_t Lf = 10;
-
-int64_t BlockBytes() {
-  return std::max(ScanBlockBytes, ScanBlockMinimum);
-}
-
 // Worker threads for a scan of `blocks` blocks.
-int WorkerCount(int64_t blocks) {
-  int cores = ScanWorkers > 0 ? ScanWorkers : static_cast<int>(std::thread::hardware_concurrency());
+int WorkerCount(int64_t blocks, const ScanKnobs& knobs) {
+  int cores =
+      knobs.workers > 0 ? knobs.workers : static_cast<int>(std::thread::hardware_concurrency());
   cores = std::clamp(cores, 1, ScanWorkersLimit);
   return static_cast<int>(std::min<int64_t>(cores, blocks));
 }
-
-// The line ends counted inside one block, to be joined with what comes before it.
-struct BlockTally {
-  int64_t firstEnd = -1;  // index of the block's first line end, -1 when it has none
-  int64_t lineEnds = 0;
-  int64_t innerRows = 0;  // rows of the lines after the first line end, up to the last
-  int64_t tailStart = 0;  // index where the line after the last line end begins (may be past
-                          // the block when its LF opens the next block)
-};
 
 // What a worker found in one block.
 struct BlockOutcome {
@@ -64,32 +42,8 @@ struct BlockOutcome {
   bool cut = false;    // a file delivered fewer bytes than the block holds
   int failedFile = 0;
   int64_t compared = 0;  // index after the last byte not ignored before the hit or the block's end
-  BlockTally tally;
+  LineTally tally;
 };
-
-// Counts the line ends of bytes[0, n), which begin at index `base` of their block. bytes[-1] is
-// the byte before them and bytes[n] the one after (each when `before` / `after` say it exists).
-// `lineStart` is where the current line began, as a block index.
-void TallyBytes(const uint8_t* bytes, int64_t n, int64_t base, bool before, bool after,
-                BlockTally& tally, int64_t& lineStart) {
-  for (int64_t group = 0; group < n; group += 64) {
-    uint64_t mask = LineEndBits(bytes + group);
-    if (n - group < 64) mask &= (uint64_t{1} << (n - group)) - 1;
-    while (mask != 0) {
-      const int64_t i = group + __builtin_ctzll(mask);
-      mask &= mask - 1;
-      if (bytes[i] == Lf && (i > 0 || before) && bytes[i - 1] == Cr) continue;
-      const int64_t at = base + i;
-      if (tally.firstEnd < 0)
-        tally.firstEnd = at;
-      else
-        tally.innerRows += RowsOfLine(at - lineStart);
-      ++tally.lineEnds;
-      const bool crLf = bytes[i] == Cr && (i + 1 < n || after) && bytes[i + 1] == Lf;
-      lineStart = at + (crLf ? 2 : 1);
-    }
-  }
-}
 
 // What the workers and the calling thread share during one scan.
 struct Scan {
@@ -163,7 +117,7 @@ BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
     }
     if (same < got) outcome.hit = done + same;
     if (same < want && outcome.hit < 0) outcome.cut = true;
-    if (scan.request->ignored != nullptr) {
+    if (request.ignoring) {
       for (int64_t k = same; k > 0; --k)
         if (!scan.ignoredByte[bytes1[k - 1]]) {
           outcome.compared = done + k;
@@ -173,7 +127,7 @@ BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
       outcome.compared = done + same;
     }
     if (outcome.hit >= 0 || outcome.cut) break;
-    if (text) TallyBytes(bytes1, got, done, lead > 0, held1 > want, outcome.tally, lineStart);
+    if (text) TallyLines(bytes1, got, done, lead > 0, held1 > want, outcome.tally, lineStart);
   }
   outcome.tally.tailStart = lineStart;
   return outcome;
@@ -218,7 +172,7 @@ void Worker(Scan& scan) {
 }
 
 // Joins a block's counts to the counts of everything before it.
-void AddTally(TextTally& tally, const BlockTally& block, int64_t blockLength) {
+void AddTally(TextTally& tally, const LineTally& block, int64_t blockLength) {
   if (block.firstEnd < 0) {
     tally.column += blockLength;
     return;
@@ -267,24 +221,6 @@ bool TakeOutcome(const Scan& scan, const BlockOutcome& outcome, ScanResult& resu
 
 }  // namespace
 
-uint64_t LineEndBits(const uint8_t* p) {
-  uint64_t mask = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(Cr);
-  const __m128i lf = _mm_set1_epi8(Lf);
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const auto bits = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-    mask |= static_cast<uint64_t>(bits) << (16 * k);
-  }
-#else
-  for (int k = 0; k < 64; ++k)
-    if (p[k] == Cr || p[k] == Lf) mask |= uint64_t{1} << k;
-#endif
-  return mask;
-}
-
 int64_t CommonPrefix(const uint8_t* a, const uint8_t* b, int64_t n) {
   if (std::memcmp(a, b, static_cast<size_t>(n)) == 0) return n;
   constexpr int64_t Stride = 1024;
@@ -294,42 +230,26 @@ int64_t CommonPrefix(const uint8_t* a, const uint8_t* b, int64_t n) {
   return i;
 }
 
-int64_t ChunkCap(int64_t bytes, int64_t limit) {
-  return std::clamp(bytes, ChunkMinimum, limit);
+int64_t BlockBytesOf(const ScanKnobs& knobs) {
+  return std::max(knobs.blockBytes, ScanBlockMinimum);
 }
 
-int64_t FirstChunk(int64_t cap) {
-  return std::min(FirstChunkBytes, cap);
-}
-
-int64_t NextChunk(int64_t chunk, int64_t cap) {
-  return std::min(chunk * 4, cap);
-}
-
-bool WorkersWanted(int64_t done, int64_t left) {
-  return done >= BlockBytes() && ScanWorthwhile(left);
-}
-
-int64_t RowsOfLine(int64_t length) {
-  return length <= LineWidth ? 1 : (length + LineWidth - 1) / LineWidth;
-}
-
-bool ScanWorthwhile(int64_t length) {
+bool ScanWorthwhile(int64_t length, const ScanKnobs& knobs) {
   constexpr int64_t FewBlocks = 4;
-  return length >= FewBlocks * BlockBytes();
+  return length >= FewBlocks * BlockBytesOf(knobs);
 }
 
 ScanResult RunScan(const ScanRequest& request) {
   Scan scan;
   scan.request = &request;
-  scan.blockBytes = BlockBytes();
+  scan.blockBytes = BlockBytesOf(request.knobs);
   scan.blocks = (std::max<int64_t>(request.length, 0) + scan.blockBytes - 1) / scan.blockBytes;
-  const int workers = WorkerCount(std::max<int64_t>(scan.blocks, 1));
+  const int workers = WorkerCount(std::max<int64_t>(scan.blocks, 1), request.knobs);
   scan.ahead = AheadPerWorker * workers;
   scan.ring.resize(static_cast<size_t>(scan.ahead));
-  if (request.ignored != nullptr)
+  if (request.ignoring)
     for (int c = 0; c < 256; ++c)
-      scan.ignoredByte[c] = request.ignored->test(static_cast<size_t>(c));
+      scan.ignoredByte[c] = request.ignored.test(static_cast<size_t>(c));
 
   ScanResult result;
   result.tally.column = request.column;
@@ -374,7 +294,7 @@ ScanResult RunScan(const ScanRequest& request) {
     }
     if (request.progress != nullptr && Clock::now() >= nextProgress) {
       nextProgress = Clock::now() + ProgressInterval;
-      request.progress(result);
+      request.progress(request.progressContext, result);
     }
   }
   {
@@ -390,6 +310,6 @@ ScanResult RunScan(const ScanRequest& request) {
     result.restartRows = restart.rows;
     result.restartLines = restart.lines;
   }
-  if (request.ignored == nullptr) result.compared = result.hit >= 0 ? result.hit : result.clean;
+  if (!request.ignoring) result.compared = result.hit >= 0 ? result.hit : result.clean;
   return result;
 }

@@ -1,24 +1,34 @@
 // Parallel scanning of long stretches of one or two files: the stretch is cut into blocks that a
 // few worker threads read (each into buffers of its own) and examine, and the calling thread takes
-// their results in file order while it keeps watching for a key and showing progress.
+// their results in file order while it keeps watching for a key and showing progress. The workers
+// read only the request (copied before they start) and their own buffers, nothing global.
 #pragma once
 #include <cstdint>
 
 #include "base/char_set.h"
+#include "windows/text_rows.h"
 
-// Bytes of one block (settable so that tests can put differences and line ends on block edges);
-// never less than ScanBlockMinimum.
 constexpr int64_t ScanBlockDefault = int64_t{1} << 20;
 constexpr int64_t ScanBlockMinimum = 256;
-extern int64_t ScanBlockBytes;
-
-// Most worker threads of one scan; ScanWorkers below 1 means as many as the machine has cores.
 constexpr int ScanWorkersLimit = 8;
-extern int ScanWorkers;
+// The largest read a scan makes at once on the calling thread (smaller values only make it read
+// more often).
+constexpr int64_t ScanChunkLimit = 256 * 1024;
+
+// The settings of a scan that tests and benchmarks turn (to put differences and line ends on
+// block edges, or to compare worker counts); the defaults are the program's own.
+struct ScanKnobs {
+  int64_t blockBytes = ScanBlockDefault;  // bytes of one block, never less than ScanBlockMinimum
+  int workers = 0;  // most worker threads, at most ScanWorkersLimit; below 1: one per core
+  int64_t chunkBytes = ScanChunkLimit;  // largest read on the calling thread (256..ScanChunkLimit)
+};
+
+// The block size the knobs ask for.
+int64_t BlockBytesOf(const ScanKnobs& knobs);
 
 // Whether a stretch of `length` bytes is long enough for the workers (a few blocks at least);
 // shorter ones are better scanned on the calling thread alone.
-bool ScanWorthwhile(int64_t length);
+bool ScanWorthwhile(int64_t length, const ScanKnobs& knobs);
 
 // What the workers look for in each block.
 enum class ScanJob {
@@ -41,6 +51,8 @@ using ScanMatcher = int64_t (*)(const uint8_t* bytes, int64_t limit, int64_t n,
                                 const void* context);
 
 struct ScanResult;
+// Shows how far a scan has come; `context` is the request's progressContext.
+using ScanProgress = void (*)(void* context, const ScanResult& sofar);
 
 // One scan: the stretch [from1, from1 + length) of file 1 (and the same length from from2 of
 // file 2 for a comparison).
@@ -51,16 +63,19 @@ struct ScanRequest {
   int64_t from1 = 0;
   int64_t from2 = 0;
   int64_t length = 0;
-  const CharSet* ignored = nullptr;  // bytes that do not count as compared (see `compared`)
-  bool countText = false;            // count the lines and rows of file 1 on the way
-  int64_t column = 0;    // countText: characters of the line going on at from1 (a row start at
-                         // from1 - column + a multiple of LineWidth); the byte before is no CR
-  int64_t keepRows = 0;  // countText: row starts the restart point lies at least before the stop
-  ScanMatcher matcher = nullptr;   // Find
-  const void* context = nullptr;   // Find: handed to the matcher
-  int64_t overlap = 0;             // Find: bytes past a block the matcher may need to see
-  bool (*stopWanted)() = nullptr;  // asked about every millisecond
-  void (*progress)(const ScanResult& sofar) = nullptr;  // about every 30 ms
+  bool ignoring = false;  // the bytes of `ignored` do not count as compared (see `compared`)
+  CharSet ignored;
+  bool countText = false;  // count the lines and rows of file 1 on the way
+  int64_t column = 0;      // countText: characters of the line going on at from1 (a row start at
+                           // from1 - column + a multiple of LineWidth); the byte before is no CR
+  int64_t keepRows = 0;    // countText: row starts the restart point lies at least before the stop
+  ScanMatcher matcher = nullptr;  // Find; called on the worker threads
+  const void* context = nullptr;  // Find: handed to the matcher (read-only while the scan runs)
+  int64_t overlap = 0;            // Find: bytes past a block the matcher may need to see
+  ScanKnobs knobs;
+  bool (*stopWanted)() = nullptr;   // asked about every millisecond, on the calling thread
+  ScanProgress progress = nullptr;  // about every 30 ms, on the calling thread
+  void* progressContext = nullptr;  // handed to `progress`
 };
 
 // What a scan found. Offsets count from the start of the stretch.
@@ -86,24 +101,5 @@ struct ScanResult {
 // the stretch, was stopped, or a read failed.
 ScanResult RunScan(const ScanRequest& request);
 
-// Rows a line of `length` characters makes.
-int64_t RowsOfLine(int64_t length);
-
-// The CR and LF bits of the 64 bytes at p, one bit per byte.
-uint64_t LineEndBits(const uint8_t* p);
-
 // The length of the common beginning of a and b (n bytes each).
 int64_t CommonPrefix(const uint8_t* a, const uint8_t* b, int64_t n);
-
-// The reads a search makes on the calling thread before a run goes to the workers: small at first
-// (a run is often short), then four times larger each time up to the cap, the settable largest
-// read `bytes` kept between ChunkMinimum and the buffers' size `limit`.
-constexpr int64_t ChunkMinimum = 256;
-constexpr int64_t FirstChunkBytes = 4096;
-int64_t ChunkCap(int64_t bytes, int64_t limit);
-int64_t FirstChunk(int64_t cap);
-int64_t NextChunk(int64_t chunk, int64_t cap);
-
-// Whether a run read for `done` bytes with `left` still ahead goes to the workers: once it has
-// lasted a block (most runs end sooner) and enough is left for several.
-bool WorkersWanted(int64_t done, int64_t left);

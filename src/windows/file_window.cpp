@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "base/geometry.h"
 #include "base/settings.h"
@@ -12,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "ui/message.h"
+#include "windows/text_rows.h"
 
 namespace {
 
@@ -25,7 +23,7 @@ struct ModeShape {
   int shiftRows;    // S: rows dropped per refill
   int blankLimit;   // last buffer row blanked after the end marker
 };
-constexpr ModeShape AsciiShape{300, 150, AsciiBlankLimit};
+constexpr ModeShape AsciiShape{AsciiInitialRows, AsciiShiftRows, AsciiBlankLimit};
 constexpr ModeShape Hex24Shape{1045, 522, 1044};
 constexpr ModeShape Hex80Shape{312, 156, 312};
 
@@ -47,13 +45,6 @@ constexpr char Hex80EndMarker[] =
     "                            >>>   End Of File   <<<                             ";
 static_assert(sizeof AsciiEndMarker - 1 == 51 && sizeof Hex24EndMarker - 1 == 24 &&
               sizeof Hex80EndMarker - 1 == 80);
-
-constexpr int RowBytesNeeded = LineWidth + 2;  // a row's characters and a CR LF after them
-
-// CR and LF each end a text line (CR LF together end one).
-bool IsLineEnd(uint8_t c) {
-  return c == 13 || c == 10;
-}
 
 // Ends the program after a failure on a compared file, with the box and, once the terminal is
 // restored, the same lines on standard error. The exit status says that it failed.
@@ -115,23 +106,14 @@ const uint8_t* TextBytesAt(FileWindow& w, int64_t offset, int64_t& available) {
 bool ReadTextRow(FileWindow& w, int index) {
   int64_t available = 0;
   const uint8_t* bytes = TextBytesAt(w, w.readOffset, available);
-  const int64_t limit = std::min<int64_t>(LineWidth, available);
-  const int64_t length = FindLineEnd(bytes, limit);
-
+  const TextRow split = SplitRow(bytes, available);
   uint8_t* row = w.rowBuffer + index * AsciiStride;
-  row[0] = static_cast<uint8_t>(length);
-  std::memcpy(row + 1, bytes, static_cast<size_t>(length));
+  row[0] = static_cast<uint8_t>(split.length);
+  std::memcpy(row + 1, bytes, static_cast<size_t>(split.length));
   w.rowLine[index] = w.nextLineNumber;
   w.rowOffset[index] = w.readOffset;
-  w.readOffset += length;
-
-  if (length < available && IsLineEnd(bytes[length])) {
-    const bool crLf = bytes[length] == 13 && length + 1 < available && bytes[length + 1] == 10;
-    w.readOffset += crLf ? 2 : 1;
-    return true;
-  }
-  // 80 characters with more of the line behind them, unless the file ends right here.
-  return length == available;
+  w.readOffset += split.next;
+  return split.endsLine;
 }
 
 // Whether the text has nothing at `offset`: the read there (through the read buffer) finds no byte.
@@ -306,24 +288,15 @@ void CloseWindow(FileWindow& w) {
   w.fd = -1;
 }
 
-int64_t FindLineEnd(const uint8_t* bytes, int64_t n) {
-  int64_t i = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(13);
-  const __m128i lf = _mm_set1_epi8(10);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-    if (mask != 0) return i + __builtin_ctz(static_cast<unsigned>(mask));
-  }
-#endif
-  for (; i < n; ++i)
-    if (IsLineEnd(bytes[i])) return i;
-  return n;
-}
-
 void RefreshFileSize(FileWindow& w) {
   if (!w.endFound) w.fileSize = std::max(w.fileSize, FileSizeOf(w.fd));
+}
+
+int64_t ReadAhead(FileWindow& w, int64_t offset, uint8_t* buffer, int64_t count) {
+  const int64_t n = ReadFileAt(w.fd, offset, buffer, count);
+  if (n < 0) EndOnFileError(w, "reading");
+  NoteRead(w, offset, n, count);
+  return n;
 }
 
 void EndOnReadError(const FileWindow& w) {

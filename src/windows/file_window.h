@@ -11,6 +11,8 @@ constexpr int AsciiStride = 81;        // one text row: a length byte and 80 cha
 constexpr int RowLineSlots = 1048;     // entries of rowLine
 constexpr int ReadCacheBytes = 65536;  // bytes of each window's text read buffer
 constexpr int AsciiRowsThatFit = 310;  // text rows in rowBuffer
+constexpr int AsciiInitialRows = 300;  // text: rows of the initial fill
+constexpr int AsciiShiftRows = 150;    // text: ShiftRows
 constexpr int AsciiBlankLimit = 299;   // text: last buffer row blanked after the end marker
 constexpr int HexEndGuard = 25104;     // hex: no search position reaches this buffer byte
 
@@ -102,12 +104,14 @@ void ShiftThreshold(FileWindow& w);
 // Closes the window's file (errors ignored).
 void CloseWindow(FileWindow& w);
 
-// Index of the first CR or LF in bytes[0, n), or n.
-int64_t FindLineEnd(const uint8_t* bytes, int64_t n);
-
 // Before a search reads ahead of the window: a file that has grown since its size was last seen is
 // searched to its new size (the size is a hint until a read finds the end).
 void RefreshFileSize(FileWindow& w);
+
+// Reads up to `count` bytes of the window's file at `offset`, ahead of what the window holds, and
+// notes what the read tells of the file's size as the fills do (one that comes back short has
+// found the end). Ends the program when the read fails.
+int64_t ReadAhead(FileWindow& w, int64_t offset, uint8_t* buffer, int64_t count);
 
 // Ends the program after a failed read of the window's file, with a box and, once the terminal
 // is restored, the same lines on standard error.

@@ -95,8 +95,6 @@ class BlockScanTest : public ::testing::Test {
   }
   void TearDown() override {
     for (int fd : fds) CloseFile(fd);
-    ScanBlockBytes = ScanBlockDefault;
-    ScanWorkers = 0;
     const std::string command = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
@@ -117,15 +115,17 @@ class BlockScanTest : public ::testing::Test {
     request.fd1 = Open("a" + std::to_string(fds.size()), a);
     request.fd2 = Open("b" + std::to_string(fds.size()), b);
     request.length = static_cast<int64_t>(std::min(a.size(), b.size()));
+    request.knobs = knobs;
     return request;
   }
 
   std::string dir;
   std::vector<int> fds;
+  ScanKnobs knobs;  // of the requests made from here on
 };
 
 TEST_F(BlockScanTest, FindsTheFirstDifferenceWhereverBlocksEnd) {
-  ScanBlockBytes = 256;
+  knobs.blockBytes = 256;
   struct Case {
     int64_t size;
     std::vector<int64_t> changed;  // bytes of the second file changed
@@ -144,8 +144,8 @@ TEST_F(BlockScanTest, FindsTheFirstDifferenceWhereverBlocksEnd) {
       {5000, {1000}, 100, 4},        // the stretch starts inside the files
   };
   for (const Case& c : cases) {
-    if (c.size == 300000) ScanBlockBytes = 200000;
-    ScanWorkers = c.workers;
+    if (c.size == 300000) knobs.blockBytes = 200000;
+    knobs.workers = c.workers;
     std::string a(static_cast<size_t>(c.size), 'x');
     for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char>('a' + i * 7 % 26);
     std::string b = a;
@@ -160,15 +160,15 @@ TEST_F(BlockScanTest, FindsTheFirstDifferenceWhereverBlocksEnd) {
     EXPECT_EQ(result.hit, first < 0 ? -1 : first - c.from) << where;
     EXPECT_EQ(result.compared, first < 0 ? request.length : first - c.from) << where;
     const int64_t clean =
-        first < 0 ? request.length : (first - c.from) / ScanBlockBytes * ScanBlockBytes;
+        first < 0 ? request.length : (first - c.from) / knobs.blockBytes * knobs.blockBytes;
     EXPECT_EQ(result.clean, clean) << where;
     EXPECT_FALSE(result.interrupted || result.cut) << where;
-    ScanBlockBytes = 256;
+    knobs.blockBytes = 256;
   }
 }
 
 TEST_F(BlockScanTest, IgnoredBytesAreNotCountedAsCompared) {
-  ScanBlockBytes = 256;
+  knobs.blockBytes = 256;
   CharSet ignored;
   ignored.set(' ');
   struct Case {
@@ -186,7 +186,8 @@ TEST_F(BlockScanTest, IgnoredBytesAreNotCountedAsCompared) {
     std::string b = c.a;
     if (c.differAt >= 0) b[static_cast<size_t>(c.differAt)] = '#';
     ScanRequest request = Compare(c.a, b);
-    request.ignored = &ignored;
+    request.ignoring = true;
+    request.ignored = ignored;
     const ScanResult result = RunScan(request);
     EXPECT_EQ(result.hit, c.differAt);
     EXPECT_EQ(result.compared, c.compared) << c.differAt;
@@ -202,8 +203,8 @@ std::string Lines(const std::vector<std::pair<int, const char*>>& lines) {
 }
 
 TEST_F(BlockScanTest, CountsLinesAndRowsAcrossBlockEdges) {
-  ScanBlockBytes = 256;
-  ScanWorkers = 4;
+  knobs.blockBytes = 256;
+  knobs.workers = 4;
   const std::string cases[] = {
       // A CR LF whose CR ends a block and whose LF begins the next.
       Lines({{255, "\r\n"}, {10, "\n"}}) + std::string(3000, 'z'),
@@ -253,8 +254,8 @@ TEST_F(BlockScanTest, CountsLinesAndRowsAcrossBlockEdges) {
 TEST_F(BlockScanTest, RestartPointLiesFarEnoughBeforeTheDifferenceOrHit) {
   std::mt19937_64 random(7);
   for (int round = 0; round < 60; ++round) {
-    ScanBlockBytes = 256 + static_cast<int64_t>(random() % 700);
-    ScanWorkers = 1 + static_cast<int>(random() % 8);
+    knobs.blockBytes = 256 + static_cast<int64_t>(random() % 700);
+    knobs.workers = 1 + static_cast<int>(random() % 8);
     std::string text;
     while (text.size() < 40000) {
       const int kind = static_cast<int>(random() % 10);
@@ -275,6 +276,7 @@ TEST_F(BlockScanTest, RestartPointLiesFarEnoughBeforeTheDifferenceOrHit) {
     ScanRequest request;
     if (find) {
       request.job = ScanJob::Find;
+      request.knobs = knobs;
       request.fd1 = Open("f" + std::to_string(fds.size()), other);
       request.matcher = FindNeedle;
       request.context = &needle;
@@ -290,7 +292,7 @@ TEST_F(BlockScanTest, RestartPointLiesFarEnoughBeforeTheDifferenceOrHit) {
     const std::string where = "round " + std::to_string(round);
     ASSERT_EQ(result.hit, static_cast<int64_t>(at) - from) << where;
     EXPECT_LE(result.clean, result.hit) << where;
-    EXPECT_GT(result.clean, result.hit - ScanBlockBytes) << where;
+    EXPECT_GT(result.clean, result.hit - knobs.blockBytes) << where;
     const TextTally model = ModelTally(lines, from + result.clean);
     EXPECT_EQ(result.tally.rows, model.rows - before.rows) << where;
     EXPECT_EQ(result.tally.lines, model.lines - before.lines) << where;
@@ -308,7 +310,7 @@ TEST_F(BlockScanTest, RestartPointLiesFarEnoughBeforeTheDifferenceOrHit) {
 }
 
 TEST_F(BlockScanTest, FindsTheFirstHitAcrossBlockEdges) {
-  ScanBlockBytes = 256;
+  knobs.blockBytes = 256;
   const std::string needle = "needle";
   struct Case {
     std::vector<int64_t> at;
@@ -326,6 +328,7 @@ TEST_F(BlockScanTest, FindsTheFirstHitAcrossBlockEdges) {
     for (int64_t at : c.at) data.replace(static_cast<size_t>(at), needle.size(), needle);
     ScanRequest request;
     request.job = ScanJob::Find;
+    request.knobs = knobs;
     request.fd1 = Open("f" + std::to_string(fds.size()), data);
     request.length = static_cast<int64_t>(data.size());
     request.matcher = FindNeedle;
@@ -337,7 +340,7 @@ TEST_F(BlockScanTest, FindsTheFirstHitAcrossBlockEdges) {
 }
 
 TEST_F(BlockScanTest, StopsSoonAfterItIsAskedTo) {
-  ScanBlockBytes = 4096;
+  knobs.blockBytes = 4096;
   const std::string data(8 << 20, 'k');
   for (int calls : {0, 3}) {
     ScanRequest request = Compare(data, data, true);
@@ -350,7 +353,7 @@ TEST_F(BlockScanTest, StopsSoonAfterItIsAskedTo) {
     EXPECT_TRUE(result.interrupted);
     EXPECT_EQ(StopCalls, calls + 1);
     EXPECT_LT(result.clean, request.length);
-    EXPECT_EQ(result.clean % ScanBlockBytes, 0);
+    EXPECT_EQ(result.clean % knobs.blockBytes, 0);
     EXPECT_EQ(result.tally.column, result.clean);
     // Generous for a loaded machine; without stopping, the scan takes far longer.
     EXPECT_LT(spent, std::chrono::milliseconds(500));
@@ -358,7 +361,7 @@ TEST_F(BlockScanTest, StopsSoonAfterItIsAskedTo) {
 }
 
 TEST_F(BlockScanTest, AFileThatEndsEarlyEndsTheScan) {
-  ScanBlockBytes = 256;
+  knobs.blockBytes = 256;
   const std::string a(4000, 'a');
   ScanRequest request = Compare(a, a.substr(0, 1000));
   request.length = 4000;  // as if file 2 had shrunk since it was opened

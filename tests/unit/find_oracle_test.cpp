@@ -13,6 +13,7 @@
 
 #include "base/settings.h"
 #include "commands/find_command.h"
+#include "commands/loop_state.h"
 #include "commands/search_file.h"
 #include "commands/search_memory.h"
 #include "display/screen_layout.h"
@@ -262,14 +263,13 @@ class FindOracleTest : public OracleTest {
     OracleTest::SetUp();
     HeadlessScript.clear();
     AttachStorage(Model, ModelStorage);
-    Search = {};
     Search.LastFileChoice = '1';
   }
   void TearDown() override {
     CloseWindow(Comparison.WindowOne);
     CloseWindow(Model);
-    FindChunkBytes = FindChunkLimit;
-    Search = {};
+    Comparison.Found1 = false;
+    Search.LastFileChoice = 0;
     OracleTest::TearDown();
   }
 
@@ -278,8 +278,9 @@ class FindOracleTest : public OracleTest {
     Random random(seed);
     const int view = RandomView(random);
     RandomIgnoreSet(random);
-    FindChunkBytes = RandomChunkBytes(random, FindChunkLimit);
-    RandomScanBlocks(seed);
+    ScanKnobs knobs;
+    knobs.chunkBytes = RandomChunkBytes(random);
+    RandomScanBlocks(seed, knobs);
     size_t size = Chance(random, 50) ? Pick(random, 3000) : Pick(random, 60000);
     if (Chance(random, 10)) size = 60000 + Pick(random, 400000);
     std::string data = Chance(random, 70) ? TextData(random, size) : BinaryData(random, size);
@@ -316,7 +317,7 @@ class FindOracleTest : public OracleTest {
         HeadlessScript.push_back(step);
       }
       const int markBefore = Comparison.MarkOffset;
-      SearchFile(pattern, ignoreCase, Comparison.WindowOne, 1, Comparison.Found1);
+      SearchFile(pattern, ignoreCase, Comparison.WindowOne, 1, Comparison.Found1, knobs);
       HeadlessScript.clear();
       const std::string message = SearchEndMessage();
       const int mark = Comparison.MarkOffset;
@@ -361,7 +362,7 @@ struct DirectedCase {
   const char* what;
   std::string data;
   int64_t chunkBytes;  // reads ahead of the walk
-  int workers;         // 0: no worker threads
+  int workers;         // 0: one per core
   int64_t fromRow;
   const char* pattern;
 };
@@ -373,14 +374,15 @@ TEST_F(FindOracleTest, DirectedCasesStopWhereTheModelStops) {
   const DirectedCase cases[] = {
       {"one long line, short reads", oneLine, 256, 0, 140, "zz"},
       {"one long line, short reads, workers", oneLine, 256, 2, 140, "zz"},
-      {"one long line, long reads", oneLine, FindChunkLimit, 0, 140, "zz"},
+      {"one long line, long reads", oneLine, ScanChunkLimit, 0, 140, "zz"},
   };
   Modes.AsciiMode = true;
   Comparison.ShiftRows = ShiftRowsForMode();
-  ScanBlockBytes = ScanBlockMinimum;
   for (const DirectedCase& c : cases) {
-    FindChunkBytes = c.chunkBytes;
-    ScanWorkers = c.workers;
+    ScanKnobs knobs;
+    knobs.blockBytes = ScanBlockMinimum;
+    knobs.chunkBytes = c.chunkBytes;
+    knobs.workers = c.workers;
     std::ofstream(dir + "file", std::ios::binary) << c.data;
     OpenWindow(Comparison.WindowOne, dir + "file", 1);
     OpenWindow(Model, dir + "file", 1);
@@ -392,7 +394,7 @@ TEST_F(FindOracleTest, DirectedCasesStopWhereTheModelStops) {
     }
     Comparison.Found1 = false;
     bool modelFound = false;
-    SearchFile(c.pattern, false, Comparison.WindowOne, 1, Comparison.Found1);
+    SearchFile(c.pattern, false, Comparison.WindowOne, 1, Comparison.Found1, knobs);
     ModelTextSearch(c.pattern, false, Model, modelFound);
     EXPECT_EQ(Comparison.Found1, modelFound) << c.what;
     EXPECT_TRUE(SameWindow(Comparison.WindowOne, Model)) << c.what;

@@ -373,7 +373,6 @@ class MismatchOracleTest : public OracleTest {
   void TearDown() override {
     for (FileWindow* w : {&Comparison.WindowOne, &Comparison.WindowTwo, &ModelOne, &ModelTwo})
       CloseWindow(*w);
-    SearchChunkBytes = SearchChunkLimit;
     OracleTest::TearDown();
   }
 
@@ -392,8 +391,9 @@ class MismatchOracleTest : public OracleTest {
     Random random(seed);
     const int view = RandomView(random);
     RandomIgnoreSet(random);
-    SearchChunkBytes = RandomChunkBytes(random, SearchChunkLimit);
-    RandomScanBlocks(seed);
+    ScanKnobs knobs;
+    knobs.chunkBytes = RandomChunkBytes(random);
+    RandomScanBlocks(seed, knobs);
     size_t size = Chance(random, 60) ? Pick(random, 3000) : BoundarySize(random);
     if (Chance(random, 10)) size = 20000 + Pick(random, 120000);
     std::string a = Chance(random, 75) ? TextData(random, size) : BinaryData(random, size);
@@ -413,7 +413,7 @@ class MismatchOracleTest : public OracleTest {
       if (Chance(random, 20)) MoveAlone(random, Comparison.WindowTwo, ModelTwo);
       const int markBefore = Comparison.MarkOffset;
       HeadlessBoxes.clear();
-      NextMismatch();
+      NextMismatch(knobs);
       const std::string message = HeadlessBoxes.empty() ? "" : HeadlessBoxes.back();
       const int mark = Comparison.MarkOffset;
       Comparison.MarkOffset = markBefore;

@@ -1,6 +1,7 @@
 #include "display/mismatch_search.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -27,17 +28,21 @@ class MismatchSearchTest : public ::testing::Test {
     char pattern[] = "/tmp/mp-search-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = std::string(pattern) + "/";
-    Modes = {};
-    Comparison = {};
-    Console = {};
+    Console.ScreenRows = 25;
     SetTextMode(25);
+    SetGeometry(80, 25);
+    Comparison.Zoomed = false;
+    Comparison.SingleFile = false;
+    Modes.IgnoreChars = false;
+    saved = Modes.IgnoreSet;
   }
   void TearDown() override {
     CloseWindow(Comparison.WindowOne);
     CloseWindow(Comparison.WindowTwo);
-    Modes = {};
-    Comparison = {};
-    Console = {};
+    Modes.IgnoreChars = false;
+    Modes.IgnoreSet = saved;
+    Modes.AsciiMode = true;
+    Modes.HexWidth = 24;
     const std::string command = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
@@ -59,11 +64,13 @@ class MismatchSearchTest : public ::testing::Test {
   // One search; returns its message ("" for none).
   std::string Search() {
     HeadlessBoxes.clear();
-    NextMismatch();
+    NextMismatch(knobs);
     EXPECT_LE(HeadlessBoxes.size(), 1u);
     return HeadlessBoxes.empty() ? "" : HeadlessBoxes[0];
   }
   std::string dir;
+  CharSet saved;
+  ScanKnobs knobs;
 };
 
 std::string Lines(int count, const std::string& prefix = "line ") {
@@ -97,6 +104,34 @@ TEST_F(MismatchSearchTest, IdenticalFilesAndTheSearchRepeatedAtTheirEnd) {
                 Comparison.WindowTwo.currentRow == Comparison.WindowTwo.lastRow);
     EXPECT_EQ(Comparison.MarkOffset, 0);
     EXPECT_EQ(Search(), "From start of this comparison, files are alike...");
+  }
+}
+
+// File 1 cut short after it was opened, file 2 going on with zero bytes: the read that finds
+// nothing where file 1's size promised more ends it there, and the search stops on the pair of
+// its end marker and file 2's next row (or byte). A key typed long after the search should have
+// ended stops it if it spins instead.
+TEST_F(MismatchSearchTest, AFileCutShortAfterOpeningEndsAtItsNewEnd) {
+  constexpr int64_t Cut = 3 << 20;
+  const std::string text = Lines(400000).substr(0, Cut);
+  for (bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "text" : "hex");
+    Load(text, text, ascii);
+    for (const char* name : {"one", "two"})
+      ASSERT_EQ(truncate((dir + name).c_str(), int64_t{64} << 20), 0);
+    OpenWindow(Comparison.WindowOne, dir + "one", 1);  // opened at 64 MB
+    OpenWindow(Comparison.WindowTwo, dir + "two", 2);
+    ASSERT_EQ(truncate((dir + "one").c_str(), Cut), 0);
+    HeadlessScript = {ScriptStep{KeyEvent{'x', 0}, false, true, 2000000}};  // the late key
+    EXPECT_EQ(Search(), "");
+    HeadlessScript.clear();
+    EXPECT_TRUE(Comparison.WindowOne.atEnd &&
+                Comparison.WindowOne.currentRow == Comparison.WindowOne.lastRow);
+    EXPECT_EQ(Comparison.WindowOne.readOffset, Cut);
+    const FileWindow& w2 = Comparison.WindowTwo;
+    EXPECT_EQ(ascii ? w2.rowOffset[w2.currentRow - w2.firstRow]
+                    : w2.currentRow * Modes.HexWidth + w2.cursorColumn,
+              Cut);
   }
 }
 
@@ -209,7 +244,7 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
   const std::string tail = "a\nend\n";
   const std::string shortTail = "ab";
   // Blocks small enough that the workers take many turns, each with a look for the key.
-  ScanBlockBytes = 64 * 1024;
+  knobs.blockBytes = 64 * 1024;
   const Case cases[] = {
       {true, false, big, big, 0},         {true, false, big, big, 40},
       {false, false, big, big, 0},        {false, false, big, big, 40},
@@ -233,7 +268,6 @@ TEST_F(MismatchSearchTest, AWaitingKeyStopsALongSearchAndStaysQueued) {
     ASSERT_TRUE(HeadlessKeyWaiting());  // the key is still there for the command loop
     EXPECT_EQ(HeadlessReadKey().code, 'x');
   }
-  ScanBlockBytes = ScanBlockDefault;
 }
 
 TEST_F(MismatchSearchTest, ZoomedOrSingleFileOnlyBeeps) {

@@ -11,7 +11,6 @@
 #include "display/screen_layout.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
-#include "windows/block_scan.h"
 #include "windows/file_window.h"
 
 namespace {
@@ -40,15 +39,16 @@ int RandomView(Random& random) {
   return view;
 }
 
-int64_t RandomChunkBytes(Random& random, int64_t limit) {
-  return Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : limit;
+int64_t RandomChunkBytes(Random& random) {
+  return Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : ScanChunkLimit;
 }
 
-void RandomScanBlocks(uint64_t seed) {
+void RandomScanBlocks(uint64_t seed, ScanKnobs& knobs) {
   Random blocks(seed * 31 + 7);
-  ScanBlockBytes = Chance(blocks, 80) ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
-                                      : ScanBlockDefault;
-  ScanWorkers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
+  knobs.blockBytes = Chance(blocks, 80)
+                         ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
+                         : ScanBlockDefault;
+  knobs.workers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
 }
 
 void MoveRowsAlone(Random& random, FileWindow& w, FileWindow& model) {
@@ -113,8 +113,6 @@ void OracleTest::SetUp() {
 }
 
 void OracleTest::TearDown() {
-  ScanBlockBytes = ScanBlockDefault;
-  ScanWorkers = 0;
   Modes = {};
   Comparison = {};
   Console = {};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/char_set.h"
+#include "windows/block_scan.h"
 #include "windows/file_window.h"
 
 using Random = std::mt19937_64;
@@ -19,12 +20,12 @@ bool Chance(Random& random, int percent);
 
 // Draws the view (0 text, 1 hex of 24-byte rows, 2 hex of 80) and sets the settings for it.
 int RandomView(Random& random);
-// Draws the size of the reads ahead: mostly `limit`, now and then a short one.
-int64_t RandomChunkBytes(Random& random, int64_t limit);
+// Draws the size of the reads ahead: mostly the largest, now and then a short one.
+int64_t RandomChunkBytes(Random& random);
 // Draws the block scan's block size and worker count from a generator of their own (seeded from
 // `seed`), so that the rest of a case stays the same whatever is drawn here. Most cases go to the
 // workers in small blocks, so that what the searches look for falls on and near block edges.
-void RandomScanBlocks(uint64_t seed);
+void RandomScanBlocks(uint64_t seed, ScanKnobs& knobs);
 
 // Moves a window forward by some rows the way the scrolling does (and its model twin with it).
 void MoveRowsAlone(Random& random, FileWindow& w, FileWindow& model);

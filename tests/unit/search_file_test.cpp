@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "commands/search_memory.h"
 #include "display/screen_layout.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
@@ -146,6 +148,36 @@ TEST_F(SearchFileTest, AFileThatGrewAfterOpeningIsSearchedToItsNewEnd) {
     SearchFile("needle", false, Comparison.WindowOne, 1, found);
     EXPECT_TRUE(found);
     EXPECT_NE(Comparison.WindowOne.currentRow, Comparison.WindowOne.lastRow);
+  }
+}
+
+// A file cut short after it was opened (as a 64 GB image cut to 100 MB while the search runs):
+// the read that finds nothing where the size promised more is the file's end for the search
+// too. A key typed long after the search should have ended stops it if it spins instead.
+TEST_F(SearchFileTest, AFileCutShortAfterOpeningIsSearchedToItsNewEnd) {
+  constexpr int64_t Cut = 3 << 20;
+  for (bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "text" : "hex");
+    std::string lines;
+    for (int i = 0; static_cast<int64_t>(lines.size()) < Cut; ++i)
+      lines += "line " + std::to_string(i) + "\n";
+    lines.resize(Cut);
+    Open(lines, ascii);
+    ASSERT_EQ(truncate((dir + "f").c_str(), int64_t{64} << 20), 0);
+    CloseWindow(Comparison.WindowOne);
+    OpenWindow(Comparison.WindowOne, dir + "f", 1);  // opened at 64 MB
+    ASSERT_EQ(truncate((dir + "f").c_str(), Cut), 0);
+    HeadlessScript = {ScriptStep{KeyEvent{'x', 0}, false, true, 2000000}};  // the late key
+    bool found = false;
+    const auto begin = std::chrono::steady_clock::now();
+    SearchFile("\xDE\xAD", false, Comparison.WindowOne, 1, found);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    EXPECT_EQ(Search.SearchLookedTo, -1);  // no key stopped it
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(Comparison.WindowOne.atEnd);
+    EXPECT_EQ(Comparison.WindowOne.currentRow, Comparison.WindowOne.lastRow);
+    EXPECT_EQ(Comparison.WindowOne.readOffset, Cut);
+    HeadlessScript.clear();
   }
 }
 
