@@ -37,7 +37,10 @@ constexpr const char* UsageText =
     "  -1   show FILE1 alone\n"
     "  -4   start in the tall screen mode (43 or 49 rows) where the terminal has one\n"
     "  --   every argument after it is a file name\n"
-    "Press F1 inside the program for the keys.\n";
+    "Press F1 inside the program for the keys; among them:\n"
+    "  R    realign: move both files to where they agree again after an insertion\n"
+    "  #    count the differences and show a map of where they are\n"
+    "  G    go to a line (text view) or a byte offset (hex view)\n";
 
 // The logo's top offset on a screen of `rows` rows.
 int LogoOffset(int rows) {
