@@ -257,7 +257,7 @@ class FindOracleTest : public OracleTest {
   FindOracleTest() : OracleTest("mp-find-oracle") {}
   void SetUp() override {
     OracleTest::SetUp();
-    HeadlessScript.clear();
+    StartHeadlessScript({});
     AttachStorage(Model, ModelStorage);
     LastFileChoice = '1';
   }
@@ -304,7 +304,7 @@ class FindOracleTest : public OracleTest {
       // the hex view on the byte it was to look at next, in the text view on the row it stopped
       // on, and every row it passed over must lie before that place.
       const bool key = Chance(random, 15);
-      HeadlessScript.clear();
+      StartHeadlessScript({});
       if (key) {
         ScriptStep step;
         step.key = KeyEvent{'x', 0};
@@ -314,7 +314,7 @@ class FindOracleTest : public OracleTest {
       }
       const int markBefore = MarkOffset;
       SearchFile(pattern, ignoreCase, WindowOne, 1, Found1);
-      HeadlessScript.clear();
+      StartHeadlessScript({});
       const std::string message = SearchEndMessage();
       const int mark = MarkOffset;
       MarkOffset = markBefore;

@@ -22,7 +22,7 @@ class SearchFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Headless = true;
-    HeadlessScript.clear();
+    StartHeadlessScript({});
     char pattern[] = "/tmp/mp-search-file-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = std::string(pattern) + "/";
