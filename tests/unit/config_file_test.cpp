@@ -35,6 +35,8 @@ class ConfigFileTest : public ::testing::Test {
     std::memcpy(savedBlock, SettingsBlock, sizeof savedBlock);
     savedSet = IgnoreSet;
     savedPath = ConfigPath;
+    savedText = IgnoreText;
+    IgnoreText.clear();
     AsciiMode = true;
     ShowSpecialChars = false;
     IgnoreChars = false;
@@ -53,6 +55,7 @@ class ConfigFileTest : public ::testing::Test {
     std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
     IgnoreSet = savedSet;
     ConfigPath = savedPath;
+    IgnoreText = savedText;
     fs::remove_all(dir);
   }
 
@@ -89,7 +92,7 @@ class ConfigFileTest : public ::testing::Test {
 
   SettingsEntry savedBlock[SettingsEntryCount];
   CharSet savedSet;
-  std::string savedPath;
+  std::string savedPath, savedText;
   std::string dir;
 };
 

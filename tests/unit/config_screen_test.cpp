@@ -59,6 +59,7 @@ class ConfigScreenTest : public ::testing::Test {
                   BellOn,    SlowVideo,    ParallelScroll};
     savedHexWidth = HexWidth;
     savedHiliteMode = HiliteMode;
+    savedText = IgnoreText;
     StartPatternScreen();
     ConfigActive = true;
     BellOn = true;
@@ -70,6 +71,7 @@ class ConfigScreenTest : public ::testing::Test {
     for (size_t i = 0; i < savedFlags.size(); ++i) *flags[i] = savedFlags[i];
     HexWidth = savedHexWidth;
     HiliteMode = savedHiliteMode;
+    IgnoreText = savedText;
     ConfigActive = false;
   }
 
@@ -86,6 +88,7 @@ class ConfigScreenTest : public ::testing::Test {
   std::vector<bool> savedFlags;
   int savedHexWidth = 0;
   int savedHiliteMode = 0;
+  std::string savedText;
 };
 
 constexpr int Flashing = 0, Reversed = 1, Normal = 2;

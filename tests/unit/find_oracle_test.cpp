@@ -376,6 +376,7 @@ TEST_F(FindOracleTest, DirectedCasesStopWhereTheModelStops) {
     FindChunkBytes = c.chunkBytes;
     ScanWorkers = c.workers;
     std::ofstream(dir + "file", std::ios::binary) << c.data;
+    WindowOne.cursorColumn = Model.cursorColumn = 0;
     OpenWindow(WindowOne, dir + "file", 1);
     OpenWindow(Model, dir + "file", 1);
     for (int64_t row = 0; row < c.fromRow; ++row) {
