@@ -1,7 +1,10 @@
 """End-to-end harness: runs programs in panes of a private tmux server.
 
 A TmuxServer has its own socket in a temporary directory and no configuration file, so it shares
-nothing with a user's tmux. Panes are started at a fixed size; keys are sent by tmux names
+nothing with a user's tmux. Its panes see none of the user's own places either: HOME and
+XDG_CONFIG_HOME name an empty home inside the server's directory, MP names no directory, PATH
+holds only the system's directories, the locale is C.UTF-8, and a pane starts in that home unless
+it is given a directory; so no settings file of the user's is read or written. Panes are started at a fixed size; keys are sent by tmux names
 ("F1", "S-F3", "C-End", "M-p", "Escape", ...); the screen is read back with capture-pane, as text
 or as cells with their colours. Waiting is done by polling the screen, never by fixed sleeps.
 Every server is killed when its `with` block ends, and at interpreter exit in any case.
@@ -28,6 +31,7 @@ POLL_INTERVAL = 0.005  # seconds between two looks at the screen
 SETTLE_POLLS = 3  # identical captures in a row that count as a settled screen
 _HOLD_SECONDS = 2**31 - 1  # how long a pane's shell holds its terminal after the command
 
+_TMUX = shutil.which("tmux") or "tmux"  # found along the caller's PATH, which the panes do not get
 _live_servers = []
 
 
@@ -52,9 +56,26 @@ class HarnessError(AssertionError):
     """A wait timed out or tmux refused a command; carries the last screen seen."""
 
 
-def pick_default_terminal():
+# The system's directories of commands: what the panes' shells and programs may run.
+SYSTEM_PATH = "/usr/local/bin:/usr/bin:/bin"
+
+
+def scratch_environment(home):
+    """The environment of a private server and of everything started in it: this process's,
+    without what could lead a program to the user's files or settings (home, configuration
+    directory, MP, the user's own commands, the user's locale, an outer tmux)."""
+    env = {name: value for name, value in os.environ.items()
+           if not name.startswith("LC_") and name not in (
+               "LANGUAGE", "TMUX", "TMUX_PANE", "COMSPEC", "TERMINFO", "TERMINFO_DIRS")}
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), MP="/nonexistent",
+               PATH=SYSTEM_PATH, LANG="C.UTF-8")
+    return env
+
+
+def pick_default_terminal(env=None):
     """The TERM tmux sets inside panes: tmux-256color where the system knows it, else screen."""
-    known = subprocess.run(["infocmp", "tmux-256color"], capture_output=True).returncode == 0
+    known = subprocess.run(["infocmp", "tmux-256color"], capture_output=True,
+                           env=env).returncode == 0
     return "tmux-256color" if known else "screen"
 
 
@@ -275,7 +296,10 @@ class TmuxServer:
     def __init__(self, default_terminal=None):
         self.dir = tempfile.mkdtemp(prefix="mp-e2e-")
         self.socket = os.path.join(self.dir, "tmux.sock")
-        self.default_terminal = default_terminal or pick_default_terminal()
+        self.home = os.path.join(self.dir, "home")
+        os.mkdir(self.home)
+        self.env = scratch_environment(self.home)
+        self.default_terminal = default_terminal or pick_default_terminal(self.env)
         self.sessions = 0
         _live_servers.append(self)
 
@@ -288,8 +312,9 @@ class TmuxServer:
 
     def tmux(self, *args):
         """Runs one tmux command (or several joined by ";") on this server; returns its output."""
-        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
-                                capture_output=True, text=True, timeout=DEFAULT_TIMEOUT)
+        result = subprocess.run([_TMUX, "-S", self.socket, "-f", "/dev/null", *args],
+                                capture_output=True, text=True, timeout=DEFAULT_TIMEOUT,
+                                env=self.env)
         if result.returncode != 0:
             raise HarnessError("tmux %s failed: %s" % (" ".join(args), result.stderr.strip()))
         return result.stdout
@@ -297,8 +322,9 @@ class TmuxServer:
     def new_pane(self, command, width=80, height=25, env=None, cwd=None, report_status=True):
         """Starts `command` (a list of arguments, or a shell command line) in a new session of
         width x height, from /bin/sh, which writes "E2E-EXIT <status>" when it ends (unless
-        report_status is False: then the command is the pane's process itself). The pane stays
-        after that so that its last screen and exit status can be read.
+        report_status is False: then the command is the pane's process itself), in `cwd` (the
+        server's scratch home when None), with `env` added to the server's environment. The pane
+        stays after that so that its last screen and exit status can be read.
 
         tmux 3.3 closes a pane as soon as it learns that the pane's process has ended, and
         throws away what the process wrote last if it has not read it from the terminal yet
@@ -324,8 +350,7 @@ class TmuxServer:
                 "-x", str(width), "-y", str(height)]
         for name, value in (env or {}).items():
             args += ["-e", "%s=%s" % (name, value)]
-        if cwd:
-            args += ["-c", cwd]
+        args += ["-c", cwd or self.home]
         target = self.tmux(*args, command).strip().splitlines()[-1]
         return Pane(self, target, width, height, report_status)
 
@@ -333,8 +358,8 @@ class TmuxServer:
         """Kills the server and everything running in it; safe to call twice."""
         if self in _live_servers:
             _live_servers.remove(self)
-            subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "kill-server"],
-                           capture_output=True, timeout=DEFAULT_TIMEOUT)
+            subprocess.run([_TMUX, "-S", self.socket, "-f", "/dev/null", "kill-server"],
+                           capture_output=True, timeout=DEFAULT_TIMEOUT, env=self.env)
             shutil.rmtree(self.dir, ignore_errors=True)
 
 
