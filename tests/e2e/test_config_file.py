@@ -5,9 +5,7 @@ import os
 import unittest
 
 import e2e_common
-from e2e_common import ProgramCase, write_text_files
-
-STATUS = "[Q] to Quit"
+from e2e_common import STATUS, ProgramCase, hex_group, wait_comparison, write_text_files
 
 # Main screen yellow (14) on blue (1), text view, 80-byte hex rows, parallel scrolling.
 CONFIG = [
@@ -43,14 +41,15 @@ class ConfigFile(ProgramCase):
         if os.path.exists(path):
             os.remove(path)
 
-    def start(self):
+    def start(self, text_view):
         """The program on the two files, with no configuration file anywhere but the start-up
-        directory; waits for the comparison screen."""
+        directory; waits for the comparison screen in the text or the hex view."""
         env = {"MP": "/nonexistent", "XDG_CONFIG_HOME": "/nonexistent", "HOME": self.dir}
         pane = self.tmux.new_pane([e2e_common.ARGS.program, "a.txt", "b.txt"], 80, 25,
                                   cwd=self.dir, env=env)
-        pane.wait_for_text(STATUS)
-        return pane, pane.wait_settled()
+        # File 2's pane ends with its tenth line, or its tenth row of 24 bytes.
+        last = "b.txt 9" if text_view else hex_group(os.path.join(self.dir, "b.txt"), 9 * 24)
+        return pane, wait_comparison(pane, last)
 
     def row_of(self, lines, text):
         return next(y for y, line in enumerate(lines) if line == text)
@@ -66,7 +65,7 @@ class ConfigFile(ProgramCase):
     def test_a_file_in_the_start_up_directory_sets_colours_and_view(self):
         with open(os.path.join(self.dir, "MirrPane.cnf"), "w", newline="") as f:
             f.write("".join(line + "\r\n" for line in CONFIG))
-        pane, lines = self.start()
+        pane, lines = self.start(text_view=True)
         # Text view although the built-in view letter gives hex; parallel scrolling: file 1 reads
         # downward like file 2.
         self.assertTrue(lines[0].startswith("\u2552[Line:"), lines[0])
@@ -79,7 +78,7 @@ class ConfigFile(ProgramCase):
     def test_a_file_edited_here_with_line_feeds_reads_the_same(self):
         with open(os.path.join(self.dir, "MirrPane.cnf"), "w", newline="") as f:
             f.write("".join(line + "\n" for line in CONFIG))
-        pane, lines = self.start()
+        pane, lines = self.start(text_view=True)
         self.assertTrue(lines[0].startswith("\u2552[Line:"), lines[0])
         cell = self.cell_of(pane, lines, "b.txt 1")
         self.assertEqual((cell.fg, cell.bg), (ANSI_YELLOW_BRIGHT, ANSI_BLUE), cell)
@@ -87,7 +86,7 @@ class ConfigFile(ProgramCase):
         self.assertEqual(pane.wait_dead(), 0)
 
     def test_without_a_file_the_built_in_settings_stand(self):
-        pane, lines = self.start()
+        pane, lines = self.start(text_view=False)
         # Hex view with 24-byte rows, in light grey on black.
         self.assertTrue(lines[0].startswith("\u2552[Byte:"), lines[0])
         cell = self.cell_of(pane, lines, "a.txt 1"[:5])
@@ -107,7 +106,7 @@ class ConfigFile(ProgramCase):
             f.write(old)
         os.symlink(target, link)
         self.addCleanup(os.remove, target)
-        pane, _ = self.start()
+        pane, _ = self.start(text_view=True)
         pane.send_keys("C")
         pane.wait_for_text("Configuration Function")
         pane.send_keys("S", "W")
