@@ -4,11 +4,12 @@ A TmuxServer has its own socket in a temporary directory and no configuration fi
 nothing with a user's tmux. Its panes see none of the user's own places either: HOME and
 XDG_CONFIG_HOME name an empty home inside the server's directory, MP names no directory, PATH
 holds only the system's directories, the locale is C.UTF-8, and a pane starts in that home unless
-it is given a directory; so no settings file of the user's is read or written. Panes are started at a fixed size; keys are sent by tmux names
-("F1", "S-F3", "C-End", "M-p", "Escape", ...); the screen is read back with capture-pane, as text
-or as cells with their colours. Waiting is done by polling the screen until it shows the state
-looked for, never by fixed sleeps nor by a screen that merely stopped changing for a while.
-Every server is killed when its `with` block ends, and at interpreter exit in any case.
+it is given a directory; so no settings file of the user's is read or written. Panes are started
+at a fixed size; keys are sent by tmux names ("F1", "S-F3", "C-End", "M-p", "Escape", ...); the
+screen is read back with capture-pane, as text or as cells with their colours. Waiting is done
+by polling the screen until it shows the state looked for, never by fixed sleeps nor by a screen
+that merely stopped changing for a while. Every server is killed when its `with` block ends,
+and at interpreter exit in any case.
 
     with TmuxServer() as tmux:
         pane = tmux.new_pane([probe], width=80, height=25)
