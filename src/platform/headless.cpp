@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/terminal_output.h"
 #include "platform/video.h"
@@ -62,6 +63,11 @@ void TakeDueSnapshots() {
 }
 
 }  // namespace
+
+void StartHeadlessScript(std::vector<ScriptStep> steps) {
+  HeadlessScript = std::move(steps);
+  NextStep = 0;
+}
 
 KeyEvent HeadlessReadKey() {
   TakeDueSnapshots();

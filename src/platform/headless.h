@@ -31,6 +31,11 @@ struct ScreenSnapshot {
 extern std::vector<ScriptStep> HeadlessScript;
 extern int HeadlessOutputFd;
 
+// Replaces the script by `steps`, read from the first of them. A script is read on from where
+// the last reader stopped, so emptying HeadlessScript alone would leave the reader past the end
+// of whatever is appended next.
+void StartHeadlessScript(std::vector<ScriptStep> steps);
+
 // Thrown by the program's end in a headless unit test.
 struct HeadlessProgramEnded {
   int status;

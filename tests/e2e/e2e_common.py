@@ -31,6 +31,28 @@ def position(line):
     return match.group(1) if match else None
 
 
+STATUS = "[Q] to Quit"  # the end of the comparison screen's status line
+
+
+def wait_comparison(pane, last_row, rows=25, what="the comparison screen"):
+    """Waits until the comparison screen is drawn whole and returns its lines: the status line,
+    both position fields, and `last_row` at the start of the lowest row of file 2's pane. A frame
+    goes out row by row from the top and a redraw of the panes ends with that row and the lower
+    position field below it, so once both are right every row above them is right too (while the
+    boxes open, the rows show their sides instead)."""
+    def drawn(lines):
+        return (STATUS in lines[rows - 1] and position(lines[0]) is not None
+                and position(lines[rows - 3]) is not None and lines[rows - 4].startswith(last_row))
+    return pane.wait_until(drawn, what="%s with %r on its last row" % (what, last_row))
+
+
+def hex_group(path, offset):
+    """The first group of a hex row as the hex view shows it: 4 bytes of the file at `offset`."""
+    with open(path, "rb") as f:
+        f.seek(offset)
+        return f.read(4).hex().upper()
+
+
 def write_text_files(directory, names, lines):
     """Writes files of `lines` numbered lines each ("<name> <n>")."""
     for name in names:

@@ -5,9 +5,8 @@ import os
 import unittest
 
 import e2e_common
-from e2e_common import ProgramCase, position, write_text_files
+from e2e_common import STATUS, ProgramCase, hex_group, position, wait_comparison, write_text_files
 
-STATUS = "[Q] to Quit"
 CONFIG_TITLE = "Configuration Function"
 CONFIG_NAME = "MirrPane.cnf"
 
@@ -33,8 +32,7 @@ class ConfigScreen(ProgramCase):
         env = {"MP": "/nonexistent", "HOME": self.home,
                "XDG_CONFIG_HOME": os.path.join(self.home, ".config")}
         pane = self.tmux.new_pane([e2e_common.ARGS.program] + args, 80, 25, cwd=self.cwd, env=env)
-        pane.wait_for_text(STATUS)
-        pane.wait_settled()
+        wait_comparison(pane, "b.txt 9")
         return pane
 
     def open_config(self, pane):
@@ -60,10 +58,10 @@ class ConfigScreen(ProgramCase):
         pane.send_keys("x")
         pane.wait_until(lambda lines: "Toggle He[x]/ASCII Mode:  Hex" in lines[16], what="Hex shown")
         pane.send_keys("Escape")
-        lines = pane.wait_until(lambda lines: lines[0].startswith("╒[Byte:") and STATUS in lines[24],
+        # Reloaded from the top: file 2's pane ends with its tenth row of 24 bytes.
+        lines = wait_comparison(pane, hex_group(os.path.join(self.dir, "b.txt"), 9 * 24),
                                 what="the hex view")
-        pane.wait_settled()
-        lines = pane.capture()
+        self.assertTrue(lines[0].startswith("╒[Byte:"), lines[0])
         self.assertEqual(position(lines[0]), "0")
         self.assertEqual(position(lines[22]), "0")
         self.quit(pane)
@@ -85,7 +83,6 @@ class ConfigScreen(ProgramCase):
         self.open_config(pane)
         pane.send_keys("o", "n", "w")
         pane.wait_for_text("WS:[O]n")
-        pane.wait_settled()
         self.quit(pane)
         path = os.path.join(self.cwd, CONFIG_NAME)
         self.assertEqual(self.files_written(), [path])
@@ -98,8 +95,8 @@ class ConfigScreen(ProgramCase):
         pane = self.start(["-x", "a.txt", "b.txt"])
         self.assertIn("WS:[O]n", pane.capture()[24])
         self.open_config(pane)
-        lines = pane.wait_settled()
-        self.assertIn("Toggle [N]oisy beep:  Bell sounds", lines[21])
+        pane.wait_until(lambda lines: "Toggle [N]oisy beep:  Bell sounds" in lines[21],
+                        what="the bell sounding")
         pane.send_keys("Escape")
         pane.wait_for_text(STATUS)
         self.quit(pane)

@@ -11,9 +11,7 @@ import time
 import unittest
 
 import e2e_common
-from e2e_common import ProgramCase, write_text_files
-
-STATUS = "[Q] to Quit"
+from e2e_common import STATUS, ProgramCase, hex_group, wait_comparison, write_text_files
 
 # Main screen yellow (14) on blue (1), text view, 80-byte hex rows, parallel scrolling.
 CONFIG = [
@@ -49,15 +47,16 @@ class ConfigFile(ProgramCase):
         if os.path.exists(path):
             os.remove(path)
 
-    def start(self, env=None, before=""):
+    def start(self, text_view, env=None, before=""):
         """The program on the two files, with no configuration file anywhere but the start-up
         directory, `env` added to its environment and the shell command `before` run ahead of it
-        in its shell; waits for the comparison screen."""
+        in its shell; waits for the comparison screen in the text or the hex view."""
         env = dict(env or {}, MP="/nonexistent", XDG_CONFIG_HOME="/nonexistent", HOME=self.dir)
         command = " ".join(shlex.quote(part) for part in [e2e_common.ARGS.program, "a.txt", "b.txt"])
         pane = self.tmux.new_pane(before + command, 80, 25, cwd=self.dir, env=env)
-        pane.wait_for_text(STATUS)
-        return pane, pane.wait_settled()
+        # File 2's pane ends with its tenth line, or its tenth row of 24 bytes.
+        last = "b.txt 9" if text_view else hex_group(os.path.join(self.dir, "b.txt"), 9 * 24)
+        return pane, wait_comparison(pane, last)
 
     def write_config(self):
         """Writes CONFIG as MirrPane.cnf in the start-up directory; returns its bytes."""
@@ -91,7 +90,7 @@ class ConfigFile(ProgramCase):
     def test_a_file_in_the_start_up_directory_sets_colours_and_view(self):
         with open(os.path.join(self.dir, "MirrPane.cnf"), "w", newline="") as f:
             f.write("".join(line + "\r\n" for line in CONFIG))
-        pane, lines = self.start()
+        pane, lines = self.start(text_view=True)
         # Text view although the built-in view letter gives hex; parallel scrolling: file 1 reads
         # downward like file 2.
         self.assertTrue(lines[0].startswith("\u2552[Line:"), lines[0])
@@ -104,7 +103,7 @@ class ConfigFile(ProgramCase):
     def test_a_file_edited_here_with_line_feeds_reads_the_same(self):
         with open(os.path.join(self.dir, "MirrPane.cnf"), "w", newline="") as f:
             f.write("".join(line + "\n" for line in CONFIG))
-        pane, lines = self.start()
+        pane, lines = self.start(text_view=True)
         self.assertTrue(lines[0].startswith("\u2552[Line:"), lines[0])
         cell = self.cell_of(pane, lines, "b.txt 1")
         self.assertEqual((cell.fg, cell.bg), (ANSI_YELLOW_BRIGHT, ANSI_BLUE), cell)
@@ -112,7 +111,7 @@ class ConfigFile(ProgramCase):
         self.assertEqual(pane.wait_dead(), 0)
 
     def test_without_a_file_the_built_in_settings_stand(self):
-        pane, lines = self.start()
+        pane, lines = self.start(text_view=False)
         # Hex view with 24-byte rows, in light grey on black.
         self.assertTrue(lines[0].startswith("\u2552[Byte:"), lines[0])
         cell = self.cell_of(pane, lines, "a.txt 1"[:5])
@@ -132,7 +131,7 @@ class ConfigFile(ProgramCase):
             f.write(old)
         os.symlink(target, link)
         self.addCleanup(os.remove, target)
-        pane, _ = self.start()
+        pane, _ = self.start(text_view=True)
         pane.send_keys("C")
         pane.wait_for_text("Configuration Function")
         pane.send_keys("S", "W")
@@ -150,7 +149,7 @@ class ConfigFile(ProgramCase):
     def test_a_write_past_the_file_size_limit_says_so_and_the_program_goes_on(self):
         # The limit (512 bytes in the shell's blocks) is less than the sixteen lines.
         old = self.write_config()
-        pane, _ = self.start(before="ulimit -f 1 && ")
+        pane, _ = self.start(text_view=True, before="ulimit -f 1 && ")
         self.press_write(pane)
         pane.wait_for_text("Error writing MirrPane.cnf . . .")
         pane.send_keys("Enter")
@@ -170,7 +169,7 @@ class ConfigFile(ProgramCase):
         asan = os.environ.get("ASAN_OPTIONS", "")
         env = {"LD_PRELOAD": library, "MP_E2E_HOLD_FSYNC": held,
                "ASAN_OPTIONS": (asan + ":" if asan else "") + "verify_asan_link_order=0"}
-        pane, _ = self.start(env=env)
+        pane, _ = self.start(text_view=True, env=env)
         self.press_write(pane)
         deadline = time.monotonic() + 30
         while not os.path.exists(held):

@@ -7,10 +7,9 @@ import re
 import shlex
 
 import e2e_common
-from e2e_common import ProgramCase
+from e2e_common import ProgramCase, wait_comparison
 from tmux_harness import PRIMARY_SCREEN, check_way_out, end_by_keys
 
-STATUS = "[Q] to Quit"
 QUESTION = "any other key to type filename in directly"
 
 
@@ -35,10 +34,10 @@ class FileNames(ProgramCase):
         pane.wait_for_text(name)
         pane.send_keys("Enter")
 
-    def compared(self, pane):
-        """The first rows of both panes once the comparison screen is up."""
-        lines = pane.wait_for_text(STATUS)
-        lines = pane.wait_settled()
+    def compared(self, pane, two):
+        """The first rows of both panes once the comparison screen is up with file 2, whose
+        lines begin with `two`."""
+        lines = wait_comparison(pane, "%s 10" % two)
         return lines[10], lines[12]
 
     def quit(self, pane):
@@ -52,7 +51,7 @@ class FileNames(ProgramCase):
         lines = pane.wait_for_text("File One is:")
         self.assertTrue(any(re.search(r"File One is:  /\S*/a.txt ", l) for l in lines), lines)
         self.type_name(pane, "b.txt")
-        one, two = self.compared(pane)
+        one, two = self.compared(pane, "beta")
         self.assertIn("alpha 1", one)
         self.assertIn("beta 1", two)
         self.quit(pane)
@@ -64,7 +63,7 @@ class FileNames(ProgramCase):
         lines = pane.wait_for_text("File One is:")
         self.assertTrue(any(re.search(r"File One is:  /\S*/x\u00e9.txt ", l) for l in lines), lines)
         self.type_name(pane, "b.txt")
-        one, two = self.compared(pane)
+        one, two = self.compared(pane, "beta")
         self.assertIn("accented 1", one)
         self.assertIn("beta 1", two)
         self.quit(pane)
@@ -73,14 +72,14 @@ class FileNames(ProgramCase):
         for given in ("old/", "old/*", "b.*"):
             with self.subTest(file_two=given):
                 pane = self.start(["a.txt", given])
-                one, two = self.compared(pane)
+                one, two = self.compared(pane, "beta" if given == "b.*" else "old alpha")
                 self.assertIn("alpha 1", one)
                 self.assertIn("beta 1" if given == "b.*" else "old alpha 1", two)
                 self.quit(pane)
         # The same typed at the File Two prompt.
         pane = self.start(["a.txt"])
         self.type_name(pane, "old/")
-        one, two = self.compared(pane)
+        one, two = self.compared(pane, "old alpha")
         self.assertIn("old alpha 1", two)
         self.quit(pane)
 
@@ -93,7 +92,7 @@ class FileNames(ProgramCase):
                 self.assertEqual(result["status"], 0)
                 self.assertEqual(result["after"], result["before"])
                 self.assertEqual(result["screen"], PRIMARY_SCREEN)
-                lines = result["shell"].pane.capture()
+                lines = result["shell"].pane.capture(history=True)
                 self.assertTrue(any("Thank you for using Mirrorpane . . ." in l for l in lines))
 
     def test_esc_in_the_pick_list_ends_with_the_terminal_restored(self):

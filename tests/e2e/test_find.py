@@ -3,12 +3,12 @@ and marked (in the hex and the text view), and a key that stops a long search an
 message box."""
 
 import e2e_common
-from e2e_common import ProgramCase, position
+from e2e_common import STATUS, ProgramCase, position
+from tmux_harness import LONG_TIMEOUT
 
 SIZE = 1 << 30
 NEEDLE = b"needle"
 NEEDLE_AT = SIZE - 5000  # where file 2 holds the string
-STATUS = "[Q] to Quit"
 
 
 def write_pair(directory):
@@ -30,14 +30,15 @@ def ask(pane, which, prompt, entry):
     pane.send_keys("Enter")
 
 
-def stop_long_search(pane):
-    """Waits for the search box, sends a key and waits until the box has closed; returns the
-    screen lines."""
-    pane.wait_for_text("[ Searching File 1 ]")
+def stop_long_search(pane, start):
+    """Waits for the search box and for file 1's position to move on from `start`, sends a key
+    and waits until the box has closed; returns the screen lines."""
+    pane.wait_until(lambda lines: any("[ Searching File 1 ]" in line for line in lines)
+                    and position(lines[0]) not in (None, start), what="the search under way")
     pane.send_keys("x")
     return pane.wait_until(
         lambda lines: "Searching" not in "".join(lines) and STATUS in lines[24],
-        timeout=30, what="the search stopped and its box closed")
+        what="the search stopped and its box closed")
 
 
 class Find(ProgramCase):
@@ -57,7 +58,7 @@ class Find(ProgramCase):
         self.ask("B", '"needle"')
         # File 1 holds no such string and ends; file 2 stops on it.
         self.pane.wait_for_text("Not found.  Reached end of the files, search stopped...",
-                                timeout=60)
+                                timeout=LONG_TIMEOUT)
         self.pane.send_keys("Space")
         byte = NEEDLE_AT % 24
         column = 1 + 2 * byte + byte // 4
@@ -72,7 +73,7 @@ class Find(ProgramCase):
     def test_a_key_stops_a_long_search_and_closes_the_box(self):
         # Every zero byte starts a possible hit that only its second byte refutes: a long search.
         self.ask("1", "00 01 00")
-        lines = stop_long_search(self.pane)
+        lines = stop_long_search(self.pane, "0")
         self.assertNotIn("Key pressed", "".join(lines))
         self.assertNotIn("Not found", "".join(lines))
         self.assertNotIn(position(lines[0]), ("0", "FilEnd"))
@@ -104,13 +105,13 @@ class TextFind(ProgramCase):
         self.pane.wait_until(
             lambda lines: position(lines[22]) == str(TEXT_NEEDLE_LINE) and "needle" in lines[12]
             and "Searching" not in "".join(lines),
-            timeout=60, what="file 2 on the line with the string")
+            timeout=LONG_TIMEOUT, what="file 2 on the line with the string")
         self.quit_program(self.pane)
 
     def test_a_key_stops_a_long_search_and_closes_the_box(self):
         # Nearly every byte begins a possible hit that only its second byte refutes.
         self.ask("1", "aXa")
-        lines = stop_long_search(self.pane)
+        lines = stop_long_search(self.pane, "1")
         self.assertNotIn("Not found", "".join(lines))
         self.assertNotIn(position(lines[0]), ("1", "FilEnd"))
         self.quit_program(self.pane)

@@ -41,14 +41,21 @@ class ProbeScreen(unittest.TestCase):
         self.tmux = TmuxServer()
         self.addCleanup(self.tmux.kill)
         self.pane = self.tmux.new_pane([e2e_common.ARGS.probe], width=80, height=25)
-        self.pane.wait_for_text("ready")
+        # The first frame ends with the colour row, the screen's last.
+        self.pane.wait_until(lambda lines: lines[1] == "ready"
+                             and lines[24].startswith("colours A B C D E F G"), what="the probe")
         self.count = 0
 
     def received(self, n):
         """Waits for n more keys and returns them, oldest first, as (code, shift)."""
         self.count += n
-        lines = self.pane.wait_for_text(re.compile(r"^#%d key " % self.count))
-        listed = [LINE.match(line) for line in lines[HISTORY_TOP - 1:HISTORY_TOP - 1 + n]]
+        newest, oldest = HISTORY_TOP - 1, HISTORY_TOP - 2 + n
+        # The list is drawn from the top: once its row of the oldest key is right, all are.
+        lines = self.pane.wait_until(
+            lambda lines: lines[newest].startswith("#%d key " % self.count)
+            and lines[oldest].startswith("#%d key " % (self.count - n + 1)),
+            what="keys #%d to #%d listed" % (self.count - n + 1, self.count))
+        listed = [LINE.match(line) for line in lines[newest:oldest + 1]]
         self.assertTrue(all(listed), "\n".join(lines))
         return [(int(m.group(2)), int(m.group(3))) for m in reversed(listed)]
 
@@ -96,28 +103,29 @@ class ProbeScreen(unittest.TestCase):
             # The blinking cell is hidden in its off phase.
             self.assertIn(cell.char, ("ABCDEFGH"[i], " ") if i == 7 else ("ABCDEFGH"[i],))
         # The hardware cursor stands where the probe's last write left the text cursor: after
-        # "ready" on row 2.
-        self.assertEqual(self.pane.info("#{cursor_x},#{cursor_y}"), "5,1")
+        # "ready" on row 2 (placed once the frame's rows are out).
+        self.pane.wait_until(lambda lines: self.pane.info("#{cursor_x},#{cursor_y}") == "5,1",
+                             what="the cursor after \"ready\"")
 
     def test_resize_repaints_what_fits(self):
         self.pane.send_keys("F1")
         self.received(1)
-        self.tmux.tmux("resize-window", "-t", self.pane.target, "-x", "60", "-y", "20")
-        self.pane.height = 20
-        # tmux shows the shrunken old screen at once and the repaint comes after it (slowly
-        # under load): the rows are looked at once the repaint has drawn them and settled.
-        self.pane.wait_until(lambda rows: rows[0].startswith(" Key probe  pid")
-                             and rows[1] == "#1 key 315 shift 0", what="the repainted rows")
-        lines = self.pane.wait_settled()
+        self.pane.resize(60, 20)
+        # tmux shows the shrunken old screen at once; the probe repaints before it reads the
+        # next key, so once that key is listed the repaint is on the screen.
+        self.pane.send_keys("F2")
+        lines = self.pane.wait_until(
+            lambda rows: rows[1] == "#2 key 316 shift 0" and rows[4] == "#1 key 315 shift 0",
+            what="the key after the repaint")
         self.assertTrue(lines[0].startswith(" Key probe  pid"), lines)
-        self.assertEqual(lines[1], "#1 key 315 shift 0")
         self.assertTrue(all(len(line) <= 60 for line in lines), lines)
         # Nothing wrapped onto the next row: the rows below the key list stay as drawn.
-        self.assertEqual(lines[4:19], [""] * 15)
-        self.tmux.tmux("resize-window", "-t", self.pane.target, "-x", "80", "-y", "25")
-        self.pane.height = 25
-        lines = self.pane.wait_for_text("colours A B")
-        self.assertEqual(lines[1], "#1 key 315 shift 0")
+        self.assertEqual(lines[5:20], [""] * 15)
+        self.pane.resize(80, 25)
+        self.pane.send_keys("F3")
+        lines = self.pane.wait_until(
+            lambda rows: rows[1] == "#3 key 317 shift 0" and rows[24].startswith("colours A B"),
+            what="the key after the repaint at 80 x 25")
         self.assertTrue(lines[23].startswith("glyphs "), lines)
 
     def test_blinking_cell_blinks_while_a_key_is_awaited(self):
@@ -126,7 +134,7 @@ class ProbeScreen(unittest.TestCase):
         def both_phases(lines):
             seen.add(self.pane.capture_cells()[24][22].char)
             return seen >= {"H", " "}
-        self.pane.wait_until(both_phases, timeout=3, what="the blinking H in both phases")
+        self.pane.wait_until(both_phases, what="the blinking H in both phases")
 
     def test_q_twice_ends_with_status_0_and_prints_the_rows(self):
         self.pane.send_keys("q", "x", "q", "q")

@@ -9,10 +9,9 @@ import tempfile
 import unittest
 
 import e2e_common
-from e2e_common import ProgramCase
+from e2e_common import ProgramCase, wait_comparison
 
 PROMPT = "[F1] for file pick list"
-STATUS = "[Q] to Quit"
 
 
 class PickList(ProgramCase):
@@ -41,9 +40,17 @@ class PickList(ProgramCase):
         pane.wait_for_text(PROMPT)
         return pane
 
-    def open_list(self, pane, first_entry):
+    def open_list(self, pane, *entries):
         pane.send_keys("F1")
-        return pane.wait_for_text(first_entry)
+        return self.wait_list(pane, *entries)
+
+    def wait_list(self, pane, *texts):
+        """Waits until the pick list is read and drawn down to its directory line, and shows all
+        of `texts`; returns the lines."""
+        return pane.wait_until(
+            lambda lines: "[ Drive\\Directory:  " in lines[23] and "<wait>" not in lines[21]
+            and all(any(t in line for line in lines) for t in texts),
+            what="a listing with %s" % (texts,))
 
     def entry_row(self, lines, name):
         """The screen row (0-based) of the list's first column that shows `name`."""
@@ -67,11 +74,10 @@ class PickList(ProgramCase):
         program = pane.foreground_children()[0]
         # ParentDir first, then the subdirectory other/.
         pane.send_keys("Enter")
-        lines = pane.wait_for_text("other/")
-        self.assertIn("start/", "\n".join(lines))
+        self.wait_list(pane, "other/", "start/")
         self.move_to(pane, "other/")
         pane.send_keys("Enter")
-        lines = pane.wait_for_text("one.txt")
+        lines = self.wait_list(pane, "one.txt")
         self.assertEqual([l[2:14].strip() for l in lines[2:6]],
                          ["ParentDir", "notes.txt", "one.txt", "two.txt"])
         # The list never moves the program's own directory.
@@ -84,8 +90,9 @@ class PickList(ProgramCase):
         lines = self.open_list(pane, "two.txt")
         self.move_to(pane, "two.txt")
         pane.send_keys("Enter")
-        lines = pane.wait_for_text(STATUS)
-        screen = "\n".join(pane.wait_settled())
+        # In the hex view: file 2's pane ends with its tenth row of 24 bytes.
+        two = os.path.join(self.dir, "other", "two.txt")
+        screen = "\n".join(wait_comparison(pane, e2e_common.hex_group(two, 9 * 24)))
         self.assertIn("first file line 1", screen)
         self.assertIn("second file line 1", screen)
         pane.send_keys("q", "Enter")
@@ -107,19 +114,23 @@ class PickList(ProgramCase):
         pane = self.start()
         self.open_list(pane, "ParentDir")
         pane.send_keys("Enter")
-        pane.wait_for_text("other/")
+        self.wait_list(pane, "other/")
         self.move_to(pane, "other/")
         pane.send_keys("Enter")
-        pane.wait_for_text("notes.txt")
+        self.wait_list(pane, "notes.txt")
         self.move_to(pane, "notes.txt")
         pane.send_keys("v")
-        lines = pane.wait_for_text("note number 15")
+        lines = pane.wait_until(
+            lambda lines: "Press [Esc] to Quit, any other key to continue . . ." in lines[22]
+            and any("note number 15" in line for line in lines), what="the first page viewed")
         self.assertIn("note number 1", lines[3])
         self.assertNotIn("note number 16", "\n".join(lines))
         self.assertIn("Viewing %s/other/notes.txt" % self.dir, lines[21])
         self.assertIn("Press [Esc] to Quit, any other key to continue . . .", lines[22])
         pane.send_keys("Space")
-        lines = pane.wait_for_text("Finished viewing file,")
+        lines = pane.wait_until(
+            lambda lines: "Press any key to return to filenames . . ." in lines[22]
+            and any("Finished viewing file," in line for line in lines), what="the end viewed")
         self.assertIn("note number 16", lines[3])
         self.assertIn("note number 20", lines[7])
         self.assertIn("=============> End of file <==========", lines[8])

@@ -10,9 +10,9 @@ import subprocess
 import time
 
 import e2e_common
-from e2e_common import ProgramCase, write_text_files
+from e2e_common import ProgramCase, position, wait_comparison, write_text_files
 from tmux_harness import (PRIMARY_SCREEN, ShellPane, WaysOutCases, check_way_out,
-                          end_after_stop_and_continue, end_by_keys, end_by_signal)
+                          end_after_stop_and_continue, end_by_keys, end_by_signal, wait_for)
 
 READY = "[Q] to Quit"
 
@@ -41,9 +41,11 @@ class ProgramWaysOut(WaysOutCases, ProgramCase):
             os.mkfifo(fifo)
         shell = ShellPane(self.tmux)
         before = shell.terminal_settings()
-        shell.pane.run("MP=/nonexistent %s -x %s %s" % (
+        shell.run("MP=/nonexistent %s -x %s %s" % (
             shlex.quote(e2e_common.ARGS.program), shlex.quote(os.path.join(self.dir, "a.txt")),
             shlex.quote(fifo)))
+        # The prompt before the command is on the last line too until the command is echoed.
+        shell.pane.wait_for_text("Error opening File 2:  %s . . ." % fifo)
         lines = shell.wait_for_prompt()
         self.assertIn("Error opening File 2:  %s . . ." % fifo, lines)
         self.assertEqual(shell.last_status(), 1)
@@ -68,12 +70,11 @@ class ProgramWaysOut(WaysOutCases, ProgramCase):
         shell.start("MP=/nonexistent %s -x %s %s" % (
             shlex.quote(e2e_common.ARGS.program),
             *(shlex.quote(os.path.join(self.dir, n)) for n in ("a.txt", "b.txt"))), READY)
-        before = shell.pane.wait_settled()
+        before = wait_comparison(shell.pane, "b.txt 9")
         shell.pane.send_keys("C-z")
         shell.wait_for_prompt()
-        self.tmux.tmux("resize-window", "-t", shell.pane.target, "-x", "70", "-y", "20")
-        shell.pane.width, shell.pane.height = 70, 20
-        shell.pane.run("fg")
+        shell.pane.resize(70, 20)
+        shell.run("fg")
         # What fits of the same screen: its top-left 70 x 20 cells.
         fitting = [line[:70].rstrip() for line in before[:20]]
         shell.pane.wait_until(lambda lines: lines == fitting, what="the screen cut to 70 x 20")
@@ -99,15 +100,18 @@ class StopBursts(ProgramCase):
         pane.wait_for_text(READY)
         pid = pane.foreground_children()[0]
         pane.send_keys("*")
-        time.sleep(0.1)
+        pane.wait_until(lambda lines: position(lines[0]) not in (None, "0"),
+                        what="the search under way")
+        # The stops and continues come a few milliseconds apart (the gaps are part of the test).
         for i in range(bursts):
             os.kill(pid, signal.SIGTSTP)
             time.sleep(0.001 * (i % 4))
             os.kill(pid, signal.SIGCONT)
             time.sleep(0.001 * (i % 5))
-        time.sleep(0.2)
-        os.kill(pid, signal.SIGCONT)
-        pane.wait_for_text(READY)
+        wait_until_stops_are_taken(pid)
+        os.kill(pid, signal.SIGCONT)  # in case one stopped it all the same
+        pane.wait_until(lambda lines: READY in lines[24] and pane.info("#{alternate_on}") == "1",
+                        what="the comparison screen back")
         pane.send_keys("q", "Enter")
         self.assertEqual(pane.wait_dead(), 0)
         return [line for line in pane.capture(history=True)
@@ -134,6 +138,24 @@ class CpuLimit(ProgramCase):
         self.assertEqual(result["status"], 128 + signal.SIGXCPU)
         self.assertEqual(result["after"], result["before"])
         self.assertEqual(result["screen"], PRIMARY_SCREEN)
+
+
+def signals_pending(pid):
+    """The signals waiting to be taken by a process."""
+    pending = 0
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(("SigPnd:", "ShdPnd:")):
+                pending |= int(line.split()[1], 16)
+    return pending
+
+
+def wait_until_stops_are_taken(pid):
+    """Waits until no stop or continue of a burst is left waiting for the process. Its process
+    group has no parent in the session (the pane's shell leads it), so a stop does not hold it: it
+    gives the terminal back and takes it back again in the same handler."""
+    burst = (1 << (signal.SIGTSTP - 1)) | (1 << (signal.SIGCONT - 1))
+    wait_for(lambda: not signals_pending(pid) & burst, "the stops and continues taken")
 
 
 if __name__ == "__main__":

@@ -4,11 +4,11 @@ end (in hex rows of 24 and 80 bytes, and as text), and a key that stops the sear
 import unittest
 
 import e2e_common
-from e2e_common import ProgramCase, position
+from e2e_common import STATUS, ProgramCase, position
+from tmux_harness import LONG_TIMEOUT
 
 SIZE = 1 << 30
 DIFFERENCE = SIZE - 1000  # the one differing byte
-STATUS = "[Q] to Quit"
 
 
 def write_pair(directory):
@@ -49,7 +49,7 @@ class Search(ProgramCase):
         self.pane.wait_until(
             lambda lines: position(lines[0]) == expected and position(lines[22]) == expected
             and lines[12][column - 1:column + 1] == "5A" and lines[10][column - 1:column + 1] == "00",
-            timeout=60, what="both positions and marks at the differing byte")
+            timeout=LONG_TIMEOUT, what="both positions and marks at the differing byte")
         cells = self.pane.capture_cells()
         self.assertTrue(cells[12][column - 1].blink)
         self.assertTrue(cells[10][column - 1].blink)
@@ -57,20 +57,22 @@ class Search(ProgramCase):
 
     def test_stops_on_the_byte_that_differs_in_rows_of_80(self):
         self.pane.send_keys("M-x")
-        self.pane.wait_until(lambda lines: STATUS in "\n".join(lines) and "Changing" not in
-                             "\n".join(lines), what="the view of 80-byte rows")
+        # Rows of 80 bytes show only their characters: no group of hex digits is left.
+        self.pane.wait_until(lambda lines: STATUS in lines[24] and position(lines[22]) == "0"
+                             and "00000000" not in "\n".join(lines),
+                             what="the view of 80-byte rows")
         self.pane.send_keys("*")
         expected = str(DIFFERENCE)
         self.pane.wait_until(
             lambda lines: position(lines[0]) == expected and position(lines[22]) == expected,
-            timeout=60, what="both positions at the differing byte")
+            timeout=LONG_TIMEOUT, what="both positions at the differing byte")
         self.quit_program(self.pane)
 
     def test_a_key_stops_the_search(self):
         # The search runs over the whole gigabyte unless the key stops it; "Q" then asks to quit.
         # The workers stop at the next block edge: far from the end of the files.
         self.pane.send_keys("*", "Q")
-        lines = self.pane.wait_for_text("Confirm Quitting (Y/N) [Y]", timeout=30)
+        lines = self.pane.wait_for_text("Confirm Quitting (Y/N) [Y]")
         self.assertNotEqual(position(lines[0]), str(DIFFERENCE))
         self.assertLess(int(position(lines[0])), SIZE // 2)
         self.pane.send_keys("Enter")
@@ -93,12 +95,12 @@ class TextSearch(ProgramCase):
         self.pane.wait_until(
             lambda lines: position(lines[0]) == expected and position(lines[22]) == expected
             and "#" in lines[12],
-            timeout=60, what="both positions at the differing line, file 2's row shown")
+            timeout=LONG_TIMEOUT, what="both positions at the differing line, file 2's row shown")
         self.quit_program(self.pane)
 
     def test_a_key_stops_the_search(self):
         self.pane.send_keys("*", "Q")
-        lines = self.pane.wait_for_text("Confirm Quitting (Y/N) [Y]", timeout=30)
+        lines = self.pane.wait_for_text("Confirm Quitting (Y/N) [Y]")
         self.assertLess(int(position(lines[0])), TEXT_LINE // 2)
         self.pane.send_keys("Enter")
         self.assertEqual(self.pane.wait_dead(), 0)

@@ -5,14 +5,11 @@ shell runs takes the shell with it and leaves the terminal as it was."""
 import os
 import signal
 import shutil
-import time
 import unittest
 
 import e2e_common
-from e2e_common import ProgramCase, write_text_files
-from tmux_harness import PRIMARY_SCREEN, ShellPane
-
-STATUS = "[Q] to Quit"
+from e2e_common import STATUS, ProgramCase, position, wait_comparison, write_text_files
+from tmux_harness import PRIMARY_SCREEN, ShellPane, wait_for
 
 
 class Shell(ProgramCase):
@@ -31,27 +28,29 @@ class Shell(ProgramCase):
         pane = self.start({"SHELL": shutil.which("dash") or "/bin/sh", "PS1": "inner$ ",
                            "TERM": "screen", "MP": "/nonexistent"})
         pane.send_keys("Down", "Down")
-        before = pane.wait_settled()
+        # Both files two lines on: file 2's pane ends with its twelfth line.
+        before = pane.wait_until(lambda lines: position(lines[0]) == "3"
+                                 and position(lines[22]) == "3" and lines[21] == "b.txt 11",
+                                 what="both files two lines on")
         cells = repr(pane.capture_cells())
         pane.send_keys("M-d")
         lines = pane.wait_for_text("inner$")
         self.assertIn("Returning to DOS -- type EXIT to return to Mirrorpane...", lines)
         self.assertEqual(pane.info("#{alternate_on}"), "0")
         pane.send_keys("e", "x", "i", "t", "Enter")
-        pane.wait_until(lambda lines: lines == before, what="the comparison screen again")
+        pane.wait_until(lambda lines: lines == before and repr(pane.capture_cells()) == cells,
+                        what="the comparison screen again, colours and all")
         self.assertEqual(pane.info("#{alternate_on}"), "1")
-        self.assertEqual(repr(pane.capture_cells()), cells)
         pane.send_keys("q", "Enter")
         self.assertEqual(pane.wait_dead(), 0)
 
     def test_a_resize_during_the_shell_is_seen_on_return(self):
         pane = self.start({"SHELL": shutil.which("dash") or "/bin/sh", "PS1": "inner$ ",
                            "TERM": "screen", "MP": "/nonexistent"})
-        before = pane.wait_settled()
+        before = wait_comparison(pane, "b.txt 9")
         pane.send_keys("M-d")
         pane.wait_for_text("inner$")
-        self.tmux.tmux("resize-window", "-t", pane.target, "-x", "70", "-y", "20")
-        pane.width, pane.height = 70, 20
+        pane.resize(70, 20)
         pane.send_keys("e", "x", "i", "t", "Enter")
         # What fits of the same screen: its top-left 70 x 20 cells.
         fitting = [line[:70].rstrip() for line in before[:20]]
@@ -93,13 +92,9 @@ class Shell(ProgramCase):
                 self.assertEqual(len(shells), 1)
                 os.kill(program, signum)
                 # The user's shell says nothing of a broken pipe: its prompt follows the inner one.
-                outer.pane.wait_until(lambda lines: [l for l in lines if l.strip()][-1].endswith(
-                    ShellPane.PROMPT.rstrip()), what="the user's shell prompt")
+                outer.wait_for_prompt()
                 self.assertEqual(outer.last_status(), 128 + signum)
-                deadline = time.monotonic() + 5
-                while alive(shells[0]) and time.monotonic() < deadline:
-                    time.sleep(0.01)
-                self.assertFalse(alive(shells[0]), "the shell outlived the program")
+                wait_for(lambda: not alive(shells[0]), "the shell outlived the program")
                 self.assertEqual(outer.terminal_settings(), before)
                 self.assertEqual(outer.screen_state(), PRIMARY_SCREEN)
 
@@ -108,7 +103,8 @@ class Shell(ProgramCase):
         pane.send_keys("M-d")
         pane.wait_for_text("Can't find COMMAND.COM...")
         pane.send_keys("Space")
-        pane.wait_for_text(STATUS)
+        pane.wait_until(lambda lines: STATUS in lines[24]
+                        and not any("COMMAND.COM" in line for line in lines), what="the box closed")
         pane.send_keys("q", "Enter")
         self.assertEqual(pane.wait_dead(), 0)
 

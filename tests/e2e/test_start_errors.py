@@ -7,7 +7,7 @@ import subprocess
 import unittest
 
 import e2e_common
-from tmux_harness import TmuxServer
+from tmux_harness import DEFAULT_TIMEOUT, TmuxServer
 
 
 def binaries():
@@ -61,8 +61,11 @@ class StartErrors(unittest.TestCase):
                     f.write(b"caf\x82 line\n" * 40)  # code page 437's e acute
             pane = tmux.new_pane("LC_ALL=C MP=/nonexistent %s -x a.txt b.txt" %
                                  e2e_common.ARGS.program, cwd=directory)
-            pane.wait_for_text("[Q] to Quit")
-            lines = pane.wait_settled()
+            # Drawn whole once file 2's pane shows its last row.
+            lines = pane.wait_until(lambda lines: "[Q] to Quit" in lines[24]
+                                    and lines[21] == "caf. line"
+                                    and e2e_common.position(lines[22]) == "1",
+                                    what="the comparison screen in ASCII")
             self.assertTrue(lines[0].startswith("+[Line:      1][ File 1:  "), lines[0])
             self.assertTrue(lines[0].endswith("=+"), lines[0])
             self.assertTrue(lines[11].startswith("+====="), lines[11])
@@ -76,7 +79,8 @@ class StartErrors(unittest.TestCase):
             with self.subTest(binary=name):
                 with open(os.devnull) as devnull:
                     result = subprocess.run([path, "a.txt", "b.txt"], stdin=devnull,
-                                            capture_output=True, text=True, timeout=10)
+                                            capture_output=True, text=True,
+                                            timeout=DEFAULT_TIMEOUT)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stdout, "")
                 self.assertEqual(result.stderr,

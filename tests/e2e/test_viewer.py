@@ -7,13 +7,11 @@ import shlex
 import unittest
 
 import e2e_common
-from e2e_common import ProgramCase, position
+from e2e_common import STATUS, ProgramCase, position, wait_comparison
 from tmux_harness import ShellPane
 
 LINES = 100_000
-STATUS = "[Q] to Quit"
-
-
+QUESTION = "any other key to type filename in directly"
 
 class Viewer(ProgramCase):
     @classmethod
@@ -27,10 +25,10 @@ class Viewer(ProgramCase):
         pane = self.tmux.new_pane(command, 80, height, cwd=self.dir, env={"MP": "/nonexistent"})
         return pane
 
-    def ready(self, pane):
-        """Waits until the comparison screen is drawn completely (its boxes open frame by frame)."""
-        pane.wait_for_text(STATUS)
-        return pane.wait_settled()
+    def ready(self, pane, rows=25):
+        """Waits until the comparison screen is drawn completely (its boxes open frame by frame):
+        file 2's pane ends with the line as far down as the pane has rows."""
+        return wait_comparison(pane, "beta line %d" % ((rows - 5) // 2), rows)
 
     def positions(self, pane, rows=25):
         lines = pane.capture()
@@ -46,9 +44,19 @@ class Viewer(ProgramCase):
         for height, rows, top, bottom in ((25, 25, 1, 24), (45, 43, 10, 33), (60, 49, 13, 36)):
             with self.subTest(height=height):
                 pane = self.start([], height)
-                lines = pane.wait_for_text("Too few Filenames")
-                self.assertTrue(lines[top - 1].startswith("╒[ Welcome ]"), lines[top - 1])
+                # The File One box opens over the Welcome box last, and its question comes last.
+                lines = pane.wait_until(
+                    lambda lines: any(QUESTION in line for line in lines)
+                    and any("Too few Filenames" in line for line in lines),
+                    what="the File One prompt over the Welcome box")
+                # The Welcome box spans rows top to bottom: its right-hand corners show beside the
+                # File One box (rows 1 to 9), its title too where that box leaves it free.
+                self.assertEqual((lines[top - 1][79:], lines[bottom - 1][79:]), ("╕", "╛"))
+                if top > 9:
+                    self.assertTrue(lines[top - 1].startswith("╒[ Welcome ]"), lines[top - 1])
+                    self.assertEqual(lines[top - 2][79:], "")
                 self.assertTrue(lines[bottom - 1].startswith("╘═"), lines[bottom - 1])
+                self.assertEqual(lines[bottom][79:], "")
                 self.assertIn("Mirrorpane Version 1.2", lines[rows - 1])
                 pane.send_keys("Escape")
                 pane.wait_dead()
@@ -57,7 +65,7 @@ class Viewer(ProgramCase):
         for height, rows in ((45, 43), (60, 49)):
             with self.subTest(height=height):
                 pane = self.start(["-x", "a.txt", "b.txt"], height)
-                lines = self.ready(pane)
+                lines = self.ready(pane, rows)
                 self.assertIn(STATUS, lines[rows - 1])
                 self.assertEqual(position(lines[rows - 3]), "1")
                 pane.send_keys("q", "Enter")
@@ -118,16 +126,18 @@ class Viewer(ProgramCase):
         before = shell.terminal_settings()
         a, b = (shlex.quote(os.path.join(self.dir, n)) for n in ("a.txt", "b.txt"))
         shell.start("%s -x %s %s" % (shlex.quote(e2e_common.ARGS.program), a, b), STATUS)
-        shell.pane.wait_settled()
         shell.pane.send_keys("End", "End", "PgDn")
-        screen = shell.pane.wait_settled()
-        cells = shell.pane.capture_cells()
+        # File 1 two lines on, file 2 one: its pane then ends with its eleventh line.
+        screen = shell.pane.wait_until(
+            lambda lines: position(lines[0]) == "3" and position(lines[22]) == "2"
+            and lines[21] == "beta line 11", what="file 1 two lines on, file 2 one")
+        cells = repr(shell.pane.capture_cells())
         shell.pane.send_keys("Q")
         shell.pane.wait_for_text("Confirm Quitting (Y/N) [Y]")
         shell.pane.send_keys("N")
-        after = shell.pane.wait_until(lambda lines: "Confirm Quitting" not in "".join(lines))
-        self.assertEqual(after, screen)
-        self.assertEqual(repr(shell.pane.capture_cells()), repr(cells))
+        shell.pane.wait_until(
+            lambda lines: lines == screen and repr(shell.pane.capture_cells()) == cells,
+            what="the screen as it was before the question")
         shell.pane.send_keys("Q", "Enter")
         lines = shell.wait_for_prompt()
         self.assertTrue(any("Thank you for using Mirrorpane . . ." in line for line in lines))

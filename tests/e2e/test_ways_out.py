@@ -57,7 +57,7 @@ class ChildProgram(unittest.TestCase):
             f.write("#!/bin/sh\nstty -g > %s/child-stty\necho CHILD-RAN\n" % shell.dir)
         import os
         os.chmod(script, 0o755)
-        shell.pane.run("MP_PROBE_CHILD=%s %s" % (script, shlex.quote(e2e_common.ARGS.probe)))
+        shell.run("MP_PROBE_CHILD=%s %s" % (script, shlex.quote(e2e_common.ARGS.probe)))
         shell.pane.wait_for_text(READY)
         shell.pane.send_keys("!")
         shell.pane.wait_for_text("child Ran")
@@ -72,7 +72,7 @@ class ChildProgram(unittest.TestCase):
         from tmux_harness import ShellPane
         shell = ShellPane(self.tmux)
         probe = shlex.quote(e2e_common.ARGS.probe)
-        shell.pane.run("MP_PROBE_CHILD=/nonexistent/program %s" % probe)
+        shell.run("MP_PROBE_CHILD=/nonexistent/program %s" % probe)
         shell.pane.wait_for_text(READY)
         shell.pane.send_keys("!")
         shell.pane.wait_for_text("child NotFound")

@@ -1,10 +1,15 @@
 """End-to-end harness: runs programs in panes of a private tmux server.
 
 A TmuxServer has its own socket in a temporary directory and no configuration file, so it shares
-nothing with a user's tmux. Panes are started at a fixed size; keys are sent by tmux names
-("F1", "S-F3", "C-End", "M-p", "Escape", ...); the screen is read back with capture-pane, as text
-or as cells with their colours. Waiting is done by polling the screen, never by fixed sleeps.
-Every server is killed when its `with` block ends, and at interpreter exit in any case.
+nothing with a user's tmux. Its panes see none of the user's own places either: HOME and
+XDG_CONFIG_HOME name an empty home inside the server's directory, MP names no directory, PATH
+holds only the system's directories, the locale is C.UTF-8, and a pane starts in that home unless
+it is given a directory; so no settings file of the user's is read or written. Panes are started
+at a fixed size; keys are sent by tmux names ("F1", "S-F3", "C-End", "M-p", "Escape", ...); the
+screen is read back with capture-pane, as text or as cells with their colours. Waiting is done
+by polling the screen until it shows the state looked for, never by fixed sleeps nor by a screen
+that merely stopped changing for a while. Every server is killed when its `with` block ends,
+and at interpreter exit in any case.
 
     with TmuxServer() as tmux:
         pane = tmux.new_pane([probe], width=80, height=25)
@@ -14,20 +19,25 @@ Every server is killed when its `with` block ends, and at interpreter exit in an
 """
 
 import atexit
+import fcntl
 import os
 import re
 import shlex
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 
-DEFAULT_TIMEOUT = 10.0  # seconds any wait may take before the test fails
+DEFAULT_TIMEOUT = 60.0  # seconds any wait may take before the test fails (generous: under load
+                        # a wait that passes in milliseconds on an idle machine can take seconds)
+LONG_TIMEOUT = 180.0  # for a wait on a scan through a large file
 POLL_INTERVAL = 0.005  # seconds between two looks at the screen
-SETTLE_POLLS = 3  # identical captures in a row that count as a settled screen
 _HOLD_SECONDS = 2**31 - 1  # how long a pane's shell holds its terminal after the command
 
+_TMUX = shutil.which("tmux") or "tmux"  # found along the caller's PATH, which the panes do not get
 _live_servers = []
 
 
@@ -52,9 +62,39 @@ class HarnessError(AssertionError):
     """A wait timed out or tmux refused a command; carries the last screen seen."""
 
 
-def pick_default_terminal():
+def wait_for(condition, what, timeout=DEFAULT_TIMEOUT):
+    """Polls condition() (anything but the screen: a process, a file) until it is true; returns
+    its value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise HarnessError("timed out waiting for %s" % what)
+        time.sleep(POLL_INTERVAL)
+
+
+# The system's directories of commands: what the panes' shells and programs may run.
+SYSTEM_PATH = "/usr/local/bin:/usr/bin:/bin"
+
+
+def scratch_environment(home):
+    """The environment of a private server and of everything started in it: this process's,
+    without what could lead a program to the user's files or settings (home, configuration
+    directory, MP, the user's own commands, the user's locale, an outer tmux)."""
+    env = {name: value for name, value in os.environ.items()
+           if not name.startswith("LC_") and name not in (
+               "LANGUAGE", "TMUX", "TMUX_PANE", "COMSPEC", "TERMINFO", "TERMINFO_DIRS")}
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), MP="/nonexistent",
+               PATH=SYSTEM_PATH, LANG="C.UTF-8")
+    return env
+
+
+def pick_default_terminal(env=None):
     """The TERM tmux sets inside panes: tmux-256color where the system knows it, else screen."""
-    known = subprocess.run(["infocmp", "tmux-256color"], capture_output=True).returncode == 0
+    known = subprocess.run(["infocmp", "tmux-256color"], capture_output=True,
+                           env=env).returncode == 0
     return "tmux-256color" if known else "screen"
 
 
@@ -185,6 +225,25 @@ class Pane:
         out = self.server.tmux("capture-pane", "-p", "-e", "-N", "-t", self.target)
         return parse_capture_with_attributes(out, self.width)[: self.height]
 
+    def resize(self, width, height):
+        """Resizes the pane and waits until its terminal has the new size: tmux may tell the
+        terminal a little after it has resized its own window, and only then does the program in
+        it learn of the change (SIGWINCH, or reading the size when it takes the terminal back)."""
+        self.server.tmux("resize-window", "-t", self.target, "-x", str(width), "-y", str(height))
+        self.width, self.height = width, height
+        wait_for(lambda: self.terminal_size() == (width, height),
+                 "the terminal at %d x %d" % (width, height))
+
+    def terminal_size(self):
+        """(columns, rows) of the pane's terminal as the kernel has them."""
+        fd = os.open(self.info("#{pane_tty}"), os.O_RDONLY | os.O_NOCTTY)
+        try:
+            size = fcntl.ioctl(fd, termios.TIOCGWINSZ, bytes(8))
+        finally:
+            os.close(fd)
+        rows, cols = struct.unpack("HHHH", size)[:2]
+        return cols, rows
+
     def info(self, fmt):
         """A tmux format evaluated for this pane, e.g. "#{alternate_on}", "#{cursor_x}"."""
         return self.server.tmux("display-message", "-p", "-t", self.target, fmt).strip()
@@ -243,20 +302,6 @@ class Pane:
         return self.wait_until(lambda lines: any(text.search(line) for line in lines), timeout,
                                text.pattern)
 
-    def wait_settled(self, timeout=DEFAULT_TIMEOUT, polls=SETTLE_POLLS):
-        """Waits until the screen stays the same over `polls` captures in a row."""
-        deadline = time.monotonic() + timeout
-        last, same = None, 0
-        while True:
-            lines = self.capture()
-            same = same + 1 if lines == last else 0
-            if same >= polls:
-                return lines
-            last = lines
-            if time.monotonic() > deadline:
-                raise HarnessError("screen never settled:\n%s" % "\n".join(lines))
-            time.sleep(POLL_INTERVAL)
-
     def wait_dead(self, timeout=DEFAULT_TIMEOUT):
         """Waits until the pane's command has ended; returns its exit status."""
         deadline = time.monotonic() + timeout
@@ -275,7 +320,10 @@ class TmuxServer:
     def __init__(self, default_terminal=None):
         self.dir = tempfile.mkdtemp(prefix="mp-e2e-")
         self.socket = os.path.join(self.dir, "tmux.sock")
-        self.default_terminal = default_terminal or pick_default_terminal()
+        self.home = os.path.join(self.dir, "home")
+        os.mkdir(self.home)
+        self.env = scratch_environment(self.home)
+        self.default_terminal = default_terminal or pick_default_terminal(self.env)
         self.sessions = 0
         _live_servers.append(self)
 
@@ -288,8 +336,9 @@ class TmuxServer:
 
     def tmux(self, *args):
         """Runs one tmux command (or several joined by ";") on this server; returns its output."""
-        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
-                                capture_output=True, text=True, timeout=DEFAULT_TIMEOUT)
+        result = subprocess.run([_TMUX, "-S", self.socket, "-f", "/dev/null", *args],
+                                capture_output=True, text=True, timeout=DEFAULT_TIMEOUT,
+                                env=self.env)
         if result.returncode != 0:
             raise HarnessError("tmux %s failed: %s" % (" ".join(args), result.stderr.strip()))
         return result.stdout
@@ -297,8 +346,9 @@ class TmuxServer:
     def new_pane(self, command, width=80, height=25, env=None, cwd=None, report_status=True):
         """Starts `command` (a list of arguments, or a shell command line) in a new session of
         width x height, from /bin/sh, which writes "E2E-EXIT <status>" when it ends (unless
-        report_status is False: then the command is the pane's process itself). The pane stays
-        after that so that its last screen and exit status can be read.
+        report_status is False: then the command is the pane's process itself), in `cwd` (the
+        server's scratch home when None), with `env` added to the server's environment. The pane
+        stays after that so that its last screen and exit status can be read.
 
         tmux 3.3 closes a pane as soon as it learns that the pane's process has ended, and
         throws away what the process wrote last if it has not read it from the terminal yet
@@ -324,8 +374,7 @@ class TmuxServer:
                 "-x", str(width), "-y", str(height)]
         for name, value in (env or {}).items():
             args += ["-e", "%s=%s" % (name, value)]
-        if cwd:
-            args += ["-c", cwd]
+        args += ["-c", cwd or self.home]
         target = self.tmux(*args, command).strip().splitlines()[-1]
         return Pane(self, target, width, height, report_status)
 
@@ -333,8 +382,8 @@ class TmuxServer:
         """Kills the server and everything running in it; safe to call twice."""
         if self in _live_servers:
             _live_servers.remove(self)
-            subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "kill-server"],
-                           capture_output=True, timeout=DEFAULT_TIMEOUT)
+            subprocess.run([_TMUX, "-S", self.socket, "-f", "/dev/null", "kill-server"],
+                           capture_output=True, timeout=DEFAULT_TIMEOUT, env=self.env)
             shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -361,7 +410,7 @@ def end_after_stop_and_continue(ready_text, end_normally, seen):
         shell.pane.send_keys("C-z")
         shell.wait_for_prompt()
         seen["stopped"] = (shell.terminal_settings(), shell.screen_state())
-        shell.pane.run("fg")
+        shell.run("fg")
         shell.pane.wait_for_text(ready_text)
         seen["continued"] = shell.screen_state()
         end_normally(shell, pid)
@@ -378,18 +427,26 @@ class ShellPane:
     def __init__(self, server, width=80, height=25, env=None):
         self.dir = tempfile.mkdtemp(prefix="mp-e2e-shell-", dir=server.dir)
         shell = shutil.which("dash") or "/bin/sh"
-        full_env = {"ENV": "/dev/null", "HOME": self.dir}
+        # The prompt comes from the environment, so that the shell's first one is ours too.
+        full_env = {"ENV": "/dev/null", "HOME": self.dir, "PS1": self.PROMPT}
         full_env.update(env or {})
         self.pane = server.new_pane([shell, "-i"], width, height, env=full_env, cwd=self.dir,
                                     report_status=False)
         self.steps = 0
-        self.command("PS1='%s'; ulimit -c 0" % self.PROMPT)
+        self.command("ulimit -c 0")
+
+    def run(self, line):
+        """Types a command line once the shell shows its prompt. Typed earlier, the line would
+        be echoed by the terminal before the prompt, and what the command writes would follow
+        the prompt on its line."""
+        self.wait_for_prompt()
+        self.pane.run(line)
 
     def command(self, line, timeout=DEFAULT_TIMEOUT):
         """Runs a command line in the shell and waits until it has finished."""
         self.steps += 1
         # The marker is built by printf, so the echoed command line does not contain it.
-        self.pane.run("%s; printf 'D%%sN\\n' %d" % (line, self.steps))
+        self.run("%s; printf 'D%%sN\\n' %d" % (line, self.steps))
         self.pane.wait_for_text(re.compile(r"^D%dN$" % self.steps), timeout)
 
     def terminal_settings(self):
@@ -414,22 +471,17 @@ class ShellPane:
     def start(self, command_line, ready_text, timeout=DEFAULT_TIMEOUT):
         """Starts a program from the shell and waits until `ready_text` is on its screen; returns
         the program's pid."""
-        self.pane.run(command_line)
+        self.run(command_line)
         self.pane.wait_for_text(ready_text, timeout)
-        deadline = time.monotonic() + timeout
-        while True:
-            children = self.pane.foreground_children()
-            if children:
-                return children[0]
-            if time.monotonic() > deadline:
-                raise HarnessError("no program started by the shell")
-            time.sleep(POLL_INTERVAL)
+        return wait_for(self.pane.foreground_children, "a program started by the shell",
+                        timeout)[0]
 
     def wait_for_prompt(self, timeout=DEFAULT_TIMEOUT):
-        """Waits until the shell shows its prompt on the last non-empty line (the program ended)."""
+        """Waits until the shell shows its prompt at the end of the last non-empty line (the program
+        ended; a shell that ended by a broken pipe leaves its own prompt before it)."""
         def at_prompt(lines):
             filled = [line for line in lines if line.strip()]
-            return bool(filled) and filled[-1].rstrip() == self.PROMPT.rstrip()
+            return bool(filled) and filled[-1].rstrip().endswith(self.PROMPT.rstrip())
         return self.pane.wait_until(at_prompt, timeout, "the shell prompt")
 
 

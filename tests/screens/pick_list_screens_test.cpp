@@ -154,6 +154,29 @@ TEST_F(PickListScreens, FilesDirectoriesAndTwoPages) {
   EXPECT_TRUE(r.programEnded);
 }
 
+// A first page filled exactly has no page after it: PgDn beeps and the page stays; one entry
+// more makes a second page, which PgDn shows.
+TEST_F(PickListScreens, PgDnTurnsToASecondPageOnlyWhenThereIsOne) {
+  struct Case {
+    int files;  // besides ParentDir
+    const char* pageField;
+    long bells;
+  };
+  const Case cases[] = {{63, "[Pg  1/ 1]", 1}, {64, "[Pg  2/ 2]", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files);
+    std::filesystem::remove_all(dir);
+    MakeDir("");
+    for (int i = 1; i <= c.files; ++i) Write("f" + std::to_string(100 + i), "");
+    auto r = PlayList({Snap(), Key(KeyPgDn), Snap(), Key(KeyEsc)});
+    ASSERT_EQ(r.snapshots.size(), 2u);
+    EXPECT_EQ(r.snapshots[1].bells - r.snapshots[0].bells, c.bells);
+    std::string screen;
+    for (int y = 1; y <= 25; ++y) screen += RowText(r.snapshots[1], y) + "\n";
+    EXPECT_NE(screen.find(c.pageField), std::string::npos) << screen;
+  }
+}
+
 TEST_F(PickListScreens, SubdirectoryParentDirAndTheRememberedDirectory) {
   WriteTree();
   std::vector<ScriptStep> script = {Key(KeyDown), Key(KeyDown),  Key(KeyEnter), Snap(),

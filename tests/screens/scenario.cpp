@@ -34,7 +34,7 @@ std::string PictureMask;  // the scratch root masked in pictures, "" for none
   Headless = true;
   TerminalRows = scenario.rows;
   TerminalCols = 80;
-  HeadlessScript = scenario.script;
+  StartHeadlessScript(scenario.script);
   HeadlessOutputFd = outputFd;
   std::vector<std::string> args{"mirrorpane"};
   args.insert(args.end(), scenario.args.begin(), scenario.args.end());

@@ -261,7 +261,7 @@ class FindOracleTest : public OracleTest {
   FindOracleTest() : OracleTest("mp-find-oracle") {}
   void SetUp() override {
     OracleTest::SetUp();
-    HeadlessScript.clear();
+    StartHeadlessScript({});
     AttachStorage(Model, ModelStorage);
     Search.LastFileChoice = '1';
   }
@@ -308,7 +308,7 @@ class FindOracleTest : public OracleTest {
       // the hex view on the byte it was to look at next, in the text view on the row it stopped
       // on, and every row it passed over must lie before that place.
       const bool key = Chance(random, 15);
-      HeadlessScript.clear();
+      StartHeadlessScript({});
       if (key) {
         ScriptStep step;
         step.key = KeyEvent{'x', 0};
@@ -318,7 +318,7 @@ class FindOracleTest : public OracleTest {
       }
       const int markBefore = Comparison.MarkOffset;
       SearchFile(pattern, ignoreCase, Comparison.WindowOne, 1, Comparison.Found1, knobs);
-      HeadlessScript.clear();
+      StartHeadlessScript({});
       const std::string message = SearchEndMessage();
       const int mark = Comparison.MarkOffset;
       Comparison.MarkOffset = markBefore;
@@ -384,6 +384,7 @@ TEST_F(FindOracleTest, DirectedCasesStopWhereTheModelStops) {
     knobs.chunkBytes = c.chunkBytes;
     knobs.workers = c.workers;
     std::ofstream(dir + "file", std::ios::binary) << c.data;
+    Comparison.WindowOne.cursorColumn = Model.cursorColumn = 0;
     OpenWindow(Comparison.WindowOne, dir + "file", 1);
     OpenWindow(Model, dir + "file", 1);
     for (int64_t row = 0; row < c.fromRow; ++row) {

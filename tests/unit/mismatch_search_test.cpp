@@ -124,7 +124,7 @@ TEST_F(MismatchSearchTest, AFileCutShortAfterOpeningEndsAtItsNewEnd) {
     ASSERT_EQ(truncate((dir + "one").c_str(), Cut), 0);
     HeadlessScript = {ScriptStep{KeyEvent{'x', 0}, false, true, 2000000}};  // the late key
     EXPECT_EQ(Search(), "");
-    HeadlessScript.clear();
+    StartHeadlessScript({});
     EXPECT_TRUE(Comparison.WindowOne.atEnd &&
                 Comparison.WindowOne.currentRow == Comparison.WindowOne.lastRow);
     EXPECT_EQ(Comparison.WindowOne.readOffset, Cut);

@@ -25,7 +25,7 @@ class SearchFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Headless = true;
-    HeadlessScript.clear();
+    StartHeadlessScript({});
     char pattern[] = "/tmp/mp-search-file-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = std::string(pattern) + "/";
@@ -177,7 +177,7 @@ TEST_F(SearchFileTest, AFileCutShortAfterOpeningIsSearchedToItsNewEnd) {
     EXPECT_TRUE(Comparison.WindowOne.atEnd);
     EXPECT_EQ(Comparison.WindowOne.currentRow, Comparison.WindowOne.lastRow);
     EXPECT_EQ(Comparison.WindowOne.readOffset, Cut);
-    HeadlessScript.clear();
+    StartHeadlessScript({});
   }
 }
 
