@@ -6,6 +6,7 @@
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "commands/find_command.h"
+#include "commands/realign_command.h"
 #include "commands/view_commands.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
@@ -299,6 +300,7 @@ constexpr Command Commands[] = {
     {KeyCtrlF3 + 7, FileTwoCursorRight},
     {'*', NextMismatchCommand},
     {KeyF2, NextMismatchCommand},
+    {'R', RealignCommand},
     {'/', HelpCommand},
     {'?', HelpCommand},
     {KeyF1, HelpCommand},

@@ -217,3 +217,75 @@ TEST_F(CompareScreens, ZoomedSearchChangesNothing) {
 }
 
 }  // namespace
+
+// Bytes without long runs of one value, the same for every run of the tests.
+std::string Noise(size_t n, uint32_t seed) {
+  std::string bytes(n, '\0');
+  for (char& c : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
+// Lines 0..`count` of text with `inserted` new lines before line `at`; line 30 changed in the
+// text without them.
+std::string LinesWithInsertion(int count, int at, int inserted) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (i == at)
+      for (int k = 0; k < inserted; ++k) text += "new " + std::to_string(k) + "\n";
+    text += "line " + std::to_string(i) + (i == 30 && inserted == 0 ? " changed" : "") + "\n";
+  }
+  return text;
+}
+
+TEST_F(CompareScreens, ARealignShowsWhatAFullRedrawShows) {
+  Write("a.txt", LinesWithInsertion(60, 10, 0));
+  Write("b.txt", LinesWithInsertion(60, 10, 3));
+  const std::string bytes = Noise(3000, 7);
+  Write("a.bin", bytes);
+  Write("b.bin", bytes.substr(0, 100) + "12345" + bytes.substr(100));
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<ScriptStep> before;  // keys before the difference is marked
+  } cases[] = {
+      {"text", {"-x", "a.txt", "b.txt"}, {}},
+      {"text, opposite", {"-x", "a.txt", "b.txt"}, {Key('S')}},
+      {"text, zoomed", {"-x", "a.txt", "b.txt"}, {Key('Z'), Key('1')}},
+      {"hex 24", {"a.bin", "b.bin"}, {}},
+      {"hex 24, opposite", {"a.bin", "b.bin"}, {Key('S')}},
+      {"hex 80", {"a.bin", "b.bin"}, {Key(KeyAltX)}},
+      {"hex 80, opposite", {"a.bin", "b.bin"}, {Key(KeyAltX), Key('S')}},
+  };
+  for (const auto& c : cases) {
+    for (bool thenNext : {false, true}) {
+      std::vector<ScriptStep> keys = c.before;
+      keys.push_back(Key('*'));
+      keys.push_back(Key('R'));
+      if (thenNext) keys.push_back(Key('*'));
+      for (const ScriptStep& k : {Snap(), Key('S'), Key('S'), Snap()}) keys.push_back(k);
+      ExpectFullRedrawAgrees(Play(Run(c.args, keys)),
+                             std::string(c.name) + (thenNext ? ", then *" : ""));
+    }
+  }
+}
+
+TEST_F(CompareScreens, ARealignedHexPairAndNoRealignmentFound) {
+  const std::string bytes = Noise(3000, 7);
+  Write("a.bin", bytes);
+  Write("b.bin", bytes.substr(0, 100) + "12345" + bytes.substr(100));
+  Write("a.txt", LinesWithInsertion(60, 10, 0));
+  Write("c.txt", NumberedLines("other", 40));
+  const auto r24 = Play(Run({"a.bin", "b.bin"}, {Key('*'), Key('R'), Snap()}));
+  const auto r80 = Play(Run({"a.bin", "b.bin"}, {Key(KeyAltX), Key('*'), Key('R'), Snap()}));
+  const auto none = Play(Run({"-x", "a.txt", "c.txt"}, {Key('R'), Snap()}));
+  ASSERT_EQ(r24.snapshots.size(), 1u);
+  ASSERT_EQ(r80.snapshots.size(), 1u);
+  ASSERT_EQ(none.snapshots.size(), 1u);
+  EXPECT_PICTURE(r24.snapshots[0], "realign_hex24");
+  EXPECT_PICTURE(r80.snapshots[0], "realign_hex80");
+  EXPECT_PICTURE(none.snapshots[0], "realign_not_found");
+  EXPECT_TRUE(Shows(none.snapshots[0], "No realignment found within 10000 lines..."));
+}

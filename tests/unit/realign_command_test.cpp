@@ -1,0 +1,271 @@
+#include "commands/realign_command.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "base/geometry.h"
+#include "base/settings.h"
+#include "display/mismatch_search.h"
+#include "display/screen_layout.h"
+#include "platform/headless.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "unit/bell_probe.h"
+#include "windows/file_window.h"
+
+namespace {
+
+class RealignCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Headless = true;
+    HeadlessBoxes.clear();
+    HeadlessScript.clear();
+    char pattern[] = "/tmp/mp-realign-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = std::string(pattern) + "/";
+    Console.ScreenRows = 25;
+    SetTextMode(25);
+    SetGeometry(80, 25);
+    Comparison.Zoomed = false;
+    Comparison.SingleFile = false;
+    Modes.IgnoreChars = false;
+    Modes.BellOn = true;
+  }
+  void TearDown() override {
+    HeadlessScript.clear();
+    CloseWindow(Comparison.WindowOne);
+    CloseWindow(Comparison.WindowTwo);
+    Comparison.Zoomed = false;
+    Modes.AsciiMode = true;
+    Modes.HexWidth = 24;
+    const std::string command = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  // Loads both files the way the command loop does.
+  void Load(const std::string& one, const std::string& two, bool ascii = true, int width = 24) {
+    Modes.AsciiMode = ascii;
+    Modes.HexWidth = width;
+    Comparison.ShiftRows = ShiftRowsForMode();
+    std::ofstream(dir + "one", std::ios::binary) << one;
+    std::ofstream(dir + "two", std::ios::binary) << two;
+    Comparison.WindowOne.cursorColumn = 0;
+    Comparison.WindowTwo.cursorColumn = 0;
+    OpenWindow(Comparison.WindowOne, dir + "one", 1);
+    OpenWindow(Comparison.WindowTwo, dir + "two", 2);
+    Comparison.CompareStarted = false;
+    Comparison.HexDifferenceFound = false;
+    Comparison.MarkOffset = ascii ? 0 : 1;
+  }
+  // One command; returns its message ("" for none).
+  template <typename Command>
+  std::string Run(Command command) {
+    HeadlessBoxes.clear();
+    command();
+    EXPECT_LE(HeadlessBoxes.size(), 1u);
+    return HeadlessBoxes.empty() ? "" : HeadlessBoxes[0];
+  }
+  std::string Realign() { return Run(RealignCommand); }
+  std::string Next() {
+    return Run([] { NextMismatch(); });
+  }
+  // The current rows of both windows (text) or the file offsets of their cursor bytes (hex).
+  std::pair<int64_t, int64_t> Where() const {
+    const FileWindow& a = Comparison.WindowOne;
+    const FileWindow& b = Comparison.WindowTwo;
+    if (Modes.AsciiMode) return {a.currentRow, b.currentRow};
+    return {a.currentRow * Modes.HexWidth + a.cursorColumn,
+            b.currentRow * Modes.HexWidth + b.cursorColumn};
+  }
+  std::string dir;
+};
+
+using Place = std::pair<int64_t, int64_t>;
+
+std::string Line(int i, const std::string& prefix = "line ") {
+  return prefix + std::to_string(i) + "\r\n";
+}
+
+std::string Lines(int from, int to, const std::string& prefix = "line ") {
+  std::string text;
+  for (int i = from; i < to; ++i) text += Line(i, prefix);
+  return text;
+}
+
+// Random bytes that hold no run of one value long enough to pass for filler.
+std::string Noise(size_t n, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(n, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+  return bytes;
+}
+
+// An insertion into either file, short or long enough to take the windows through refills: the
+// realigned pair stands on the first rows after it, and "*" then finds the next real difference.
+TEST_F(RealignCommandTest, TextInsertionInEitherFileThenTheNextDifferenceInStep) {
+  struct Case {
+    int inserted;
+    bool intoTwo;
+  };
+  for (const Case& c :
+       {Case{5, true}, Case{5, false}, Case{1, true}, Case{700, true}, Case{2500, false}}) {
+    SCOPED_TRACE(std::to_string(c.inserted) + (c.intoTwo ? " into file 2" : " into file 1"));
+    const std::string tail = Lines(3000, 3400) + "changed\r\n" + Lines(3401, 3600);
+    const std::string plain = Lines(0, 3000) + Lines(3000, 3600);
+    const std::string grown = Lines(0, 3000) + Lines(0, c.inserted, "new ") + tail;
+    // Before the difference: a few rows moved forward in both files alike.
+    Load(c.intoTwo ? plain : grown, c.intoTwo ? grown : plain);
+    EXPECT_EQ(Next(), "");
+    EXPECT_EQ(Where(), Place(3000, 3000));
+    EXPECT_EQ(Realign(), "");
+    const int64_t one = c.intoTwo ? 3000 : 3000 + c.inserted;
+    const int64_t two = c.intoTwo ? 3000 + c.inserted : 3000;
+    EXPECT_EQ(Where(), Place(one, two));
+    EXPECT_EQ(Comparison.MarkOffset, 0);
+    EXPECT_EQ(Next(), "");
+    EXPECT_EQ(Where(), Place(one + 400, two + 400));
+  }
+}
+
+TEST_F(RealignCommandTest, TextDeletionAndAgreementUnderTheIgnoreRules) {
+  // Lines 10..14 gone from file 2; file 2 spaces its words differently and has blank lines.
+  std::string two = Lines(0, 10);
+  for (int i = 15; i < 40; ++i)
+    two += (i % 4 == 0 ? "\r\n" : "") + std::string("line  ") + std::to_string(i) + "\r\n";
+  Modes.IgnoreChars = true;
+  const CharSet saved = Modes.IgnoreSet;
+  Modes.IgnoreSet.set(' ');
+  Modes.IgnoreSet.set('\r');
+  Modes.IgnoreSet.set('\n');
+  Load(Lines(0, 40), two);
+  EXPECT_EQ(Next(), "");
+  EXPECT_EQ(Where(), Place(10, 10));
+  EXPECT_EQ(Realign(), "");
+  // Row 10 of file 2 is line 15; the blank row before line 16 is passed over by the search.
+  EXPECT_EQ(Where(), Place(15, 10));
+  Modes.IgnoreSet = saved;
+  Modes.IgnoreChars = false;
+}
+
+// Rows that agree already, and two files that never agree again within the look-ahead: a beep or
+// a box, and nothing moves.
+TEST_F(RealignCommandTest, NothingMovesWhenTheRowsAgreeOrNoAgreementIsNear) {
+  struct Case {
+    bool ascii;
+    int width;
+    std::string one, two;
+    std::string message;  // "" for a beep
+  };
+  const std::string noise = Noise(5000, 1);
+  const Case cases[] = {
+      {true, 24, Lines(0, 50), Lines(0, 50), ""},
+      {true, 24, Lines(0, 50), Lines(0, 12000, "other "),
+       "No realignment found within 10000 lines..."},
+      {true, 24, "", "", ""},
+      {false, 24, noise, noise, ""},
+      {false, 80, noise, Noise(5000, 2), "No realignment found within 1 MiB..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message + (c.ascii ? " text" : " hex"));
+    Load(c.one, c.two, c.ascii, c.width);
+    FileWindow& w = Comparison.WindowOne;
+    w.currentRow = 2;  // inside both files' first fill, or their end marker
+    Comparison.WindowTwo.currentRow = c.one.empty() ? 0 : 2;
+    if (c.one.empty()) w.currentRow = 0;
+    const Place before = Where();
+    const long bells = BellsSoFar();
+    EXPECT_EQ(Realign(), c.message);
+    EXPECT_EQ(Where(), before);
+    EXPECT_EQ(BellsSoFar() - bells, c.message.empty() ? 1 : 0);
+  }
+}
+
+// Hex: bytes inserted into either file after a difference "*" marked; the cursors go to the first
+// agreeing bytes and "*" finds the next real difference of the realigned pair.
+TEST_F(RealignCommandTest, HexInsertionThenTheNextDifferenceInStep) {
+  struct Case {
+    int width;
+    int inserted;
+    bool intoTwo;
+  };
+  for (const Case& c :
+       {Case{24, 7, true}, Case{80, 7, false}, Case{24, 100000, true}, Case{80, 48, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.inserted));
+    const std::string base = Noise(300000, 3);
+    std::string changed = base;
+    changed[250000] ^= 0x55;
+    const std::string grown = base.substr(0, 1000) + Noise(c.inserted, 4) + changed.substr(1000);
+    const std::string& one = c.intoTwo ? base : grown;
+    const std::string& two = c.intoTwo ? grown : base;
+    Load(one, two, false, c.width);
+    EXPECT_EQ(Next(), "");
+    const Place marked = Where();
+    ASSERT_TRUE(Comparison.HexDifferenceFound);
+    ASSERT_EQ(one.substr(0, static_cast<size_t>(marked.first)),
+              two.substr(0, static_cast<size_t>(marked.second)));
+    EXPECT_EQ(Realign(), "");
+    const Place realigned = Where();
+    // The search starts behind the marked byte: the inserted bytes may begin like the ones after.
+    EXPECT_EQ(one.substr(static_cast<size_t>(realigned.first), 64),
+              two.substr(static_cast<size_t>(realigned.second), 64));
+    EXPECT_EQ(realigned.second - realigned.first, c.intoTwo ? c.inserted : -c.inserted);
+    EXPECT_LE(realigned.first, 1001 + (c.intoTwo ? 0 : c.inserted));
+    EXPECT_FALSE(Comparison.HexDifferenceFound);
+    EXPECT_EQ(Next(), "");
+    const int64_t at = c.intoTwo ? 250000 : 250000 + c.inserted;
+    EXPECT_EQ(Where(), Place(at, at + (c.intoTwo ? c.inserted : -c.inserted)));
+    EXPECT_TRUE(Comparison.HexDifferenceFound);
+  }
+}
+
+// A key waiting before the look-ahead is read stops the search: nothing moves. Without the key
+// the same pair is realigned.
+TEST_F(RealignCommandTest, AWaitingKeyStopsTheSearch) {
+  for (bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "text" : "hex");
+    const std::string base = ascii ? Lines(0, 60000) : Noise(900000, 5);
+    const std::string two = base.substr(0, 500000) + "inserted\r\n" + base.substr(500000);
+    for (bool key : {true, false}) {
+      Load(base, two, ascii);
+      for (int i = 0; i < 3 && Next().empty() && Where().first < 1000; ++i) {
+      }
+      const Place before = Where();
+      HeadlessScript.clear();
+      if (key) {
+        ScriptStep step;
+        step.key = KeyEvent{'x', 0};
+        step.typeahead = true;
+        HeadlessScript.push_back(step);
+      }
+      const long bells = BellsSoFar();
+      EXPECT_EQ(Realign(), "");
+      HeadlessScript.clear();
+      EXPECT_EQ(BellsSoFar(), bells);
+      if (key)
+        EXPECT_EQ(Where(), before);
+      else
+        EXPECT_NE(Where(), before);
+    }
+  }
+}
+
+TEST_F(RealignCommandTest, ZoomedOrSingleFileBeeps) {
+  Load(Lines(0, 20), Lines(0, 3) + Lines(5, 20));
+  Comparison.WindowOne.currentRow = Comparison.WindowTwo.currentRow = 3;
+  for (bool zoomed : {true, false}) {
+    Comparison.Zoomed = zoomed;
+    Comparison.SingleFile = !zoomed;
+    const long bells = BellsSoFar();
+    EXPECT_EQ(Realign(), "");
+    EXPECT_EQ(BellsSoFar(), bells + 1);
+    EXPECT_EQ(Where(), Place(3, 3));
+  }
+  Comparison.Zoomed = Comparison.SingleFile = false;
+}
+
+}  // namespace
