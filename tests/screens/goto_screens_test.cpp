@@ -55,6 +55,21 @@ TEST_F(GoToScreens, TheBoxesARefusedEntryAndTheLandings) {
   EXPECT_PICTURE(h.snapshots[1], "goto_byte_1000");
 }
 
+TEST_F(GoToScreens, ZoomedOnlyTheZoomedFileMoves) {
+  WritePairs(3000, 200000);
+  for (const char* file : {"1", "2"}) {
+    std::vector<ScriptStep> script{Key('Z'), Key(file[0])};
+    Append(script, GoTo("40"));
+    Append(script, {Key('Z'), Key('N'), Snap()});
+    const auto r = Play(Run({"-x", "a.txt", "b.txt"}, script));
+    ASSERT_EQ(r.snapshots.size(), 1u);
+    const std::string one = file[0] == '1' ? "    40" : "     1";
+    const std::string two = file[0] == '2' ? "    40" : "     1";
+    EXPECT_EQ(Cells(r.snapshots[0], 9, 1, 6), one) << file << RenderPicture(r.snapshots[0]);
+    EXPECT_EQ(Cells(r.snapshots[0], 9, 23, 6), two) << file;
+  }
+}
+
 TEST_F(GoToScreens, EveryLandingShowsWhatAFullRedrawShows) {
   WritePairs(3000, 200000);
   const struct {
