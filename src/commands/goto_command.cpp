@@ -172,7 +172,8 @@ bool GoToByte(FileWindow& w, int64_t offset) {
   }
   w.currentRow = std::clamp(row, w.firstRow, w.lastRow);
   if (past || AtEndMarker(w)) {
-    w.currentRow = w.lastRow;
+    // A file whose size was only a hint (one that says it is empty) is stepped to its end.
+    while (!AtEndMarker(w)) StepForward(w);
     w.cursorColumn = 0;
     return false;
   }
