@@ -7,7 +7,8 @@
 // cache, then times, best of five, the hex search (24- and 80-byte rows) and the text search
 // from the top to their stop, the text search over the binary pair, and `cmp` on the same pairs;
 // then the string search for a string neither file 1 holds, in the text view over the text file
-// and in the hex view over the binary one, beside `LC_ALL=C grep -F -c` on the same files.
+// and in the hex view over the binary one, beside `LC_ALL=C grep -F -c` on the same files; and
+// "G" to line 11,000,000 of the text file beside `wc -l` on it.
 // Each run is a child process of its own, so the peak resident memory reported is that run's own.
 // It also reports the peak memory after paging both windows to the end of the files. --quick uses
 // 64 MB files instead of 1 GiB / 480 MB; --check makes the exit status 1 when a goal is missed.
@@ -23,6 +24,7 @@
 
 #include "base/settings.h"
 #include "bench_common.h"
+#include "commands/goto_command.h"
 #include "display/mismatch_search.h"
 #include "display/scrolling.h"
 #include "platform/headless.h"
@@ -35,6 +37,7 @@ namespace {
 constexpr double HexRatioGoal = 0.15;
 constexpr double TextRatioGoal = 0.3;
 constexpr double FindRatioGoal = 0.3;
+constexpr double GoToRatioGoal = 1.0;  // no slower than wc -l
 
 // The strings the no-hit searches look for: the text has no capital letters, and 16 given bytes
 // are as good as absent from random ones.
@@ -82,6 +85,21 @@ int PagingChild(bool ascii, int hexWidth, const std::string& one, const std::str
   const double seconds = SecondsSince(begin);
   std::printf("%.4f rows %lld peak %.2f\n", seconds,
               static_cast<long long>(Comparison.WindowOne.currentRow), PeakMiBOf(getpid()));
+  return 0;
+}
+
+// Child: "G" to a line of a text file (11,000,000 of the full file, seven eighths of its lines in
+// the quick one), from the top.
+int GoToChild(const std::string& path, int64_t line, const ScanKnobs& knobs) {
+  PrepareHeadless(true, 24);
+  OpenWindow(Comparison.WindowOne, path, 1);
+  const auto begin = std::chrono::steady_clock::now();
+  const bool reached = GoToLine(Comparison.WindowOne, line, knobs);
+  const double seconds = SecondsSince(begin);
+  std::printf(
+      "%.4f line %lld reached %d peak %.2f\n", seconds,
+      static_cast<long long>(RowLineOf(Comparison.WindowOne, Comparison.WindowOne.currentRow)),
+      reached ? 1 : 0, PeakMiBOf(getpid()));
   return 0;
 }
 
@@ -145,6 +163,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[2], "search") == 0)
       return SearchChild(ascii, hexWidth, argv[4], argv[5], knobs);
     if (std::strcmp(argv[2], "find") == 0) return FindChild(ascii, false, argv[4], argv[5], knobs);
+    if (std::strcmp(argv[2], "goto") == 0) return GoToChild(argv[4], std::atoll(argv[5]), knobs);
     return PagingChild(ascii, hexWidth, argv[4], argv[5]);
   }
   const BenchOptions options = ParseBenchOptions(argc, argv);
@@ -206,6 +225,10 @@ int main(int argc, char** argv) {
   lines.push_back({"no-hit search, hex view (peer: grep -F -a)",
                    BestOfFive({selfPath, "--child", "find", "hex", bin1, BinaryPattern}),
                    BestOfFive({"grep", "-F", "-a", "-c", BinaryPattern, bin1}), FindRatioGoal});
+  const std::string goToLine = std::to_string(quick ? sizes.textLines / 8 * 7 : 11000000);
+  lines.push_back({"G to line " + goToLine + ", text (peer: wc -l)",
+                   BestOfFive({selfPath, "--child", "goto", "text", txt1, goToLine}),
+                   BestOfFive({"wc", "-l", txt1}), GoToRatioGoal});
   const bool met = Report(lines);
   return options.check && !met ? 1 : 0;
 }

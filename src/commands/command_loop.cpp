@@ -6,6 +6,7 @@
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "commands/find_command.h"
+#include "commands/goto_command.h"
 #include "commands/realign_command.h"
 #include "commands/view_commands.h"
 #include "display/mismatch_search.h"
@@ -315,6 +316,7 @@ constexpr Command Commands[] = {
     {'X', ToggleViewCommand},
     {KeyAltX, HexWidthCommand},
     {'T', TopCommand},
+    {'G', GoToCommand},
     {'Z', ZoomKey},
     {'E', ScreenRowsKey},
     {KeyAltD, ShellKey},

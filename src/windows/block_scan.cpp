@@ -79,6 +79,7 @@ bool Abandoned(const Scan& scan, int64_t block) {
 BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
   const ScanRequest& request = *scan.request;
   const bool find = request.job == ScanJob::Find;
+  const bool compare = request.job == ScanJob::Compare;
   const bool text = request.countText;
   const int64_t start = block * scan.blockBytes;
   const int64_t length = std::min(scan.blockBytes, request.length - start);
@@ -105,7 +106,7 @@ BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
     if (find) {
       const int64_t found = request.matcher(bytes1, got, held1, request.context);
       if (found >= 0) same = found;
-    } else {
+    } else if (compare) {
       const int64_t read2 =
           ReadFileAt(request.fd2, request.from2 + start + done, buffers.two.data(), want);
       if (read2 < 0) {
@@ -151,7 +152,7 @@ void Worker(Scan& scan) {
   WorkerBuffers buffers;
   const int64_t trail = std::max<int64_t>(request.overlap, 1);
   buffers.one.assign(static_cast<size_t>(1 + PieceBytes + trail + GroupPadding), 0);
-  if (request.job != ScanJob::Find) buffers.two.assign(static_cast<size_t>(PieceBytes), 0);
+  if (request.job == ScanJob::Compare) buffers.two.assign(static_cast<size_t>(PieceBytes), 0);
   for (;;) {
     const int64_t block = scan.nextBlock.fetch_add(1);
     if (block >= scan.blocks || Abandoned(scan, block)) return;
@@ -205,6 +206,12 @@ bool TakeOutcome(const Scan& scan, const BlockOutcome& outcome, ScanResult& resu
     if (outcome.hit >= 0) result.hit = start + outcome.hit;
     result.cut = outcome.cut;
     result.failedFile = outcome.failedFile;
+    return true;
+  }
+  if (request.job == ScanJob::Lines &&
+      result.tally.lines + outcome.tally.lineEnds >= request.stopLines) {
+    // The line end looked for lies in this block: the caller walks it row by row.
+    result.hit = start;
     return true;
   }
   if (request.countText) {

@@ -34,6 +34,7 @@ bool ScanWorthwhile(int64_t length, const ScanKnobs& knobs);
 enum class ScanJob {
   Compare,  // the first byte where the two files differ
   Find,     // the first place in file 1 where the request's matcher reports a hit
+  Lines,    // the block of file 1 in which its `stopLines`-th line end lies (counted on the way)
 };
 
 // Lines and rows of file 1 counted from a row start, split as the text fills split them: a line
@@ -72,6 +73,7 @@ struct ScanRequest {
   ScanMatcher matcher = nullptr;  // Find; called on the worker threads
   const void* context = nullptr;  // Find: handed to the matcher (read-only while the scan runs)
   int64_t overlap = 0;            // Find: bytes past a block the matcher may need to see
+  int64_t stopLines = 0;          // Lines (with countText): line ends after which the scan stops
   ScanKnobs knobs;
   bool (*stopWanted)() = nullptr;   // asked about every millisecond, on the calling thread
   ScanProgress progress = nullptr;  // about every 30 ms, on the calling thread
@@ -81,7 +83,8 @@ struct ScanRequest {
 // What a scan found. Offsets count from the start of the stretch.
 struct ScanResult {
   int64_t clean = 0;  // bytes known to hold no difference or hit: whole blocks, in file order
-  int64_t hit = -1;   // the first difference or hit, -1 when none was found
+  int64_t hit = -1;   // the first difference or hit, -1 when none was found (Lines: the start
+                      // of the block holding the stopLines-th line end)
   bool ran = true;    // false when no worker thread could be started: nothing scanned
   bool interrupted = false;  // stopWanted stopped it
   bool cut = false;          // a file delivered less than its size promised (it ends at clean or

@@ -78,13 +78,15 @@ void RecordRow(RowWalk& walk, int64_t offset, bool endsLine) {
 
 // Splits the bytes of file 1 before ChunkOne[n] (from offset `base` at ChunkOne[0]; the walk's
 // place may lie before it, in the tail carried over) into rows from the walk's place on, exactly
-// as the fills split them, recording every row whose end and successor lie inside the bytes.
-void WalkRows(RowWalk& walk, int64_t base, int64_t n) {
+// as the fills split them, recording every row whose end and successor lie inside the bytes. A
+// `stopLine` above 0 stops it on the first row of that line.
+void WalkRows(RowWalk& walk, int64_t base, int64_t n, int64_t stopLine = 0) {
   const uint8_t* bytes = ChunkOne - (base - walk.offset);
   n += base - walk.offset;
   base = walk.offset;
   int64_t s = 0;
   for (;;) {
+    if (stopLine > 0 && walk.line >= stopLine) break;
     const TextRow row = SplitRow(bytes + s, n - s);
     if (s + row.next >= n) break;  // what follows is not known yet
     RecordRow(walk, base + s, row.endsLine);
@@ -129,6 +131,7 @@ ScanResult OnWorkers(const LongScan& scan, int64_t at, int64_t done, int64_t lef
   if (scan.walk != nullptr) {
     request.countText = true;  // from a row start: column 0
     request.keepRows = RowsWalkedAgain;
+    request.stopLines = job.line - scan.walk->line;
   }
   WorkerProgress progress{&scan, done, scan.walk != nullptr ? scan.walk->line : 0};
   if (scan.progress != nullptr) {
@@ -167,6 +170,7 @@ void ScanSchedule::Tried(int64_t gained) {
 LongScanResult RunLongScan(const LongScan& scan) {
   const ScanJobRecord& job = scan.job;
   const bool compare = job.kind == ScanJob::Compare;
+  const bool lines = job.kind == ScanJob::Lines;
   const Reader reader{scan, compare, scan.from2 - scan.from1};
   RowWalk* walk = scan.walk;
   int64_t length = scan.one->fileSize - scan.from1;
@@ -232,6 +236,8 @@ LongScanResult RunLongScan(const LongScan& scan) {
     if (compare) {
       through = CommonPrefix(ChunkOne, ChunkTwo, n);
       if (through < n) hit = through;
+    } else if (lines) {
+      through = n;
     } else {
       hit = job.matcher(ChunkOne, n, n, job.matcherContext);
       through = hit >= 0 ? hit : lastRead ? n : std::max<int64_t>(n - job.span + 1, 0);
@@ -239,7 +245,15 @@ LongScanResult RunLongScan(const LongScan& scan) {
     const int64_t compared = ComparedIn(job, ChunkOne, through);
     if (compared > 0) result.compared = done + compared;
     // A hit of a find never begins on a line end, so the row that holds it is the next one.
-    if (walk != nullptr) WalkRows(*walk, at, through + (hit >= 0 && !compare ? 1 : 0));
+    if (lines) {
+      WalkRows(*walk, at, through, job.line);
+      if (walk->line >= job.line) {
+        result.hit = result.clean = walk->offset - scan.from1;
+        return result;
+      }
+    } else if (walk != nullptr) {
+      WalkRows(*walk, at, through + (hit >= 0 && !compare ? 1 : 0));
+    }
     result.clean = done + through;
     if (hit >= 0) {
       result.hit = done + hit;

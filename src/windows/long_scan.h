@@ -26,6 +26,9 @@ struct ScanJobRecord {
   // The walk looks for a key only after it has compared a byte (the string search in the hex
   // view); otherwise a key stops the scan wherever it is.
   bool keyAfterCompare = false;
+  // Lines: the line of file 1 whose first row the walk stops on (a text scan, greater than the
+  // walk's line when it begins).
+  int64_t line = 0;
 };
 
 // How far a scan has come: bytes of file 1 past its start, and in the text view the line number
@@ -74,7 +77,8 @@ struct LongScan {
 // Where a scan stopped. Offsets count from its start in file 1.
 struct LongScanResult {
   int64_t clean = 0;     // bytes known to hold no hit or difference (the walk's rows end before)
-  int64_t hit = -1;      // where the first hit or difference lies, -1 when none was met
+  int64_t hit = -1;      // where the first hit or difference lies (Lines: where the line
+                         // begins), -1 when none was met
   int64_t compared = 0;  // bytes up to and including the last one compared (not ignored)
   bool ended = false;    // the data ended first: a file's end, or a read that came back short
   bool interrupted = false;  // a key stopped it

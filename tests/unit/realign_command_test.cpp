@@ -25,7 +25,7 @@ class RealignCommandTest : public ::testing::Test {
   void SetUp() override {
     Headless = true;
     HeadlessBoxes.clear();
-    HeadlessScript.clear();
+    StartHeadlessScript({});
     char pattern[] = "/tmp/mp-realign-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = std::string(pattern) + "/";
@@ -38,7 +38,7 @@ class RealignCommandTest : public ::testing::Test {
     Modes.BellOn = true;
   }
   void TearDown() override {
-    HeadlessScript.clear();
+    StartHeadlessScript({});
     CloseWindow(Comparison.WindowOne);
     CloseWindow(Comparison.WindowTwo);
     Comparison.Zoomed = false;
@@ -235,7 +235,7 @@ TEST_F(RealignCommandTest, AWaitingKeyStopsTheSearch) {
       for (int i = 0; i < 3 && Next().empty() && Where().first < 1000; ++i) {
       }
       const Place before = Where();
-      HeadlessScript.clear();
+      StartHeadlessScript({});
       if (key) {
         ScriptStep step;
         step.key = KeyEvent{'x', 0};
@@ -244,7 +244,7 @@ TEST_F(RealignCommandTest, AWaitingKeyStopsTheSearch) {
       }
       const long bells = BellsSoFar();
       EXPECT_EQ(Realign(), "");
-      HeadlessScript.clear();
+      StartHeadlessScript({});
       EXPECT_EQ(BellsSoFar(), bells);
       if (key)
         EXPECT_EQ(Where(), before);
