@@ -5,6 +5,7 @@
 #include "base/geometry.h"
 #include "base/settings.h"
 #include "base/support_paths.h"
+#include "commands/count_command.h"
 #include "commands/find_command.h"
 #include "commands/view_commands.h"
 #include "display/mismatch_search.h"
@@ -172,6 +173,10 @@ void NextMismatchCommand() {
   NextMismatch();
 }
 
+void CountKey() {
+  CountCommand();
+}
+
 void FindKey() {
   FindCommand(false);
 }
@@ -299,6 +304,7 @@ constexpr Command Commands[] = {
     {KeyCtrlF3 + 7, FileTwoCursorRight},
     {'*', NextMismatchCommand},
     {KeyF2, NextMismatchCommand},
+    {'#', CountKey},
     {'/', HelpCommand},
     {'?', HelpCommand},
     {KeyF1, HelpCommand},
