@@ -166,7 +166,7 @@ void ShowResult(const DifferenceCount& count, const CountStart& start, const Cou
   NoteBoxShown(summary);
   SaveScreen();
   ExplodeBox(BoxLeft, BoxTop, BoxRight, BoxBottom, BoxTitle, HelpFore(), HelpBack());
-  const int width = BoxRight - BoxLeft - 1;
+  const int width = BoxRight - BoxLeft - 2;  // CenterLine blanks columns 2..width
   CenterLine(1, width, summary);
   CenterLine(2, width, FirstAndLast(count));
   CenterLine(6, width, "\x1B \x1A Home End: move   Enter: go there   Esc: close");
