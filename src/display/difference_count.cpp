@@ -6,6 +6,7 @@
 
 #include "display/row_compare.h"
 #include "platform/files.h"
+#include "windows/block_scan.h"
 #include "windows/long_scan.h"
 #include "windows/text_rows.h"
 
@@ -224,52 +225,90 @@ void WalkHexIgnoring(const CountStart& start, const CountRules& rules, const Cou
   }
 }
 
-// Hex, nothing ignored: the files pair byte for byte, and alike pieces are passed at once.
-void WalkHexPlain(const CountStart& start, const CountWatch& watch, Tally& tally,
-                  DifferenceCount* count) {
-  Stream one(start.fd1, start.from1);
-  Stream two(start.fd2, start.from2);
+// Hex, nothing ignored: the files pair byte for byte. Long stretches both files hold alike go
+// to the worker pool as comparisons (each ends at the next difference); the bytes from there on
+// are walked here until a long enough alike stretch follows the last difference again.
+constexpr int64_t AlikeBeforePool = 64 * 1024;
+
+void WalkHexPlain(const CountStart& start, const CountWatch& watch, const ScanKnobs& knobs,
+                  Tally& tally, DifferenceCount* count) {
+  int64_t at1 = start.from1;
+  int64_t at2 = start.from2;
   Watcher watcher(watch);
-  for (;;) {
-    const int64_t n = std::min(one.Ensure(StreamBytes / 2), two.Ensure(StreamBytes / 2));
-    if (n <= 0) return;
-    if (watcher.Stop(one.Offset(), 0, two.Offset(), 0)) {
-      if (count != nullptr) {
-        count->stopped = true;
-        count->stopLine = one.Offset();
-      }
-      return;
+  const auto stopHere = [&](int64_t offset) {
+    if (count != nullptr) {
+      count->stopped = true;
+      count->stopLine = offset;
     }
-    for (int64_t done = 0; done < n;) {
-      const int64_t piece = std::min(EqualPiece, n - done);
-      const uint8_t* a = one.Here();
-      const uint8_t* b = two.Here();
-      if (std::memcmp(a, b, static_cast<size_t>(piece)) == 0) {
-        tally.Alike(one.Offset(), piece);
-      } else {
-        for (int64_t i = 0; i < piece; ++i) {
-          if (a[i] == b[i]) {
-            tally.Alike(one.Offset() + i, 1);
-          } else if (tally.Differs(CountPair{one.Offset() + i, two.Offset() + i})) {
-            return;
+  };
+  for (;;) {
+    const int64_t left = std::min(FileSizeOf(start.fd1) - at1, FileSizeOf(start.fd2) - at2);
+    if (ScanWorthwhile(left, knobs)) {
+      ScanRequest request;
+      request.job = ScanJob::Compare;
+      request.fd1 = start.fd1;
+      request.fd2 = start.fd2;
+      request.from1 = at1;
+      request.from2 = at2;
+      request.length = left;
+      request.knobs = knobs;
+      request.stopWanted = watch.stopWanted;
+      const ScanResult scan = RunScan(request);
+      if (scan.ran) {
+        const int64_t alike = scan.hit >= 0 ? scan.hit : scan.clean;
+        tally.Alike(at1, alike);
+        at1 += alike;
+        at2 += alike;
+        if (scan.interrupted) return stopHere(at1);
+        if (scan.hit < 0 && !scan.cut && scan.failedFile == 0) return;  // the stretch's end
+      }
+    }
+    // The walk from here, until the files end or agree again for long.
+    Stream one(start.fd1, at1);
+    Stream two(start.fd2, at2);
+    int64_t alikeRun = 0;
+    bool toPool = false;
+    while (!toPool) {
+      const int64_t n = std::min(one.Ensure(StreamBytes / 2), two.Ensure(StreamBytes / 2));
+      if (n <= 0) return;
+      if (watcher.Stop(one.Offset(), 0, two.Offset(), 0)) return stopHere(one.Offset());
+      for (int64_t done = 0; done < n && !toPool;) {
+        const int64_t piece = std::min(EqualPiece, n - done);
+        const uint8_t* a = one.Here();
+        const uint8_t* b = two.Here();
+        if (std::memcmp(a, b, static_cast<size_t>(piece)) == 0) {
+          tally.Alike(one.Offset(), piece);
+          alikeRun += piece;
+        } else {
+          for (int64_t i = 0; i < piece; ++i) {
+            if (a[i] == b[i]) {
+              tally.Alike(one.Offset() + i, 1);
+              ++alikeRun;
+            } else {
+              alikeRun = 0;
+              if (tally.Differs(CountPair{one.Offset() + i, two.Offset() + i})) return;
+            }
           }
         }
+        one.Skip(piece);
+        two.Skip(piece);
+        done += piece;
+        toPool = alikeRun >= AlikeBeforePool;
       }
-      one.Skip(piece);
-      two.Skip(piece);
-      done += piece;
     }
+    at1 = one.Offset();
+    at2 = two.Offset();
   }
 }
 
-void Walk(const CountStart& start, const CountRules& rules, const CountWatch& watch, Tally& tally,
-          DifferenceCount* count) {
+void Walk(const CountStart& start, const CountRules& rules, const CountWatch& watch,
+          const ScanKnobs& knobs, Tally& tally, DifferenceCount* count) {
   if (rules.text)
     WalkText(start, rules, watch, tally, count);
   else if (rules.ignoreChars)
     WalkHexIgnoring(start, rules, watch, tally, count);
   else
-    WalkHexPlain(start, watch, tally, count);
+    WalkHexPlain(start, watch, knobs, tally, count);
 }
 
 }  // namespace
@@ -292,26 +331,27 @@ int SliceShade(int64_t differing, int64_t compared) {
 }
 
 DifferenceCount CountDifferences(const CountStart& start, const CountRules& rules,
-                                 const CountWatch& watch, const ScanKnobs& /*knobs*/) {
+                                 const CountWatch& watch, const ScanKnobs& knobs) {
   DifferenceCount count;
   count.differingIn.assign(static_cast<size_t>(std::max(start.slices, 1)), 0);
   count.comparedIn.assign(count.differingIn.size(), 0);
   Tally tally(start, 0, &count);
-  Walk(start, rules, watch, tally, &count);
+  Walk(start, rules, watch, knobs, tally, &count);
   return count;
 }
 
-CountPair FirstDifferenceFrom(const CountStart& start, const CountRules& rules, int64_t from1) {
+CountPair FirstDifferenceFrom(const CountStart& start, const CountRules& rules, int64_t from1,
+                              const ScanKnobs& knobs) {
   Tally tally(start, from1, nullptr);
   if (!rules.text && !rules.ignoreChars && from1 > start.from1) {
     // Byte for byte: the walk may begin right there.
     CountStart later = start;
     later.from2 += from1 - start.from1;
     later.from1 = from1;
-    Walk(later, rules, CountWatch{}, tally, nullptr);
+    Walk(later, rules, CountWatch{}, knobs, tally, nullptr);
     return tally.Found();
   }
-  Walk(start, rules, CountWatch{}, tally, nullptr);
+  Walk(start, rules, CountWatch{}, knobs, tally, nullptr);
   return tally.Found();
 }
 

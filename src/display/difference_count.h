@@ -66,7 +66,8 @@ DifferenceCount CountDifferences(const CountStart& start, const CountRules& rule
 
 // The first differing pair whose file 1 offset lies at or after `from1` (with the same start and
 // rules as the count), or a pair with offset1 -1 when there is none.
-CountPair FirstDifferenceFrom(const CountStart& start, const CountRules& rules, int64_t from1);
+CountPair FirstDifferenceFrom(const CountStart& start, const CountRules& rules, int64_t from1,
+                              const ScanKnobs& knobs = ScanKnobs{});
 
 // The slice of the map a file 1 offset falls in.
 int SliceOf(const CountStart& start, int64_t offset1);

@@ -203,7 +203,11 @@ TEST(DifferenceCountTest, CountEqualsTheStepByStepCount) {
     const int64_t from = SliceBegin(start, static_cast<int>(random() % start.slices));
     CountPair wantLand;
     const DifferenceCount want = ModelCount(one, two, start, rules, from, wantLand);
-    const DifferenceCount got = CountDifferences(start, rules, CountWatch{});
+    // Small blocks put differences on block edges of the worker pool.
+    ScanKnobs knobs;
+    knobs.blockBytes = 256 + static_cast<int64_t>(random() % 3000);
+    knobs.workers = 1 + static_cast<int>(random() % 4);
+    const DifferenceCount got = CountDifferences(start, rules, CountWatch{}, knobs);
     ASSERT_EQ(got.differing, want.differing);
     EXPECT_EQ(got.runs, want.runs);
     EXPECT_EQ(got.first.offset1, want.first.offset1);
@@ -216,7 +220,7 @@ TEST(DifferenceCountTest, CountEqualsTheStepByStepCount) {
     EXPECT_EQ(got.differingIn, want.differingIn);
     EXPECT_EQ(got.comparedIn, want.comparedIn);
     EXPECT_FALSE(got.stopped);
-    const CountPair land = FirstDifferenceFrom(start, rules, from);
+    const CountPair land = FirstDifferenceFrom(start, rules, from, knobs);
     EXPECT_EQ(land.offset1, wantLand.offset1);
     EXPECT_EQ(land.offset2, wantLand.offset2);
     EXPECT_EQ(land.row1, wantLand.row1);
