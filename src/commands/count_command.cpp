@@ -58,6 +58,7 @@ CountStart StartOfPair() {
     start.from1 = one.offset;
     start.from2 = two.offset;
     start.line1 = one.line;
+    start.line2 = two.line;
     start.span = w1.fileSize - start.from1;
   } else {
     start.from1 = start.row1 * Modes.HexWidth;

@@ -168,7 +168,7 @@ class Watcher {
 void WalkText(const CountStart& start, const CountRules& rules, const CountWatch& watch,
               Tally& tally, DifferenceCount* count) {
   RowStream one(start.fd1, start.from1, start.line1, start.row1);
-  RowStream two(start.fd2, start.from2, 1, start.row2);
+  RowStream two(start.fd2, start.from2, start.line2, start.row2);
   Watcher watcher(watch);
   Row a, b;
   for (int64_t pairs = 1;; ++pairs) {

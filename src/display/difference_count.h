@@ -29,6 +29,7 @@ struct CountStart {
   int64_t row2 = 0;
   int64_t span = 0;  // bytes of file 1 from from1 that the map's slices divide
   int slices = 1;
+  int64_t line2 = 1;  // the line number of file 2's first row
 };
 
 // One differing pair: where it lies in each file.

@@ -194,6 +194,7 @@ TEST(DifferenceCountTest, CountEqualsTheStepByStepCount) {
         const ModelRow& r = rows[random() % rows.size()];
         start.from2 = r.offset;
         start.row2 = r.row;
+        start.line2 = r.line;
       }
     } else if (!two.empty() && random() % 2 == 0) {
       start.from2 = static_cast<int64_t>(random() % two.size());
@@ -213,6 +214,7 @@ TEST(DifferenceCountTest, CountEqualsTheStepByStepCount) {
     EXPECT_EQ(got.first.offset1, want.first.offset1);
     EXPECT_EQ(got.first.offset2, want.first.offset2);
     EXPECT_EQ(got.first.line1, want.first.line1);
+    EXPECT_EQ(got.first.line2, want.first.line2);
     EXPECT_EQ(got.first.row1, want.first.row1);
     EXPECT_EQ(got.first.row2, want.first.row2);
     EXPECT_EQ(got.last.offset1, want.last.offset1);
