@@ -25,6 +25,7 @@
 #include "base/settings.h"
 #include "bench_common.h"
 #include "commands/goto_command.h"
+#include "display/difference_count.h"
 #include "display/mismatch_search.h"
 #include "display/scrolling.h"
 #include "platform/headless.h"
@@ -38,6 +39,7 @@ constexpr double HexRatioGoal = 0.15;
 constexpr double TextRatioGoal = 0.3;
 constexpr double FindRatioGoal = 0.3;
 constexpr double GoToRatioGoal = 1.0;  // no slower than wc -l
+constexpr double CountRatioGoal = 0.3;
 
 // The strings the no-hit searches look for: the text has no capital letters, and 16 given bytes
 // are as good as absent from random ones.
@@ -68,6 +70,31 @@ int SearchChild(bool ascii, int hexWidth, const std::string& one, const std::str
   std::printf("%.4f row %lld column %d \"%s\" peak %.2f\n", seconds,
               static_cast<long long>(Comparison.WindowOne.currentRow),
               Comparison.WindowOne.cursorColumn, message.c_str(), PeakMiBOf(getpid()));
+  return 0;
+}
+
+// Child: the count of the differences of both files from their start, as "#" runs it.
+int CountChild(bool ascii, int hexWidth, const std::string& one, const std::string& two,
+               const ScanKnobs& knobs) {
+  PrepareHeadless(ascii, hexWidth);
+  OpenWindow(Comparison.WindowOne, one, 1);
+  OpenWindow(Comparison.WindowTwo, two, 2);
+  const auto begin = std::chrono::steady_clock::now();
+  CountStart start;
+  start.fd1 = Comparison.WindowOne.fd;
+  start.fd2 = Comparison.WindowTwo.fd;
+  start.span = std::max<int64_t>(Comparison.WindowOne.fileSize, 1);
+  start.slices = 67;
+  CountRules rules;
+  rules.text = ascii;
+  rules.ignoreChars = Modes.IgnoreChars;
+  rules.blankRowsIgnored = ascii && Modes.IgnoreChars;
+  rules.ignoreSet = Modes.IgnoreSet;
+  const DifferenceCount count = CountDifferences(start, rules, CountWatch{}, knobs);
+  const double seconds = SecondsSince(begin);
+  std::printf("%.4f differing %lld runs %lld peak %.2f\n", seconds,
+              static_cast<long long>(count.differing), static_cast<long long>(count.runs),
+              PeakMiBOf(getpid()));
   return 0;
 }
 
@@ -162,6 +189,8 @@ int main(int argc, char** argv) {
     if (const char* workers = std::getenv("MP_BENCH_WORKERS")) knobs.workers = std::atoi(workers);
     if (std::strcmp(argv[2], "search") == 0)
       return SearchChild(ascii, hexWidth, argv[4], argv[5], knobs);
+    if (std::strcmp(argv[2], "count") == 0)
+      return CountChild(ascii, hexWidth, argv[4], argv[5], knobs);
     if (std::strcmp(argv[2], "find") == 0) return FindChild(ascii, false, argv[4], argv[5], knobs);
     if (std::strcmp(argv[2], "goto") == 0) return GoToChild(argv[4], std::atoll(argv[5]), knobs);
     return PagingChild(ascii, hexWidth, argv[4], argv[5]);
@@ -217,6 +246,17 @@ int main(int argc, char** argv) {
   lines.push_back({"text paging to the end (PgDn)",
                    RunChild({selfPath, "--child", "page", "text", txt1, txt2}),
                    BestOfFive({"cmp", txt1, txt2}), 0});
+  // The count reads both files to their end, cmp -s to the first difference (1000 bytes before
+  // the end of the binary pair; the text pair is identical).
+  lines.push_back({"count of the differences, hex (peer: cmp -s)",
+                   BestOfFive({selfPath, "--child", "count", "hex", bin1, bin2}),
+                   BestOfFive({"cmp", "-s", bin1, bin2}), CountRatioGoal});
+  lines.push_back({"count of the differences, text (peer: cmp -s)",
+                   BestOfFive({selfPath, "--child", "count", "text", txt1, txt2}),
+                   BestOfFive({"cmp", "-s", txt1, txt2}), CountRatioGoal});
+  lines.push_back({"count, text, ignoring blanks, blank lines",
+                   BestOfFive({selfPath, "--child", "count", "text-ignore", txt1, txt2}),
+                   lines.back().cmp, 0});
   // grep in the C locale, as a byte search (its fastest form).
   setenv("LC_ALL", "C", 1);
   lines.push_back({"no-hit search, text view (peer: grep -F)",

@@ -5,6 +5,7 @@
 #include "base/geometry.h"
 #include "base/settings.h"
 #include "base/support_paths.h"
+#include "commands/count_command.h"
 #include "commands/find_command.h"
 #include "commands/goto_command.h"
 #include "commands/realign_command.h"
@@ -174,6 +175,10 @@ void NextMismatchCommand() {
   NextMismatch();
 }
 
+void CountKey() {
+  CountCommand();
+}
+
 void FindKey() {
   FindCommand(false);
 }
@@ -302,6 +307,7 @@ constexpr Command Commands[] = {
     {'*', NextMismatchCommand},
     {KeyF2, NextMismatchCommand},
     {'R', RealignCommand},
+    {'#', CountKey},
     {'/', HelpCommand},
     {'?', HelpCommand},
     {KeyF1, HelpCommand},

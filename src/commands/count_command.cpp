@@ -1,0 +1,219 @@
+#include "commands/count_command.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/geometry.h"
+#include "base/settings.h"
+#include "display/difference_count.h"
+#include "display/row_compare.h"
+#include "display/screen_layout.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "platform/video.h"
+#include "ui/keyboard.h"
+#include "ui/message.h"
+#include "ui/screen.h"
+#include "windows/file_window.h"
+
+namespace {
+
+// The result box, in the help colours, and the map across it.
+constexpr int BoxLeft = 5;
+constexpr int BoxTop = 8;
+constexpr int BoxRight = 75;
+constexpr int BoxBottom = 15;
+constexpr int MapColumn = 2;  // inside the box
+constexpr int MapCells = BoxRight - BoxLeft - 1 - 2 * (MapColumn - 1);
+const std::string BoxTitle = "[ Differences ]";
+constexpr char Shades[] = {' ', '\xB0', '\xB1', '\xB2', '\xDB'};
+constexpr char Pointer = '\x18';
+
+constexpr char IdenticalIgnoringText[] = "Files are identical (ignoring some characters) ...";
+constexpr char IdenticalText[] = "Files are identical...";
+
+// Where a text row of a window begins: from the window when it holds it, else from its file.
+RowPlace TextRowPlace(FileWindow& w, int64_t row) {
+  if (row >= w.firstRow && row <= w.lastRow && w.rowLine[row - w.firstRow] != 0)
+    return RowPlace{w.rowOffset[row - w.firstRow], w.rowLine[row - w.firstRow], true};
+  RowPlace place;
+  if (!FindRow(w.fd, row, place)) place = RowPlace{w.fileSize, 0, true};
+  return place;
+}
+
+// The pair from the current rows back to the first row of the file further back.
+CountStart StartOfPair() {
+  FileWindow& w1 = Comparison.WindowOne;
+  FileWindow& w2 = Comparison.WindowTwo;
+  const int64_t back = std::min(w1.currentRow, w2.currentRow);
+  CountStart start;
+  start.fd1 = w1.fd;
+  start.fd2 = w2.fd;
+  start.slices = MapCells;
+  start.row1 = w1.currentRow - back;
+  start.row2 = w2.currentRow - back;
+  if (Modes.AsciiMode) {
+    const RowPlace one = TextRowPlace(w1, start.row1);
+    const RowPlace two = TextRowPlace(w2, start.row2);
+    start.from1 = one.offset;
+    start.from2 = two.offset;
+    start.line1 = one.line;
+    start.line2 = two.line;
+    start.span = w1.fileSize - start.from1;
+  } else {
+    start.from1 = start.row1 * Modes.HexWidth;
+    start.from2 = start.row2 * Modes.HexWidth;
+    start.span = w1.fileSize - start.from1;
+    if (!Modes.IgnoreChars) start.span = std::min(start.span, w2.fileSize - start.from2);
+  }
+  start.span = std::max<int64_t>(start.span, 1);
+  return start;
+}
+
+CountRules RulesNow() {
+  CountRules rules;
+  rules.text = Modes.AsciiMode;
+  rules.ignoreChars = Modes.IgnoreChars;
+  rules.blankRowsIgnored = Modes.AsciiMode && BlankRowsIgnored();
+  rules.ignoreSet = Modes.IgnoreSet;
+  return rules;
+}
+
+// The position fields while the count runs.
+void ShowCountPlace(void*, int64_t offset1, int64_t line1, int64_t offset2, int64_t line2) {
+  if (Modes.AsciiMode) {
+    ShowPosition(PositionColumn, FileOneFrameRow, line1, 0);
+    ShowPosition(PositionColumn, FileTwoFrameRow(), line2, 0);
+  } else {
+    const int w = Modes.HexWidth;
+    ShowPosition(PositionColumn, FileOneFrameRow, offset1 / w + 1, static_cast<int>(offset1 % w));
+    ShowPosition(PositionColumn, FileTwoFrameRow(), offset2 / w + 1, static_cast<int>(offset2 % w));
+  }
+}
+
+// A place in file 1 as the position field shows it: its line, or its byte offset.
+int64_t Place(const CountPair& pair) {
+  return Modes.AsciiMode ? pair.line1 : pair.offset1;
+}
+
+std::string Summary(const DifferenceCount& count) {
+  const std::string unit = Modes.AsciiMode ? "lines" : "bytes";
+  if (count.stopped)
+    return "Stopped at " + std::string(Modes.AsciiMode ? "line " : "byte ") +
+           std::to_string(count.stopLine) + ": " + std::to_string(count.differing) + " differing " +
+           unit + " so far";
+  return std::to_string(count.differing) + " differing " + unit + " in " +
+         std::to_string(count.runs) + " runs";
+}
+
+std::string FirstAndLast(const DifferenceCount& count) {
+  if (count.first.offset1 < 0) return "";
+  const std::string unit = Modes.AsciiMode ? "line " : "byte ";
+  return "First at " + unit + std::to_string(Place(count.first)) + ", last at " + unit +
+         std::to_string(Place(count.last));
+}
+
+void DrawMap(const DifferenceCount& count, int pointer) {
+  std::string map;
+  for (int i = 0; i < MapCells; ++i)
+    map += Shades[SliceShade(count.differingIn[static_cast<size_t>(i)],
+                             count.comparedIn[static_cast<size_t>(i)])];
+  GotoXY(MapColumn, 4);
+  WriteGlyphs(map);
+  std::string under(static_cast<size_t>(MapCells), ' ');
+  under[static_cast<size_t>(pointer)] = Pointer;
+  GotoXY(MapColumn, 5);
+  WriteGlyphs(under);
+}
+
+// Brings a window to the row holding file offset `offset` (hex) or to row `row` (text), as
+// forward moves from its file's start would leave it.
+void LandWindow(FileWindow& w, int64_t offset, int64_t row) {
+  w.atEnd = false;
+  RebuildWindow(w, 0, 0, 1);
+  w.currentRow = 0;
+  w.cursorColumn = 0;
+  if (Modes.AsciiMode) {
+    FastForwardText(w, row, RowWalkerOf(w.fd));
+  } else {
+    FastForwardHex(w, 0, offset, offset);
+    w.cursorColumn = static_cast<uint8_t>(offset % Modes.HexWidth);
+  }
+}
+
+// Enter: both files to the first difference at or after the slice under the pointer, marked.
+bool LandOn(const CountStart& start, const CountRules& rules, int pointer) {
+  const CountPair pair = FirstDifferenceFrom(start, rules, SliceBegin(start, pointer));
+  if (pair.offset1 < 0) return false;
+  FileWindow& w1 = Comparison.WindowOne;
+  FileWindow& w2 = Comparison.WindowTwo;
+  LandWindow(w1, pair.offset1, pair.row1);
+  LandWindow(w2, pair.offset2, pair.row2);
+  Comparison.CompareStarted = true;
+  if (Modes.AsciiMode) {
+    const uint8_t* a = RowData(w1, w1.currentRow);
+    const uint8_t* b = RowData(w2, w2.currentRow);
+    FirstDifference(a + 1, a[0], b + 1, b[0]);
+  } else {
+    Comparison.HexDifferenceFound = true;
+    Comparison.MarkOffset = 1;
+  }
+  return true;
+}
+
+// The result box until Esc, or Enter with a difference to go to.
+void ShowResult(const DifferenceCount& count, const CountStart& start, const CountRules& rules) {
+  const std::string summary = Summary(count);
+  NoteBoxShown(summary);
+  SaveScreen();
+  ExplodeBox(BoxLeft, BoxTop, BoxRight, BoxBottom, BoxTitle, HelpFore(), HelpBack());
+  const int width = BoxRight - BoxLeft - 2;  // CenterLine blanks columns 2..width
+  CenterLine(1, width, summary);
+  CenterLine(2, width, FirstAndLast(count));
+  CenterLine(6, width, "\x1B \x1A Home End: move   Enter: go there   Esc: close");
+  int pointer = count.first.offset1 >= 0 ? SliceOf(start, count.first.offset1) : 0;
+  for (;;) {
+    DrawMap(count, pointer);
+    const KeyCode key = GetKey();
+    if (key == KeyLeft) {
+      pointer = std::max(pointer - 1, 0);
+    } else if (key == KeyRight) {
+      pointer = std::min(pointer + 1, MapCells - 1);
+    } else if (key == KeyHome) {
+      pointer = 0;
+    } else if (key == KeyEnd) {
+      pointer = MapCells - 1;
+    } else if (key == KeyEsc) {
+      break;
+    } else if (key == KeyEnter) {
+      if (LandOn(start, rules, pointer)) break;
+      Beep();
+    } else {
+      Beep();
+    }
+  }
+  RestoreScreen();
+  UseMainColours();
+}
+
+}  // namespace
+
+void CountCommand(const ScanKnobs& knobs) {
+  if (Comparison.Zoomed || Comparison.SingleFile) return Beep();
+  RefreshFileSize(Comparison.WindowOne);
+  RefreshFileSize(Comparison.WindowTwo);
+  const CountStart start = StartOfPair();
+  const CountRules rules = RulesNow();
+  CountWatch watch;
+  watch.stopWanted = KeyWaiting;
+  watch.progress = ShowCountPlace;
+  const DifferenceCount count = CountDifferences(start, rules, watch, knobs);
+  if (count.stopped) GetKey();  // the key that stopped it does nothing else
+  RedrawScreen(false);
+  if (!count.stopped && count.differing == 0) {
+    MessageBox(Modes.IgnoreChars ? IdenticalIgnoringText : IdenticalText, true, true);
+    return;
+  }
+  ShowResult(count, start, rules);
+  RedrawScreen(false);
+}

@@ -1,0 +1,393 @@
+#include "display/difference_count.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "display/row_compare.h"
+#include "platform/files.h"
+#include "windows/block_scan.h"
+#include "windows/long_scan.h"
+#include "windows/text_rows.h"
+
+// The count walks both files pair by pair, as the next-mismatch search would if it never
+// stopped, reading each file sequentially in large pieces into a buffer of its own. Runs of
+// bytes both files hold alike (hex, nothing ignored) are passed over a piece at a time.
+
+namespace {
+
+constexpr int64_t StreamBytes = int64_t{1} << 20;  // the read buffer of each file
+constexpr int64_t EqualPiece = 4096;               // hex: bytes compared as one piece first
+constexpr int64_t RowsPerLook = 1024;              // text: rows between two looks for a key
+
+// One file read forward from an offset through a buffer of its own.
+class Stream {
+ public:
+  Stream(int fd, int64_t offset) : fd_(fd), start_(offset), buffer_(StreamBytes) {}
+
+  // Makes at least `n` bytes readable at the current place unless the file ends before; returns
+  // how many are.
+  int64_t Ensure(int64_t n) {
+    if (length_ - at_ >= n || ended_) return length_ - at_;
+    std::memmove(buffer_.data(), buffer_.data() + at_, static_cast<size_t>(length_ - at_));
+    start_ += at_;
+    length_ -= at_;
+    at_ = 0;
+    while (length_ < n && !ended_) {
+      const int64_t room = static_cast<int64_t>(buffer_.size()) - length_;
+      const int64_t got = ReadFileAt(fd_, start_ + length_, buffer_.data() + length_, room);
+      if (got <= 0) {
+        ended_ = true;
+        break;
+      }
+      length_ += got;
+    }
+    return length_ - at_;
+  }
+  const uint8_t* Here() const { return buffer_.data() + at_; }
+  int64_t Offset() const { return start_ + at_; }
+  void Skip(int64_t n) { at_ += n; }
+
+ private:
+  int fd_;
+  int64_t start_;  // file offset of buffer_[0]
+  std::vector<uint8_t> buffer_;
+  int64_t length_ = 0;  // bytes held
+  int64_t at_ = 0;      // the current place in buffer_
+  bool ended_ = false;
+};
+
+// A row split off a text stream.
+struct Row {
+  const uint8_t* data = nullptr;  // valid until the stream's next row
+  int length = 0;
+  int64_t offset = 0;
+  int64_t line = 0;
+  int64_t row = 0;
+  bool endsLine = true;
+};
+
+// A row of nothing but tabs and blanks.
+bool IsBlank(const Row& r) {
+  for (int i = 0; i < r.length; ++i)
+    if (r.data[i] != 9 && r.data[i] != 32) return false;
+  return true;
+}
+
+// The rows of one file from a row start on, split by the one row splitter.
+class RowStream {
+ public:
+  RowStream(int fd, int64_t offset, int64_t line, int64_t row)
+      : bytes_(fd, offset), line_(line), row_(row) {}
+  // The next row (passing over blank ones when asked); false at the file's end.
+  bool Next(Row& r, bool skipBlank) {
+    for (;;) {
+      const int64_t available = bytes_.Ensure(RowBytesNeeded);
+      if (available <= 0) return false;
+      const TextRow split = SplitRow(bytes_.Here(), available);
+      r.data = bytes_.Here();
+      r.length = static_cast<int>(split.length);
+      r.offset = bytes_.Offset();
+      r.line = line_;
+      r.row = row_++;
+      r.endsLine = split.endsLine;
+      bytes_.Skip(split.next);
+      if (split.endsLine) ++line_;
+      if (!skipBlank || !IsBlank(r)) return true;
+    }
+  }
+
+ private:
+  Stream bytes_;
+  int64_t line_;
+  int64_t row_;
+};
+
+// What the walk does with each pair: counts it, or stops at the first difference it looks for.
+class Tally {
+ public:
+  Tally(const CountStart& start, int64_t lookFrom, DifferenceCount* count)
+      : start_(start), lookFrom_(lookFrom), count_(count) {}
+
+  // Notes `n` pairs alike from file 1 offset `offset1` on.
+  void Alike(int64_t offset1, int64_t n) {
+    previousDiffered_ = false;
+    if (count_ == nullptr) return;
+    while (n > 0) {
+      const int slice = SliceOf(start_, offset1);
+      const int64_t upTo = slice + 1 < start_.slices ? SliceBegin(start_, slice + 1) : offset1 + n;
+      const int64_t part = std::clamp<int64_t>(upTo - offset1, 1, n);
+      count_->comparedIn[static_cast<size_t>(slice)] += part;
+      offset1 += part;
+      n -= part;
+    }
+  }
+  // Notes one differing pair; returns true when the walk should stop at it.
+  bool Differs(const CountPair& pair) {
+    if (count_ == nullptr) {
+      if (pair.offset1 < lookFrom_) return false;
+      found_ = pair;
+      return true;
+    }
+    const auto slice = static_cast<size_t>(SliceOf(start_, pair.offset1));
+    ++count_->comparedIn[slice];
+    ++count_->differingIn[slice];
+    ++count_->differing;
+    if (!previousDiffered_) ++count_->runs;
+    previousDiffered_ = true;
+    if (count_->first.offset1 < 0) count_->first = pair;
+    count_->last = pair;
+    return false;
+  }
+  const CountPair& Found() const { return found_; }
+
+ private:
+  const CountStart& start_;
+  int64_t lookFrom_;
+  DifferenceCount* count_;
+  bool previousDiffered_ = false;
+  CountPair found_;
+};
+
+// Looks for a key and shows the position now and then; returns true when a key stops the walk.
+class Watcher {
+ public:
+  explicit Watcher(const CountWatch& watch) : watch_(watch) {}
+  bool Stop(int64_t offset1, int64_t line1, int64_t offset2, int64_t line2) {
+    if (watch_.progress != nullptr && pace_.Due())
+      watch_.progress(watch_.context, offset1, line1, offset2, line2);
+    return watch_.stopWanted != nullptr && watch_.stopWanted();
+  }
+
+ private:
+  const CountWatch& watch_;
+  ScanPace pace_;
+};
+
+// Text: pairs of rows.
+void WalkText(const CountStart& start, const CountRules& rules, const CountWatch& watch,
+              Tally& tally, DifferenceCount* count) {
+  RowStream one(start.fd1, start.from1, start.line1, start.row1);
+  RowStream two(start.fd2, start.from2, start.line2, start.row2);
+  Watcher watcher(watch);
+  Row a, b;
+  for (int64_t pairs = 1;; ++pairs) {
+    if (!one.Next(a, rules.blankRowsIgnored) || !two.Next(b, rules.blankRowsIgnored)) return;
+    if (pairs % RowsPerLook == 0 && watcher.Stop(a.offset, a.line, b.offset, b.line)) {
+      if (count != nullptr) {
+        count->stopped = true;
+        count->stopLine = a.line;
+      }
+      return;
+    }
+    if (RowsEqualWhen(a.data, a.length, b.data, b.length, rules.ignoreChars)) {
+      tally.Alike(a.offset, 1);
+    } else if (tally.Differs(CountPair{a.offset, b.offset, a.line, b.line, a.row, b.row})) {
+      return;
+    }
+  }
+}
+
+// Hex, ignoring some bytes: pairs of the bytes each file does not pass over.
+void WalkHexIgnoring(const CountStart& start, const CountRules& rules, const CountWatch& watch,
+                     Tally& tally, DifferenceCount* count) {
+  Stream one(start.fd1, start.from1);
+  Stream two(start.fd2, start.from2);
+  Watcher watcher(watch);
+  // The next byte of a stream that is not passed over; false at the file's end.
+  const auto next = [&rules](Stream& s) {
+    for (;;) {
+      const int64_t available = s.Ensure(1);
+      if (available <= 0) return false;
+      const uint8_t* p = s.Here();
+      int64_t i = 0;
+      while (i < available && rules.ignoreSet.test(p[i])) ++i;
+      s.Skip(i);
+      if (i < available) return true;
+    }
+  };
+  for (int64_t pairs = 1;; ++pairs) {
+    if (!next(one) || !next(two)) return;
+    if (pairs % (RowsPerLook * 64) == 0 && watcher.Stop(one.Offset(), 0, two.Offset(), 0)) {
+      if (count != nullptr) {
+        count->stopped = true;
+        count->stopLine = one.Offset();
+      }
+      return;
+    }
+    if (*one.Here() == *two.Here()) {
+      tally.Alike(one.Offset(), 1);
+    } else if (tally.Differs(CountPair{one.Offset(), two.Offset()})) {
+      return;
+    }
+    one.Skip(1);
+    two.Skip(1);
+  }
+}
+
+// Hex, nothing ignored: the files pair byte for byte. Long stretches both files hold alike go
+// to the worker pool as comparisons (each ends at the next difference); the bytes from there on
+// are walked here until a long enough alike stretch follows the last difference again.
+constexpr int64_t AlikeBeforePool = 64 * 1024;
+
+void WalkHexPlain(const CountStart& start, const CountWatch& watch, const ScanKnobs& knobs,
+                  Tally& tally, DifferenceCount* count) {
+  int64_t at1 = start.from1;
+  int64_t at2 = start.from2;
+  Watcher watcher(watch);
+  const auto stopHere = [&](int64_t offset) {
+    if (count != nullptr) {
+      count->stopped = true;
+      count->stopLine = offset;
+    }
+  };
+  for (;;) {
+    const int64_t left = std::min(FileSizeOf(start.fd1) - at1, FileSizeOf(start.fd2) - at2);
+    if (ScanWorthwhile(left, knobs)) {
+      ScanRequest request;
+      request.job = ScanJob::Compare;
+      request.fd1 = start.fd1;
+      request.fd2 = start.fd2;
+      request.from1 = at1;
+      request.from2 = at2;
+      request.length = left;
+      request.knobs = knobs;
+      request.stopWanted = watch.stopWanted;
+      const ScanResult scan = RunScan(request);
+      if (scan.ran) {
+        const int64_t alike = scan.hit >= 0 ? scan.hit : scan.clean;
+        tally.Alike(at1, alike);
+        at1 += alike;
+        at2 += alike;
+        if (scan.interrupted) return stopHere(at1);
+        if (scan.hit < 0 && !scan.cut && scan.failedFile == 0) return;  // the stretch's end
+      }
+    }
+    // The walk from here, until the files end or agree again for long.
+    Stream one(start.fd1, at1);
+    Stream two(start.fd2, at2);
+    int64_t alikeRun = 0;
+    bool toPool = false;
+    while (!toPool) {
+      const int64_t n = std::min(one.Ensure(StreamBytes / 2), two.Ensure(StreamBytes / 2));
+      if (n <= 0) return;
+      if (watcher.Stop(one.Offset(), 0, two.Offset(), 0)) return stopHere(one.Offset());
+      for (int64_t done = 0; done < n && !toPool;) {
+        const int64_t piece = std::min(EqualPiece, n - done);
+        const uint8_t* a = one.Here();
+        const uint8_t* b = two.Here();
+        if (std::memcmp(a, b, static_cast<size_t>(piece)) == 0) {
+          tally.Alike(one.Offset(), piece);
+          alikeRun += piece;
+        } else {
+          for (int64_t i = 0; i < piece; ++i) {
+            if (a[i] == b[i]) {
+              tally.Alike(one.Offset() + i, 1);
+              ++alikeRun;
+            } else {
+              alikeRun = 0;
+              if (tally.Differs(CountPair{one.Offset() + i, two.Offset() + i})) return;
+            }
+          }
+        }
+        one.Skip(piece);
+        two.Skip(piece);
+        done += piece;
+        toPool = alikeRun >= AlikeBeforePool;
+      }
+    }
+    at1 = one.Offset();
+    at2 = two.Offset();
+  }
+}
+
+void Walk(const CountStart& start, const CountRules& rules, const CountWatch& watch,
+          const ScanKnobs& knobs, Tally& tally, DifferenceCount* count) {
+  if (rules.text)
+    WalkText(start, rules, watch, tally, count);
+  else if (rules.ignoreChars)
+    WalkHexIgnoring(start, rules, watch, tally, count);
+  else
+    WalkHexPlain(start, watch, knobs, tally, count);
+}
+
+}  // namespace
+
+int SliceOf(const CountStart& start, int64_t offset1) {
+  if (start.span <= 0 || start.slices <= 1) return 0;
+  const int64_t at = std::max<int64_t>(offset1 - start.from1, 0);
+  return static_cast<int>(std::min<int64_t>(at * start.slices / start.span, start.slices - 1));
+}
+
+int64_t SliceBegin(const CountStart& start, int slice) {
+  if (start.slices <= 0) return start.from1;
+  return start.from1 + (slice * start.span + start.slices - 1) / start.slices;
+}
+
+int SliceShade(int64_t differing, int64_t compared) {
+  if (differing <= 0 || compared <= 0) return 0;
+  const int64_t quarters = (differing * 4 + compared - 1) / compared;  // 1..4
+  return static_cast<int>(std::clamp<int64_t>(quarters, 1, 4));
+}
+
+DifferenceCount CountDifferences(const CountStart& start, const CountRules& rules,
+                                 const CountWatch& watch, const ScanKnobs& knobs) {
+  DifferenceCount count;
+  count.differingIn.assign(static_cast<size_t>(std::max(start.slices, 1)), 0);
+  count.comparedIn.assign(count.differingIn.size(), 0);
+  Tally tally(start, 0, &count);
+  Walk(start, rules, watch, knobs, tally, &count);
+  return count;
+}
+
+CountPair FirstDifferenceFrom(const CountStart& start, const CountRules& rules, int64_t from1,
+                              const ScanKnobs& knobs) {
+  Tally tally(start, from1, nullptr);
+  if (!rules.text && !rules.ignoreChars && from1 > start.from1) {
+    // Byte for byte: the walk may begin right there.
+    CountStart later = start;
+    later.from2 += from1 - start.from1;
+    later.from1 = from1;
+    Walk(later, rules, CountWatch{}, knobs, tally, nullptr);
+    return tally.Found();
+  }
+  Walk(start, rules, CountWatch{}, knobs, tally, nullptr);
+  return tally.Found();
+}
+
+bool FindRow(int fd, int64_t row, RowPlace& place) {
+  RowStream rows(fd, 0, 1, 0);
+  Row r;
+  while (rows.Next(r, false)) {
+    if (r.row == row) {
+      place = RowPlace{r.offset, r.line, r.endsLine};
+      return true;
+    }
+  }
+  return false;
+}
+
+WalkedRow RowWalkerOf(int fd) {
+  struct Walker {
+    explicit Walker(int f) : fd(f), rows(std::make_unique<RowStream>(f, 0, 1, 0)) {}
+    int fd;
+    std::unique_ptr<RowStream> rows;
+    std::vector<RowMark> ring = std::vector<RowMark>(RowWalkSlots);
+    int64_t count = 0;  // rows walked
+  };
+  auto walker = std::make_shared<Walker>(fd);
+  return [walker](int64_t row) {
+    Walker& w = *walker;
+    if (row < w.count - RowWalkSlots) {
+      w.rows = std::make_unique<RowStream>(w.fd, 0, 1, 0);
+      w.count = 0;
+    }
+    Row r;
+    while (w.count <= row) {
+      if (!w.rows->Next(r, false)) return RowMark{r.offset, r.line, true};
+      w.ring[static_cast<size_t>(w.count % RowWalkSlots)] = RowMark{r.offset, r.line, r.endsLine};
+      ++w.count;
+    }
+    return w.ring[static_cast<size_t>(row % RowWalkSlots)];
+  };
+}

@@ -1,0 +1,93 @@
+// The count and map of the differences of two files as they stand aligned: every pair of rows
+// (text) or bytes (hex) from a common start on to the first end, compared by the rules of the
+// next-mismatch search, without windows or screen of its own.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "base/char_set.h"
+#include "windows/block_scan.h"
+#include "windows/file_window.h"
+
+// What counts as equal, and how the files are cut into pairs.
+struct CountRules {
+  bool text = false;              // rows split by the row splitter; otherwise bytes
+  bool ignoreChars = false;       // text: tabs and blanks left out; hex: ignoreSet passed over
+  bool blankRowsIgnored = false;  // text: blank rows passed over in each file
+  CharSet ignoreSet;
+};
+
+// Where the count begins: file offsets of a row start (text) or of a byte (hex) in each file,
+// and the line number of file 1's first row.
+struct CountStart {
+  int fd1 = -1;
+  int fd2 = -1;
+  int64_t from1 = 0;
+  int64_t from2 = 0;
+  int64_t line1 = 1;
+  int64_t row1 = 0;  // absolute rows (text) where the count begins in each file
+  int64_t row2 = 0;
+  int64_t span = 0;  // bytes of file 1 from from1 that the map's slices divide
+  int slices = 1;
+  int64_t line2 = 1;  // the line number of file 2's first row
+};
+
+// One differing pair: where it lies in each file.
+struct CountPair {
+  int64_t offset1 = -1;  // file offsets (text: of the rows' first characters)
+  int64_t offset2 = -1;
+  int64_t line1 = 0;  // text: file 1's line number
+  int64_t line2 = 0;
+  int64_t row1 = 0;  // text: absolute rows
+  int64_t row2 = 0;
+};
+
+struct DifferenceCount {
+  int64_t differing = 0;  // rows (text) or bytes (hex) that differ
+  int64_t runs = 0;       // runs of differing pairs one after the other
+  CountPair first;        // the first and last differing pairs (offset1 -1 when none)
+  CountPair last;
+  bool stopped = false;              // a key stopped the count
+  int64_t stopLine = 0;              // where it stopped: file 1's line (text) or offset (hex)
+  std::vector<int64_t> differingIn;  // per slice: differing pairs
+  std::vector<int64_t> comparedIn;   // per slice: pairs compared
+};
+
+// How often the position is shown, and the key test (both may be null).
+struct CountWatch {
+  bool (*stopWanted)() = nullptr;
+  void (*progress)(void* context, int64_t offset1, int64_t line1, int64_t offset2,
+                   int64_t line2) = nullptr;
+  void* context = nullptr;
+};
+
+// Counts the differences from the start on.
+DifferenceCount CountDifferences(const CountStart& start, const CountRules& rules,
+                                 const CountWatch& watch, const ScanKnobs& knobs = ScanKnobs{});
+
+// The first differing pair whose file 1 offset lies at or after `from1` (with the same start and
+// rules as the count), or a pair with offset1 -1 when there is none.
+CountPair FirstDifferenceFrom(const CountStart& start, const CountRules& rules, int64_t from1,
+                              const ScanKnobs& knobs = ScanKnobs{});
+
+// The slice of the map a file 1 offset falls in.
+int SliceOf(const CountStart& start, int64_t offset1);
+// The first file 1 offset of slice `slice`.
+int64_t SliceBegin(const CountStart& start, int slice);
+
+// The shade of a slice: 0 none, 1..4 as the share of differing pairs grows (quarters; any
+// difference at all is at least 1).
+int SliceShade(int64_t differing, int64_t compared);
+
+// Text: the offset and line where absolute row `row` of a file begins, by walking it from its
+// start; false when the file has fewer rows.
+struct RowPlace {
+  int64_t offset = 0;
+  int64_t line = 1;
+  bool endsLine = true;
+};
+bool FindRow(int fd, int64_t row, RowPlace& place);
+
+// Text: where each row of a file begins, by a walk from its start (for the landing of a window;
+// rows asked for out of order are walked again).
+WalkedRow RowWalkerOf(int fd);

@@ -1,0 +1,136 @@
+// The count and map of the differences as the user sees it: the result box, its map and pointer,
+// and where Enter lands.
+#include <string>
+
+#include "screens/fixture.h"
+
+namespace {
+
+bool Shows(const ScreenSnapshot& shot, const std::string& text) {
+  for (int y = 1; y <= shot.rows; ++y)
+    if (Cells(shot, 1, y, 80).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Sixty lines; file 2 differs on lines 10 to 12 and on line 40. The binary pair differs at
+// bytes 100, 2500 and 2501.
+class CountScreens : public ScreenTest {
+ protected:
+  void WritePair() {
+    std::string a, b;
+    for (int i = 1; i <= 60; ++i) {
+      a += "line " + std::to_string(i) + "\n";
+      b += ((i >= 10 && i <= 12) || i == 40 ? "LINE " : "line ") + std::to_string(i) + "\n";
+    }
+    Write("a.txt", a);
+    Write("b.txt", b);
+    std::string x(3000, 'x'), y = x;
+    y[100] = 'y';
+    y[2500] = 'y';
+    y[2501] = 'y';
+    Write("a.bin", x);
+    Write("b.bin", y);
+  }
+};
+
+TEST_F(CountScreens, TheBoxCountsMapsAndLandsOnTheDifferenceUnderThePointer) {
+  WritePair();
+  const auto r =
+      Play(Run({"-x", "a.txt", "b.txt"}, {Key('#'), Snap(), Key(KeyRight), Key(KeyRight),
+                                          Key(KeyEnd), Key(KeyHome), Key(KeyEnter), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_PICTURE(r.snapshots[0], "count_box");
+  EXPECT_TRUE(Shows(r.snapshots[0], "4 differing lines in 2 runs"));
+  EXPECT_TRUE(Shows(r.snapshots[0], "First at line 10, last at line 40"));
+  EXPECT_PICTURE(r.snapshots[1], "count_landing");
+  EXPECT_EQ(Cells(r.snapshots[1], 9, 1, 6), "    10");
+}
+
+TEST_F(CountScreens, EnterPastTheMiddleGoesToTheLaterRun) {
+  WritePair();
+  std::vector<ScriptStep> script{Key('#')};
+  for (int i = 0; i < 25; ++i) script.push_back(Key(KeyRight));
+  script.push_back(Key(KeyEnter));
+  script.push_back(Snap());
+  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, script));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  EXPECT_EQ(Cells(r.snapshots[0], 9, 1, 6), "    40");
+  EXPECT_EQ(Cells(r.snapshots[0], 9, 23, 6), "    40");
+}
+
+TEST_F(CountScreens, HexCountsBytesAndLandsOnTheByte) {
+  WritePair();
+  const auto r = Play(Run({"a.bin", "b.bin"}, {Key('#'), Snap(), Key(KeyEnd), Key(KeyEnter), Snap(),
+                                               Key('#'), Key(KeyEsc), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 3u);
+  EXPECT_TRUE(Shows(r.snapshots[0], "3 differing bytes in 2 runs"));
+  EXPECT_TRUE(Shows(r.snapshots[0], "First at byte 100, last at byte 2501"));
+  EXPECT_PICTURE(r.snapshots[0], "count_box_hex");
+  // End puts the pointer on the last slice, which holds no difference at or after it: a beep,
+  // and Enter stays in the box. The next Esc closes it.
+  EXPECT_TRUE(Shows(r.snapshots[1], "3 differing bytes in 2 runs"));
+}
+
+TEST_F(CountScreens, IdenticalFilesSayWhatTheSearchSays) {
+  Write("a.txt", "one\ntwo\n");
+  Write("b.txt", "one\ntwo\n");
+  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key('#'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  EXPECT_PICTURE(r.snapshots[0], "count_identical");
+}
+
+TEST_F(CountScreens, AKeyStopsTheCountAndTheBoxSaysHowFarItGot) {
+  std::string a, b;
+  for (int i = 1; i <= 400000; ++i) {
+    a += "same " + std::to_string(i) + "\n";
+    b += (i == 2 ? "SAME " : "same ") + std::to_string(i) + "\n";
+  }
+  Write("a.txt", a);
+  Write("b.txt", b);
+  const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key('#'), Typeahead('x', 3), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 1u);
+  EXPECT_TRUE(Shows(r.snapshots[0], "Stopped at line ")) << RenderPicture(r.snapshots[0]);
+  EXPECT_TRUE(Shows(r.snapshots[0], ": 1 differing lines so far"));
+}
+
+TEST_F(CountScreens, ZoomedTheCountBeepsAndNothingChanges) {
+  WritePair();
+  const auto r =
+      Play(Run({"-x", "a.txt", "b.txt"}, {Key('Z'), Key('1'), Snap(), Key('#'), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_EQ(r.snapshots[0].cells, r.snapshots[1].cells);
+}
+
+TEST_F(CountScreens, AfterEnterOrEscTheScreenIsWhatAFullRedrawShows) {
+  WritePair();
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<ScriptStep> before;
+  } views[] = {
+      {"text", {"-x", "a.txt", "b.txt"}, {}},
+      {"text, opposite", {"-x", "a.txt", "b.txt"}, {Key('S')}},
+      {"text, moved apart", {"-x", "a.txt", "b.txt"}, {Key(KeyPgDn), Key(KeyPgDn)}},
+      {"hex 24", {"a.bin", "b.bin"}, {}},
+      {"hex 24, opposite", {"a.bin", "b.bin"}, {Key('S')}},
+      {"hex 80", {"a.bin", "b.bin"}, {Key(KeyAltX)}},
+      {"hex 80, opposite", {"a.bin", "b.bin"}, {Key(KeyAltX), Key('S')}},
+  };
+  for (const auto& v : views) {
+    for (const KeyCode last : {KeyEnter, KeyEsc}) {
+      std::vector<ScriptStep> script = v.before;
+      for (const ScriptStep& s :
+           {Key('#'), Key(KeyRight), Key(last), Snap(), Key('S'), Key('S'), Snap()})
+        script.push_back(s);
+      const auto r = Play(Run(v.args, script));
+      ASSERT_EQ(r.snapshots.size(), 2u) << v.name;
+      EXPECT_EQ(r.snapshots[0].cells, r.snapshots[1].cells)
+          << v.name << (last == KeyEnter ? ", Enter" : ", Esc") << "\n"
+          << RenderPicture(r.snapshots[0]);
+      EXPECT_EQ(r.snapshots[0].cursorX, r.snapshots[1].cursorX) << v.name;
+      EXPECT_EQ(r.snapshots[0].cursorY, r.snapshots[1].cursorY) << v.name;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+#include "display/difference_count.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "display/row_compare.h"
+#include "windows/text_rows.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A file of the scratch directory, open for reading while the case runs.
+class ScratchFile {
+ public:
+  ScratchFile(const std::string& dir, const std::string& name, const Bytes& bytes) {
+    path_ = dir + "/" + name;
+    const int out = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_EQ(::write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(out);
+    fd_ = ::open(path_.c_str(), O_RDONLY);
+  }
+  ~ScratchFile() {
+    ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+  int fd() const { return fd_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// A row as the plain model splits it.
+struct ModelRow {
+  int64_t offset, line, row;
+  std::string text;
+};
+
+std::vector<ModelRow> ModelRows(const Bytes& file) {
+  std::vector<ModelRow> rows;
+  int64_t at = 0, line = 1;
+  while (at < static_cast<int64_t>(file.size())) {
+    // The model splits one character at a time.
+    std::string text;
+    int64_t i = at;
+    while (i < static_cast<int64_t>(file.size()) && !IsLineEnd(file[i]) &&
+           static_cast<int64_t>(text.size()) < LineWidth)
+      text += static_cast<char>(file[i++]);
+    bool ends = i >= static_cast<int64_t>(file.size());
+    int64_t next = i;
+    if (i < static_cast<int64_t>(file.size()) && IsLineEnd(file[i])) {
+      ends = true;
+      next = i + 1;
+      if (file[i] == CarriageReturn && next < static_cast<int64_t>(file.size()) &&
+          file[next] == LineFeed)
+        ++next;
+    }
+    rows.push_back({at, line, static_cast<int64_t>(rows.size()), text});
+    at = next;
+    if (ends) ++line;
+  }
+  return rows;
+}
+
+bool BlankText(const std::string& t) {
+  return t.find_first_not_of(" \t") == std::string::npos;
+}
+
+// The count of the step-by-step rules: every pair in turn.
+// `landFrom` and `land`: the first differing pair whose file 1 offset is at or after landFrom.
+DifferenceCount ModelCount(const Bytes& one, const Bytes& two, const CountStart& start,
+                           const CountRules& rules, int64_t landFrom, CountPair& land) {
+  DifferenceCount count;
+  count.differingIn.assign(static_cast<size_t>(start.slices), 0);
+  count.comparedIn.assign(static_cast<size_t>(start.slices), 0);
+  bool previous = false;
+  const auto note = [&](bool differ, const CountPair& pair) {
+    const auto s = static_cast<size_t>(SliceOf(start, pair.offset1));
+    ++count.comparedIn[s];
+    if (differ) {
+      ++count.differingIn[s];
+      ++count.differing;
+      if (!previous) ++count.runs;
+      if (count.first.offset1 < 0) count.first = pair;
+      if (land.offset1 < 0 && pair.offset1 >= landFrom) land = pair;
+      count.last = pair;
+    }
+    previous = differ;
+  };
+  if (rules.text) {
+    std::vector<ModelRow> a, b;
+    for (const ModelRow& r : ModelRows(one))
+      if (r.offset >= start.from1 && !(rules.blankRowsIgnored && BlankText(r.text))) a.push_back(r);
+    for (const ModelRow& r : ModelRows(two))
+      if (r.offset >= start.from2 && !(rules.blankRowsIgnored && BlankText(r.text))) b.push_back(r);
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+      const bool equal = StripBlanksWhen(a[i].text, rules.ignoreChars) ==
+                         StripBlanksWhen(b[i].text, rules.ignoreChars);
+      note(!equal, CountPair{a[i].offset, b[i].offset, a[i].line, b[i].line, a[i].row, b[i].row});
+    }
+  } else {
+    std::vector<int64_t> a, b;
+    for (int64_t i = start.from1; i < static_cast<int64_t>(one.size()); ++i)
+      if (!rules.ignoreChars || !rules.ignoreSet.test(one[i])) a.push_back(i);
+    for (int64_t i = start.from2; i < static_cast<int64_t>(two.size()); ++i)
+      if (!rules.ignoreChars || !rules.ignoreSet.test(two[i])) b.push_back(i);
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+      note(one[a[i]] != two[b[i]], CountPair{a[i], b[i]});
+  }
+  return count;
+}
+
+// A random file: text lines of every length and line end, or bytes from a small alphabet.
+Bytes RandomFile(std::mt19937_64& random, bool text, int64_t size) {
+  Bytes out;
+  const char* alphabet = text ? "ab \t" : "ab\x00\xff ";
+  const int letters = text ? 4 : 5;
+  while (static_cast<int64_t>(out.size()) < size) {
+    if (text && random() % 8 == 0) {
+      const int kind = static_cast<int>(random() % 3);
+      if (kind != 1) out.push_back(CarriageReturn);
+      if (kind != 0) out.push_back(LineFeed);
+    } else if (text && random() % 200 == 0) {
+      out.insert(out.end(), 100 + random() % 200, 'x');  // a line of several rows
+    } else {
+      out.push_back(static_cast<uint8_t>(alphabet[random() % letters]));
+    }
+  }
+  return out;
+}
+
+// A copy with a few changed, inserted or deleted bytes.
+Bytes Changed(std::mt19937_64& random, Bytes file, bool text) {
+  const int changes = static_cast<int>(random() % 6);
+  for (int i = 0; i < changes && !file.empty(); ++i) {
+    const size_t at = random() % file.size();
+    switch (random() % 3) {
+      case 0:
+        file[at] = text ? 'Z' : static_cast<uint8_t>(random());
+        break;
+      case 1:
+        file.insert(file.begin() + static_cast<int64_t>(at), 'q');
+        break;
+      default:
+        file.erase(file.begin() + static_cast<int64_t>(at));
+        break;
+    }
+  }
+  return file;
+}
+
+std::string ScratchDir() {
+  std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string pattern = base + "/mp-count-XXXXXX";
+  return ::mkdtemp(pattern.data());
+}
+
+TEST(DifferenceCountTest, CountEqualsTheStepByStepCount) {
+  const std::string dir = ScratchDir();
+  std::mt19937_64 random(20261225);
+  for (int c = 0; c < 400; ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const bool text = c % 2 == 0;
+    // Sizes around the pieces the walk reads and its buffer's refills.
+    const int64_t sizes[] = {0, 1, 4095, 4096, 4097, 70000, (1 << 20) + 300};
+    const int64_t size =
+        c % 25 == 0 ? sizes[6] : sizes[random() % 6] + static_cast<int64_t>(random() % 64);
+    const Bytes one = RandomFile(random, text, size);
+    const Bytes two =
+        random() % 5 == 0 ? RandomFile(random, text, size) : Changed(random, one, text);
+    ScratchFile f1(dir, "one", one), f2(dir, "two", two);
+    CountRules rules;
+    rules.text = text;
+    rules.ignoreChars = random() % 2 == 0;
+    rules.blankRowsIgnored = text && rules.ignoreChars && random() % 2 == 0;
+    rules.ignoreSet.set(' ');
+    rules.ignoreSet.set('\t');
+    if (!text) rules.ignoreSet.set(0);
+    CountStart start;
+    start.fd1 = f1.fd();
+    start.fd2 = f2.fd();
+    start.slices = 1 + static_cast<int>(random() % 70);
+    if (text) {
+      const std::vector<ModelRow> rows = ModelRows(two);
+      if (!rows.empty() && random() % 2 == 0) {
+        const ModelRow& r = rows[random() % rows.size()];
+        start.from2 = r.offset;
+        start.row2 = r.row;
+        start.line2 = r.line;
+      }
+    } else if (!two.empty() && random() % 2 == 0) {
+      start.from2 = static_cast<int64_t>(random() % two.size());
+    }
+    start.span = std::max<int64_t>(static_cast<int64_t>(one.size()) - start.from1, 1);
+    // Enter's landing: the first difference at or after a slice.
+    const int64_t from = SliceBegin(start, static_cast<int>(random() % start.slices));
+    CountPair wantLand;
+    const DifferenceCount want = ModelCount(one, two, start, rules, from, wantLand);
+    // Small blocks put differences on block edges of the worker pool.
+    ScanKnobs knobs;
+    knobs.blockBytes = 256 + static_cast<int64_t>(random() % 3000);
+    knobs.workers = 1 + static_cast<int>(random() % 4);
+    const DifferenceCount got = CountDifferences(start, rules, CountWatch{}, knobs);
+    ASSERT_EQ(got.differing, want.differing);
+    EXPECT_EQ(got.runs, want.runs);
+    EXPECT_EQ(got.first.offset1, want.first.offset1);
+    EXPECT_EQ(got.first.offset2, want.first.offset2);
+    EXPECT_EQ(got.first.line1, want.first.line1);
+    EXPECT_EQ(got.first.line2, want.first.line2);
+    EXPECT_EQ(got.first.row1, want.first.row1);
+    EXPECT_EQ(got.first.row2, want.first.row2);
+    EXPECT_EQ(got.last.offset1, want.last.offset1);
+    EXPECT_EQ(got.last.line1, want.last.line1);
+    EXPECT_EQ(got.differingIn, want.differingIn);
+    EXPECT_EQ(got.comparedIn, want.comparedIn);
+    EXPECT_FALSE(got.stopped);
+    const CountPair land = FirstDifferenceFrom(start, rules, from, knobs);
+    EXPECT_EQ(land.offset1, wantLand.offset1);
+    EXPECT_EQ(land.offset2, wantLand.offset2);
+    EXPECT_EQ(land.row1, wantLand.row1);
+    EXPECT_EQ(land.row2, wantLand.row2);
+  }
+  ::rmdir(dir.c_str());
+}
+
+bool StopAtOnce() {
+  return true;
+}
+
+TEST(DifferenceCountTest, AKeyStopsTheCountAndTellsWhereItGot) {
+  const std::string dir = ScratchDir();
+  Bytes one(4 << 20, 'a'), two = one;
+  two[10] = 'b';
+  ScratchFile f1(dir, "one", one), f2(dir, "two", two);
+  CountStart start{f1.fd(), f2.fd(), 0, 0, 1, 0, 0, static_cast<int64_t>(one.size()), 10};
+  CountWatch watch;
+  watch.stopWanted = StopAtOnce;
+  const DifferenceCount hex = CountDifferences(start, CountRules{}, watch);
+  EXPECT_TRUE(hex.stopped);
+  EXPECT_LT(hex.stopLine, static_cast<int64_t>(one.size()));
+  CountRules text;
+  text.text = true;
+  const DifferenceCount rows = CountDifferences(start, text, watch);
+  EXPECT_TRUE(rows.stopped);
+  ::rmdir(dir.c_str());
+}
+
+TEST(DifferenceCountTest, ShadesGrowByQuarters) {
+  const struct {
+    int64_t differing, compared;
+    int shade;
+  } cases[] = {{0, 10, 0},   {1, 1000, 1}, {25, 100, 1},  {26, 100, 2}, {50, 100, 2},
+               {51, 100, 3}, {76, 100, 4}, {100, 100, 4}, {0, 0, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(SliceShade(c.differing, c.compared), c.shade) << c.differing << "/" << c.compared;
+}
+
+}  // namespace
