@@ -105,7 +105,7 @@ class GoToTest : public OracleTest {
         ShiftThreshold(model);
       }
     }
-    model.cursorColumn = past ? 0 : static_cast<uint8_t>(offset % width);
+    model.cursorColumn = static_cast<uint8_t>(past ? 0 : offset % width);
     return !past;
   }
   FileWindow model;
