@@ -96,6 +96,10 @@ class RowStream {
       if (!skipBlank || !IsBlank(r)) return true;
     }
   }
+  // Where the next row begins.
+  int64_t Offset() const { return bytes_.Offset(); }
+  int64_t Line() const { return line_; }
+  int64_t RowNumber() const { return row_; }
 
  private:
   Stream bytes_;
@@ -121,6 +125,12 @@ class Tally {
       offset1 += part;
       n -= part;
     }
+  }
+  // Notes `n` alike row pairs whose file 1 rows begin in slice `slice`.
+  void AlikeRows(int slice, int64_t n) {
+    if (n <= 0) return;
+    previousDiffered_ = false;
+    if (count_ != nullptr) count_->comparedIn[static_cast<size_t>(slice)] += n;
   }
   // Notes one differing pair; returns true when the walk should stop at it.
   bool Differs(const CountPair& pair) {
@@ -164,27 +174,160 @@ class Watcher {
   ScanPace pace_;
 };
 
-// Text: pairs of rows.
-void WalkText(const CountStart& start, const CountRules& rules, const CountWatch& watch,
-              Tally& tally, DifferenceCount* count) {
-  RowStream one(start.fd1, start.from1, start.line1, start.row1);
-  RowStream two(start.fd2, start.from2, start.line2, start.row2);
-  Watcher watcher(watch);
-  Row a, b;
-  for (int64_t pairs = 1;; ++pairs) {
-    if (!one.Next(a, rules.blankRowsIgnored) || !two.Next(b, rules.blankRowsIgnored)) return;
-    if (pairs % RowsPerLook == 0 && watcher.Stop(a.offset, a.line, b.offset, b.line)) {
-      if (count != nullptr) {
-        count->stopped = true;
-        count->stopLine = a.line;
+// Runs of bytes both files hold alike, once this long after a difference, go to the worker pool.
+constexpr int64_t AlikeBeforePool = 64 * 1024;
+
+// Where a text walk stands: the next row of each file.
+struct TextPlace {
+  int64_t offset1 = 0;
+  int64_t offset2 = 0;
+  int64_t line1 = 1;
+  int64_t line2 = 1;
+  int64_t row1 = 0;
+  int64_t row2 = 0;
+};
+
+// A row start a scan's counts know of, from the place the scans began: its offset, the row
+// starts before it and the line ends before it.
+struct KnownRow {
+  int64_t offset = 0;
+  int64_t rows = 0;
+  int64_t lines = 0;
+};
+
+// Text, nothing ignored: from a pair of row starts on, every row pair before the first byte in
+// which the files differ compares equal, and both files split those bytes into the same rows.
+// The pool compares the files from `at` on and counts file 1's rows on the way, one scan per
+// slice of the map (so that each slice is credited its rows); the alike rows before a row start
+// shortly before where the scans stopped are credited here, and `at` moves to that row start,
+// where the walk goes on. Rows beginning before `creditedTo` have been credited already. Returns
+// true when a key stopped it.
+bool PoolText(const CountStart& start, const CountWatch& watch, const ScanKnobs& knobs,
+              Tally& tally, Watcher& watcher, TextPlace& at, int64_t& creditedTo,
+              DifferenceCount* count) {
+  const int64_t left =
+      std::min(FileSizeOf(start.fd1) - at.offset1, FileSizeOf(start.fd2) - at.offset2);
+  if (!ScanWorthwhile(left, knobs)) return false;
+  int64_t from = 0;        // bytes from `at` the next scan begins at
+  int64_t column = 0;      // characters of the line going on there
+  int64_t rowsBefore = 0;  // rows of the lines ended before that line, and those lines
+  int64_t linesBefore = 0;
+  int64_t credited = 0;  // row starts from `at` on credited so far
+  KnownRow restart;      // where the walk goes on
+  bool stopped = false;
+  for (;;) {
+    const int64_t offset1 = at.offset1 + from;
+    const int slice = SliceOf(start, offset1);
+    int64_t end = left;
+    if (slice + 1 < start.slices) end = std::min(end, SliceBegin(start, slice + 1) - at.offset1);
+    ScanRequest request;
+    request.job = ScanJob::Compare;
+    request.fd1 = start.fd1;
+    request.fd2 = start.fd2;
+    request.from1 = offset1;
+    request.from2 = at.offset2 + from;
+    request.length = end - from;
+    request.countText = true;
+    request.column = column;
+    request.keepRows = 1;  // the restart row lies inside what the files hold alike
+    request.knobs = knobs;
+    request.stopWanted = watch.stopWanted;
+    const ScanResult scan = request.length > 0 ? RunScan(request) : ScanResult{};
+    if (!scan.ran || request.length <= 0) break;  // on from the last restart row
+    restart = KnownRow{from + scan.restartOffset, rowsBefore + scan.restartRows,
+                       linesBefore + scan.restartLines};
+    const bool whole = scan.hit < 0 && !scan.cut && scan.failedFile == 0 && !scan.interrupted &&
+                       scan.clean == request.length;
+    if (!whole || end >= left) {
+      // Credit the rows up to the restart row; the walk compares the rest.
+      if (restart.rows > credited) {
+        tally.AlikeRows(slice, restart.rows - credited);
+        credited = restart.rows;
+        creditedTo = std::max(creditedTo, at.offset1 + restart.offset);
       }
-      return;
+      stopped = scan.interrupted;
+      break;
     }
-    if (RowsEqualWhen(a.data, a.length, b.data, b.length, rules.ignoreChars)) {
-      tally.Alike(a.offset, 1);
-    } else if (tally.Differs(CountPair{a.offset, b.offset, a.line, b.line, a.row, b.row})) {
-      return;
+    // The whole slice is alike: its rows are the row starts up to its end.
+    const TextTally& t = scan.tally;
+    const int64_t starts =
+        rowsBefore + t.rows + (t.column > 0 ? (t.column - 1) / LineWidth + 1 : 0);
+    tally.AlikeRows(slice, starts - credited);
+    credited = starts;
+    creditedTo = at.offset1 + end;
+    rowsBefore += t.rows;
+    linesBefore += t.lines;
+    from = end;
+    column = t.column;
+    if (column < 0) {
+      // File 1's line ends in a CR LF across the edge: the next scan begins after the LF if
+      // file 2 has it too; otherwise the walk takes over.
+      uint8_t lf = 0;
+      if (ReadFileAt(start.fd2, at.offset2 + end, &lf, 1) != 1 || lf != LineFeed) break;
+      from = end + 1;
+      column = 0;
+      creditedTo = at.offset1 + from;
     }
+    if (watcher.Stop(at.offset1 + from, at.line1 + linesBefore, at.offset2 + from,
+                     at.line2 + linesBefore)) {
+      stopped = true;
+      break;
+    }
+  }
+  at.offset1 += restart.offset;
+  at.offset2 += restart.offset;
+  at.line1 += restart.lines;
+  at.line2 += restart.lines;
+  at.row1 += restart.rows;
+  at.row2 += restart.rows;
+  if (stopped && count != nullptr) {
+    count->stopped = true;
+    count->stopLine = at.line1;
+  }
+  return stopped;
+}
+
+// Text: pairs of rows. Without ignoring, long alike stretches go to the pool (PoolText).
+void WalkText(const CountStart& start, const CountRules& rules, const CountWatch& watch,
+              const ScanKnobs& knobs, Tally& tally, DifferenceCount* count) {
+  const bool plain = !rules.ignoreChars && !rules.blankRowsIgnored;
+  TextPlace at{start.from1, start.from2, start.line1, start.line2, start.row1, start.row2};
+  int64_t creditedTo = -1;
+  bool poolWorthwhile = plain;
+  Watcher watcher(watch);
+  for (;;) {
+    if (poolWorthwhile && PoolText(start, watch, knobs, tally, watcher, at, creditedTo, count))
+      return;
+    RowStream one(start.fd1, at.offset1, at.line1, at.row1);
+    RowStream two(start.fd2, at.offset2, at.line2, at.row2);
+    Row a, b;
+    int64_t alikeRun = 0;  // bytes of file 1 in the alike rows since the last difference
+    bool toPool = false;
+    for (int64_t pairs = 1; !toPool; ++pairs) {
+      if (!one.Next(a, rules.blankRowsIgnored) || !two.Next(b, rules.blankRowsIgnored)) return;
+      if (pairs % RowsPerLook == 0 && watcher.Stop(a.offset, a.line, b.offset, b.line)) {
+        if (count != nullptr) {
+          count->stopped = true;
+          count->stopLine = a.line;
+        }
+        return;
+      }
+      if (RowsEqualWhen(a.data, a.length, b.data, b.length, rules.ignoreChars)) {
+        if (a.offset >= creditedTo) tally.Alike(a.offset, 1);
+        alikeRun += one.Offset() - a.offset;
+        if (poolWorthwhile && alikeRun >= AlikeBeforePool) {
+          const int64_t left =
+              std::min(FileSizeOf(start.fd1) - one.Offset(), FileSizeOf(start.fd2) - two.Offset());
+          toPool = ScanWorthwhile(left, knobs);
+          poolWorthwhile = toPool;  // the files only get shorter ahead
+        }
+      } else {
+        alikeRun = 0;
+        if (tally.Differs(CountPair{a.offset, b.offset, a.line, b.line, a.row, b.row})) return;
+      }
+    }
+    at = TextPlace{one.Offset(), two.Offset(),    one.Line(),
+                   two.Line(),   one.RowNumber(), two.RowNumber()};
   }
 }
 
@@ -228,7 +371,6 @@ void WalkHexIgnoring(const CountStart& start, const CountRules& rules, const Cou
 // Hex, nothing ignored: the files pair byte for byte. Long stretches both files hold alike go
 // to the worker pool as comparisons (each ends at the next difference); the bytes from there on
 // are walked here until a long enough alike stretch follows the last difference again.
-constexpr int64_t AlikeBeforePool = 64 * 1024;
 
 void WalkHexPlain(const CountStart& start, const CountWatch& watch, const ScanKnobs& knobs,
                   Tally& tally, DifferenceCount* count) {
@@ -304,7 +446,7 @@ void WalkHexPlain(const CountStart& start, const CountWatch& watch, const ScanKn
 void Walk(const CountStart& start, const CountRules& rules, const CountWatch& watch,
           const ScanKnobs& knobs, Tally& tally, DifferenceCount* count) {
   if (rules.text)
-    WalkText(start, rules, watch, tally, count);
+    WalkText(start, rules, watch, knobs, tally, count);
   else if (rules.ignoreChars)
     WalkHexIgnoring(start, rules, watch, tally, count);
   else
