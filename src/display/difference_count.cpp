@@ -187,104 +187,65 @@ struct TextPlace {
   int64_t row2 = 0;
 };
 
-// A row start a scan's counts know of, from the place the scans began: its offset, the row
-// starts before it and the line ends before it.
-struct KnownRow {
-  int64_t offset = 0;
-  int64_t rows = 0;
-  int64_t lines = 0;
-};
-
 // Text, nothing ignored: from a pair of row starts on, every row pair before the first byte in
 // which the files differ compares equal, and both files split those bytes into the same rows.
-// The pool compares the files from `at` on and counts file 1's rows on the way, one scan per
-// slice of the map (so that each slice is credited its rows); the alike rows before a row start
-// shortly before where the scans stopped are credited here, and `at` moves to that row start,
-// where the walk goes on. Rows beginning before `creditedTo` have been credited already. Returns
-// true when a key stopped it.
+// The pool compares the files from `at` on and counts file 1's rows on the way, also up to each
+// slice of the map that begins on the way (so that each slice is credited its rows). The alike
+// rows before a row start shortly before where the scan stopped are credited here, and `at` moves
+// to that row start, where the walk goes on. Rows beginning before `creditedTo` have been credited
+// already. Returns true when a key stopped it.
 bool PoolText(const CountStart& start, const CountWatch& watch, const ScanKnobs& knobs,
-              Tally& tally, Watcher& watcher, TextPlace& at, int64_t& creditedTo,
-              DifferenceCount* count) {
+              Tally& tally, TextPlace& at, int64_t& creditedTo, DifferenceCount* count) {
   const int64_t left =
       std::min(FileSizeOf(start.fd1) - at.offset1, FileSizeOf(start.fd2) - at.offset2);
   if (!ScanWorthwhile(left, knobs)) return false;
-  int64_t from = 0;        // bytes from `at` the next scan begins at
-  int64_t column = 0;      // characters of the line going on there
-  int64_t rowsBefore = 0;  // rows of the lines ended before that line, and those lines
-  int64_t linesBefore = 0;
-  int64_t credited = 0;  // row starts from `at` on credited so far
-  KnownRow restart;      // where the walk goes on
-  bool stopped = false;
-  for (;;) {
-    const int64_t offset1 = at.offset1 + from;
-    const int slice = SliceOf(start, offset1);
-    int64_t end = left;
-    if (slice + 1 < start.slices) end = std::min(end, SliceBegin(start, slice + 1) - at.offset1);
-    ScanRequest request;
-    request.job = ScanJob::Compare;
-    request.fd1 = start.fd1;
-    request.fd2 = start.fd2;
-    request.from1 = offset1;
-    request.from2 = at.offset2 + from;
-    request.length = end - from;
-    request.countText = true;
-    request.column = column;
-    request.keepRows = 1;  // the restart row lies inside what the files hold alike
-    request.knobs = knobs;
-    request.stopWanted = watch.stopWanted;
-    const ScanResult scan = request.length > 0 ? RunScan(request) : ScanResult{};
-    if (!scan.ran || request.length <= 0) break;  // on from the last restart row
-    restart = KnownRow{from + scan.restartOffset, rowsBefore + scan.restartRows,
-                       linesBefore + scan.restartLines};
-    const bool whole = scan.hit < 0 && !scan.cut && scan.failedFile == 0 && !scan.interrupted &&
-                       scan.clean == request.length;
-    if (!whole || end >= left) {
-      // Credit the rows up to the restart row; the walk compares the rest.
-      if (restart.rows > credited) {
-        tally.AlikeRows(slice, restart.rows - credited);
-        credited = restart.rows;
-        creditedTo = std::max(creditedTo, at.offset1 + restart.offset);
-      }
-      stopped = scan.interrupted;
-      break;
-    }
-    // The whole slice is alike: its rows are the row starts up to its end.
-    const TextTally& t = scan.tally;
-    const int64_t starts =
-        rowsBefore + t.rows + (t.column > 0 ? (t.column - 1) / LineWidth + 1 : 0);
-    tally.AlikeRows(slice, starts - credited);
-    credited = starts;
-    creditedTo = at.offset1 + end;
-    rowsBefore += t.rows;
-    linesBefore += t.lines;
-    from = end;
-    column = t.column;
-    if (column < 0) {
-      // File 1's line ends in a CR LF across the edge: the next scan begins after the LF if
-      // file 2 has it too; otherwise the walk takes over.
-      uint8_t lf = 0;
-      if (ReadFileAt(start.fd2, at.offset2 + end, &lf, 1) != 1 || lf != LineFeed) break;
-      from = end + 1;
-      column = 0;
-      creditedTo = at.offset1 + from;
-    }
-    if (watcher.Stop(at.offset1 + from, at.line1 + linesBefore, at.offset2 + from,
-                     at.line2 + linesBefore)) {
-      stopped = true;
-      break;
-    }
+  std::vector<int64_t> marks;  // the slices' first bytes inside the stretch
+  for (int slice = SliceOf(start, at.offset1) + 1; slice < start.slices; ++slice) {
+    const int64_t mark = SliceBegin(start, slice) - at.offset1;
+    if (mark >= left) break;
+    if (mark > 0 && (marks.empty() || mark > marks.back())) marks.push_back(mark);
   }
-  at.offset1 += restart.offset;
-  at.offset2 += restart.offset;
-  at.line1 += restart.lines;
-  at.line2 += restart.lines;
-  at.row1 += restart.rows;
-  at.row2 += restart.rows;
-  if (stopped && count != nullptr) {
+  ScanRequest request;
+  request.job = ScanJob::Compare;
+  request.fd1 = start.fd1;
+  request.fd2 = start.fd2;
+  request.from1 = at.offset1;
+  request.from2 = at.offset2;
+  request.length = left;
+  request.countText = true;
+  request.keepRows = 1;  // the restart row lies inside what the files hold alike
+  request.marks = marks.data();
+  request.markCount = static_cast<int>(marks.size());
+  request.knobs = knobs;
+  request.stopWanted = watch.stopWanted;
+  const ScanResult scan = RunScan(request);
+  if (!scan.ran) return false;
+  // Each slice the scan passed the end of has the rows beginning in it.
+  int64_t credited = 0;  // row starts from `at` on credited so far
+  int64_t sliceFrom = 0;
+  for (size_t i = 0; i < scan.rowStartsBeforeMarks.size(); ++i) {
+    tally.AlikeRows(SliceOf(start, at.offset1 + sliceFrom),
+                    scan.rowStartsBeforeMarks[i] - credited);
+    credited = scan.rowStartsBeforeMarks[i];
+    sliceFrom = marks[i];
+    creditedTo = at.offset1 + sliceFrom;
+  }
+  // The rest up to the restart row, which may lie in an earlier slice.
+  if (scan.restartRows > credited) {
+    tally.AlikeRows(SliceOf(start, at.offset1 + sliceFrom), scan.restartRows - credited);
+    creditedTo = std::max(creditedTo, at.offset1 + scan.restartOffset);
+  }
+  at.offset1 += scan.restartOffset;
+  at.offset2 += scan.restartOffset;
+  at.line1 += scan.restartLines;
+  at.line2 += scan.restartLines;
+  at.row1 += scan.restartRows;
+  at.row2 += scan.restartRows;
+  if (scan.interrupted && count != nullptr) {
     count->stopped = true;
     count->stopLine = at.line1;
   }
-  return stopped;
+  return scan.interrupted;
 }
 
 // Text: pairs of rows. Without ignoring, long alike stretches go to the pool (PoolText).
@@ -296,8 +257,7 @@ void WalkText(const CountStart& start, const CountRules& rules, const CountWatch
   bool poolWorthwhile = plain;
   Watcher watcher(watch);
   for (;;) {
-    if (poolWorthwhile && PoolText(start, watch, knobs, tally, watcher, at, creditedTo, count))
-      return;
+    if (poolWorthwhile && PoolText(start, watch, knobs, tally, at, creditedTo, count)) return;
     RowStream one(start.fd1, at.offset1, at.line1, at.row1);
     RowStream two(start.fd2, at.offset2, at.line2, at.row2);
     Row a, b;
