@@ -96,6 +96,10 @@ class RowStream {
       if (!skipBlank || !IsBlank(r)) return true;
     }
   }
+  // Where the next row begins.
+  int64_t Offset() const { return bytes_.Offset(); }
+  int64_t Line() const { return line_; }
+  int64_t RowNumber() const { return row_; }
 
  private:
   Stream bytes_;
@@ -121,6 +125,12 @@ class Tally {
       offset1 += part;
       n -= part;
     }
+  }
+  // Notes `n` alike row pairs whose file 1 rows begin in slice `slice`.
+  void AlikeRows(int slice, int64_t n) {
+    if (n <= 0) return;
+    previousDiffered_ = false;
+    if (count_ != nullptr) count_->comparedIn[static_cast<size_t>(slice)] += n;
   }
   // Notes one differing pair; returns true when the walk should stop at it.
   bool Differs(const CountPair& pair) {
@@ -164,27 +174,120 @@ class Watcher {
   ScanPace pace_;
 };
 
-// Text: pairs of rows.
+// Runs of bytes both files hold alike, once this long after a difference, go to the worker pool.
+constexpr int64_t AlikeBeforePool = 64 * 1024;
+
+// Where a text walk stands: the next row of each file.
+struct TextPlace {
+  int64_t offset1 = 0;
+  int64_t offset2 = 0;
+  int64_t line1 = 1;
+  int64_t line2 = 1;
+  int64_t row1 = 0;
+  int64_t row2 = 0;
+};
+
+// Text, nothing ignored: from a pair of row starts on, every row pair before the first byte in
+// which the files differ compares equal, and both files split those bytes into the same rows.
+// The pool compares the files from `at` on and counts file 1's rows on the way, also up to each
+// slice of the map that begins on the way (so that each slice is credited its rows). The alike
+// rows before a row start shortly before where the scan stopped are credited here, and `at` moves
+// to that row start, where the walk goes on. Rows beginning before `creditedTo` have been credited
+// already. Returns true when a key stopped it.
+bool PoolText(const CountStart& start, const CountWatch& watch, const ScanKnobs& knobs,
+              Tally& tally, TextPlace& at, int64_t& creditedTo, DifferenceCount* count) {
+  const int64_t left =
+      std::min(FileSizeOf(start.fd1) - at.offset1, FileSizeOf(start.fd2) - at.offset2);
+  if (!ScanWorthwhile(left, knobs)) return false;
+  std::vector<int64_t> marks;  // the slices' first bytes inside the stretch
+  for (int slice = SliceOf(start, at.offset1) + 1; slice < start.slices; ++slice) {
+    const int64_t mark = SliceBegin(start, slice) - at.offset1;
+    if (mark >= left) break;
+    if (mark > 0 && (marks.empty() || mark > marks.back())) marks.push_back(mark);
+  }
+  ScanRequest request;
+  request.job = ScanJob::Compare;
+  request.fd1 = start.fd1;
+  request.fd2 = start.fd2;
+  request.from1 = at.offset1;
+  request.from2 = at.offset2;
+  request.length = left;
+  request.countText = true;
+  request.keepRows = 1;  // the restart row lies inside what the files hold alike
+  request.marks = marks.data();
+  request.markCount = static_cast<int>(marks.size());
+  request.knobs = knobs;
+  request.stopWanted = watch.stopWanted;
+  const ScanResult scan = RunScan(request);
+  if (!scan.ran) return false;
+  // Each slice the scan passed the end of has the rows beginning in it.
+  int64_t credited = 0;  // row starts from `at` on credited so far
+  int64_t sliceFrom = 0;
+  for (size_t i = 0; i < scan.rowStartsBeforeMarks.size(); ++i) {
+    tally.AlikeRows(SliceOf(start, at.offset1 + sliceFrom),
+                    scan.rowStartsBeforeMarks[i] - credited);
+    credited = scan.rowStartsBeforeMarks[i];
+    sliceFrom = marks[i];
+    creditedTo = at.offset1 + sliceFrom;
+  }
+  // The rest up to the restart row, which may lie in an earlier slice.
+  if (scan.restartRows > credited) {
+    tally.AlikeRows(SliceOf(start, at.offset1 + sliceFrom), scan.restartRows - credited);
+    creditedTo = std::max(creditedTo, at.offset1 + scan.restartOffset);
+  }
+  at.offset1 += scan.restartOffset;
+  at.offset2 += scan.restartOffset;
+  at.line1 += scan.restartLines;
+  at.line2 += scan.restartLines;
+  at.row1 += scan.restartRows;
+  at.row2 += scan.restartRows;
+  if (scan.interrupted && count != nullptr) {
+    count->stopped = true;
+    count->stopLine = at.line1;
+  }
+  return scan.interrupted;
+}
+
+// Text: pairs of rows. Without ignoring, long alike stretches go to the pool (PoolText).
 void WalkText(const CountStart& start, const CountRules& rules, const CountWatch& watch,
-              Tally& tally, DifferenceCount* count) {
-  RowStream one(start.fd1, start.from1, start.line1, start.row1);
-  RowStream two(start.fd2, start.from2, start.line2, start.row2);
+              const ScanKnobs& knobs, Tally& tally, DifferenceCount* count) {
+  const bool plain = !rules.ignoreChars && !rules.blankRowsIgnored;
+  TextPlace at{start.from1, start.from2, start.line1, start.line2, start.row1, start.row2};
+  int64_t creditedTo = -1;
+  bool poolWorthwhile = plain;
   Watcher watcher(watch);
-  Row a, b;
-  for (int64_t pairs = 1;; ++pairs) {
-    if (!one.Next(a, rules.blankRowsIgnored) || !two.Next(b, rules.blankRowsIgnored)) return;
-    if (pairs % RowsPerLook == 0 && watcher.Stop(a.offset, a.line, b.offset, b.line)) {
-      if (count != nullptr) {
-        count->stopped = true;
-        count->stopLine = a.line;
+  for (;;) {
+    if (poolWorthwhile && PoolText(start, watch, knobs, tally, at, creditedTo, count)) return;
+    RowStream one(start.fd1, at.offset1, at.line1, at.row1);
+    RowStream two(start.fd2, at.offset2, at.line2, at.row2);
+    Row a, b;
+    int64_t alikeRun = 0;  // bytes of file 1 in the alike rows since the last difference
+    bool toPool = false;
+    for (int64_t pairs = 1; !toPool; ++pairs) {
+      if (!one.Next(a, rules.blankRowsIgnored) || !two.Next(b, rules.blankRowsIgnored)) return;
+      if (pairs % RowsPerLook == 0 && watcher.Stop(a.offset, a.line, b.offset, b.line)) {
+        if (count != nullptr) {
+          count->stopped = true;
+          count->stopLine = a.line;
+        }
+        return;
       }
-      return;
+      if (RowsEqualWhen(a.data, a.length, b.data, b.length, rules.ignoreChars)) {
+        if (a.offset >= creditedTo) tally.Alike(a.offset, 1);
+        alikeRun += one.Offset() - a.offset;
+        if (poolWorthwhile && alikeRun >= AlikeBeforePool) {
+          const int64_t left =
+              std::min(FileSizeOf(start.fd1) - one.Offset(), FileSizeOf(start.fd2) - two.Offset());
+          toPool = ScanWorthwhile(left, knobs);
+          poolWorthwhile = toPool;  // the files only get shorter ahead
+        }
+      } else {
+        alikeRun = 0;
+        if (tally.Differs(CountPair{a.offset, b.offset, a.line, b.line, a.row, b.row})) return;
+      }
     }
-    if (RowsEqualWhen(a.data, a.length, b.data, b.length, rules.ignoreChars)) {
-      tally.Alike(a.offset, 1);
-    } else if (tally.Differs(CountPair{a.offset, b.offset, a.line, b.line, a.row, b.row})) {
-      return;
-    }
+    at = TextPlace{one.Offset(), two.Offset(),    one.Line(),
+                   two.Line(),   one.RowNumber(), two.RowNumber()};
   }
 }
 
@@ -228,7 +331,6 @@ void WalkHexIgnoring(const CountStart& start, const CountRules& rules, const Cou
 // Hex, nothing ignored: the files pair byte for byte. Long stretches both files hold alike go
 // to the worker pool as comparisons (each ends at the next difference); the bytes from there on
 // are walked here until a long enough alike stretch follows the last difference again.
-constexpr int64_t AlikeBeforePool = 64 * 1024;
 
 void WalkHexPlain(const CountStart& start, const CountWatch& watch, const ScanKnobs& knobs,
                   Tally& tally, DifferenceCount* count) {
@@ -304,7 +406,7 @@ void WalkHexPlain(const CountStart& start, const CountWatch& watch, const ScanKn
 void Walk(const CountStart& start, const CountRules& rules, const CountWatch& watch,
           const ScanKnobs& knobs, Tally& tally, DifferenceCount* count) {
   if (rules.text)
-    WalkText(start, rules, watch, tally, count);
+    WalkText(start, rules, watch, knobs, tally, count);
   else if (rules.ignoreChars)
     WalkHexIgnoring(start, rules, watch, tally, count);
   else

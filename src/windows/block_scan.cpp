@@ -43,6 +43,7 @@ struct BlockOutcome {
   int failedFile = 0;
   int64_t compared = 0;  // index after the last byte not ignored before the hit or the block's end
   LineTally tally;
+  std::vector<LineTally> atMarks;  // the tally up to each of the request's marks in the block
 };
 
 // What the workers and the calling thread share during one scan.
@@ -85,6 +86,8 @@ BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
   const int64_t length = std::min(scan.blockBytes, request.length - start);
   BlockOutcome outcome;
   int64_t lineStart = 0;
+  int mark = static_cast<int>(
+      std::lower_bound(request.marks, request.marks + request.markCount, start) - request.marks);
   for (int64_t done = 0; done < length; done += PieceBytes) {
     if (Abandoned(scan, block)) break;
     const int64_t want = std::min(PieceBytes, length - done);
@@ -128,7 +131,21 @@ BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
       outcome.compared = done + same;
     }
     if (outcome.hit >= 0 || outcome.cut) break;
-    if (text) TallyLines(bytes1, got, done, lead > 0, held1 > want, outcome.tally, lineStart);
+    if (text) {
+      // Up to each mark in the piece, then the rest.
+      int64_t from = 0;
+      for (; mark < request.markCount && request.marks[mark] < start + done + got; ++mark) {
+        const int64_t k = request.marks[mark] - start - done;
+        if (k > from)
+          TallyLines(bytes1 + from, k - from, done + from, from > 0 || lead > 0, true,
+                     outcome.tally, lineStart);
+        outcome.atMarks.push_back(outcome.tally);
+        outcome.atMarks.back().tailStart = lineStart;
+        from = std::max(from, k);
+      }
+      TallyLines(bytes1 + from, got - from, done + from, from > 0 || lead > 0, held1 > want,
+                 outcome.tally, lineStart);
+    }
   }
   outcome.tally.tailStart = lineStart;
   return outcome;
@@ -215,6 +232,13 @@ bool TakeOutcome(const Scan& scan, const BlockOutcome& outcome, ScanResult& resu
     return true;
   }
   if (request.countText) {
+    for (const LineTally& upToMark : outcome.atMarks) {
+      TextTally atMark = result.tally;
+      const auto index = result.rowStartsBeforeMarks.size();
+      AddTally(atMark, upToMark, request.marks[index] - start);
+      const RowStart last = LastRowStart(0, atMark);
+      result.rowStartsBeforeMarks.push_back(last.rows + (atMark.column > 0 ? 1 : 0));
+    }
     AddTally(result.tally, outcome.tally, length);
     // Row starts from the latest block start kept on: the restart point is the latest one far
     // enough behind.

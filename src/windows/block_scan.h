@@ -4,6 +4,7 @@
 // read only the request (copied before they start) and their own buffers, nothing global.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "base/char_set.h"
 #include "windows/text_rows.h"
@@ -70,10 +71,12 @@ struct ScanRequest {
   int64_t column = 0;      // countText: characters of the line going on at from1 (a row start at
                            // from1 - column + a multiple of LineWidth); the byte before is no CR
   int64_t keepRows = 0;    // countText: row starts the restart point lies at least before the stop
-  ScanMatcher matcher = nullptr;  // Find; called on the worker threads
-  const void* context = nullptr;  // Find: handed to the matcher (read-only while the scan runs)
-  int64_t overlap = 0;            // Find: bytes past a block the matcher may need to see
-  int64_t stopLines = 0;          // Lines (with countText): line ends after which the scan stops
+  const int64_t* marks = nullptr;  // countText: offsets in the stretch (ascending, inside it) at
+  int markCount = 0;               // which the result tells how many row starts lie before
+  ScanMatcher matcher = nullptr;   // Find; called on the worker threads
+  const void* context = nullptr;   // Find: handed to the matcher (read-only while the scan runs)
+  int64_t overlap = 0;             // Find: bytes past a block the matcher may need to see
+  int64_t stopLines = 0;           // Lines (with countText): line ends after which the scan stops
   ScanKnobs knobs;
   bool (*stopWanted)() = nullptr;   // asked about every millisecond, on the calling thread
   ScanProgress progress = nullptr;  // about every 30 ms, on the calling thread
@@ -98,6 +101,9 @@ struct ScanResult {
   int64_t restartOffset = 0;
   int64_t restartRows = 0;
   int64_t restartLines = 0;
+  // countText with marks: for each mark up to clean, the row starts before it (counted as
+  // `tally.rows` counts them).
+  std::vector<int64_t> rowStartsBeforeMarks;
 };
 
 // Runs a scan on the worker threads; returns once it found what it looks for, reached the end of

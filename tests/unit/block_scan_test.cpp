@@ -234,6 +234,12 @@ TEST_F(BlockScanTest, CountsLinesAndRowsAcrossBlockEdges) {
       ScanRequest request = Compare(text, text, true);
       request.length = length;
       request.keepRows = keep;
+      // Offsets the row starts are asked for: on, before and after the edges and the CRs.
+      std::vector<int64_t> marks;
+      for (const int64_t mark : {1, 80, 81, 255, 256, 257, 511, 700, 1000, 1025, 1281})
+        if (mark < length) marks.push_back(mark);
+      request.marks = marks.data();
+      request.markCount = static_cast<int>(marks.size());
       const ScanResult result = RunScan(request);
       const std::vector<ModelLine> lines = ModelLines(text);
       const TextTally model = ModelTally(lines, result.clean);
@@ -245,6 +251,12 @@ TEST_F(BlockScanTest, CountsLinesAndRowsAcrossBlockEdges) {
       EXPECT_EQ(result.tally.column, model.column) << where;
       EXPECT_TRUE(IsRowStart(lines, result.restartOffset, result.restartRows, result.restartLines))
           << "restart at " << result.restartOffset << ", size " << text.size();
+      ASSERT_EQ(result.rowStartsBeforeMarks.size(), marks.size()) << where;
+      for (size_t i = 0; i < marks.size(); ++i) {
+        const TextTally at = ModelTally(lines, marks[i]);
+        const int64_t starts = at.rows + (at.column > 0 ? (at.column - 1) / LineWidth + 1 : 0);
+        EXPECT_EQ(result.rowStartsBeforeMarks[i], starts) << where << ", mark " << marks[i];
+      }
     }
   }
 }

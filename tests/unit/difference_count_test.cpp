@@ -231,6 +231,61 @@ TEST(DifferenceCountTest, CountEqualsTheStepByStepCount) {
   ::rmdir(dir.c_str());
 }
 
+// Alike text whose scans end on a map slice's edge: a CR LF across it (file 2 may lack the LF)
+// or a long line going on across it.
+TEST(DifferenceCountTest, TextCountCreditsRowsAcrossSliceEdges) {
+  const std::string dir = ScratchDir();
+  constexpr int64_t Size = 40000;
+  const int64_t edge = Size / 2;  // the second slice's first byte
+  const struct {
+    const char* name;
+    Bytes one, two;
+  } cases[] = {
+      {"CR LF in both", {}, {}},
+      {"CR LF, file 2 has no LF", {}, {}},
+      {"a long line", {}, {}},
+  };
+  for (size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE(cases[c].name);
+    Bytes one;
+    while (static_cast<int64_t>(one.size()) < Size) {
+      one.insert(one.end(), 37, 'a');
+      one.push_back(LineFeed);
+    }
+    one.resize(Size);
+    Bytes two = one;
+    if (c < 2) {
+      one[edge - 1] = two[edge - 1] = CarriageReturn;
+      one[edge] = two[edge] = LineFeed;
+      if (c == 1) two[edge] = 'b';
+    } else {
+      for (int64_t i = edge - 300; i < edge + 300; ++i) one[i] = two[i] = 'x';
+    }
+    ScratchFile f1(dir, "one", one), f2(dir, "two", two);
+    CountStart start;
+    start.fd1 = f1.fd();
+    start.fd2 = f2.fd();
+    start.span = Size;
+    start.slices = 2;
+    CountRules rules;
+    rules.text = true;
+    CountPair land;
+    const DifferenceCount want = ModelCount(one, two, start, rules, 0, land);
+    ScanKnobs knobs;
+    knobs.blockBytes = 256;
+    knobs.workers = 2;
+    const DifferenceCount got = CountDifferences(start, rules, CountWatch{}, knobs);
+    EXPECT_EQ(got.differing, want.differing);
+    EXPECT_EQ(got.first.offset1, want.first.offset1);
+    EXPECT_EQ(got.first.offset2, want.first.offset2);
+    EXPECT_EQ(got.first.line2, want.first.line2);
+    EXPECT_EQ(got.last.row2, want.last.row2);
+    EXPECT_EQ(got.differingIn, want.differingIn);
+    EXPECT_EQ(got.comparedIn, want.comparedIn);
+  }
+  ::rmdir(dir.c_str());
+}
+
 bool StopAtOnce() {
   return true;
 }
