@@ -10,6 +10,8 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "commands/goto_command.h"
+#include "commands/search_file.h"
 #include "commands/view_commands.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
@@ -281,6 +283,31 @@ TEST_F(RealignCommandTest, HexRowsAreLinedUpByteForByte) {
       EXPECT_EQ(w2.rowOrigin, 0);
       EXPECT_EQ(Where(), Place(0, 0));
     }
+  }
+}
+
+// After R has re-based file 2's rows, G and the find still land on true file offsets; a byte
+// before the origin is on no row, so G takes the rows back to byte 0 for it.
+TEST_F(RealignCommandTest, GoAndFindCountFromTheRowOrigin) {
+  for (int width : {24, 80}) {
+    SCOPED_TRACE(width);
+    const std::string base = Noise(20000, 6);
+    std::string two = base.substr(0, 1000) + "12345" + base.substr(1000);
+    two.replace(15003, 6, "needle");
+    Load(base, two, false, width);
+    EXPECT_EQ(Next(), "");
+    EXPECT_EQ(Realign(), "");
+    FileWindow& w2 = Comparison.WindowTwo;
+    ASSERT_EQ(w2.rowOrigin, 5);
+    EXPECT_TRUE(GoToByte(w2, 12345));
+    EXPECT_EQ(Where().second, 12345);
+    bool found = false;
+    SearchFile("needle", false, w2, 1, found, {});
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Where().second, 15003);
+    EXPECT_TRUE(GoToByte(w2, 3));
+    EXPECT_EQ(w2.rowOrigin, 0);
+    EXPECT_EQ(Where().second, 3);
   }
 }
 
