@@ -61,8 +61,8 @@ CountStart StartOfPair() {
     start.line2 = two.line;
     start.span = w1.fileSize - start.from1;
   } else {
-    start.from1 = start.row1 * Modes.HexWidth;
-    start.from2 = start.row2 * Modes.HexWidth;
+    start.from1 = HexRowStart(w1, start.row1);
+    start.from2 = HexRowStart(w2, start.row2);
     start.span = w1.fileSize - start.from1;
     if (!Modes.IgnoreChars) start.span = std::min(start.span, w2.fileSize - start.from2);
   }
@@ -130,14 +130,14 @@ void DrawMap(const DifferenceCount& count, int pointer) {
 // forward moves from its file's start would leave it.
 void LandWindow(FileWindow& w, int64_t offset, int64_t row) {
   w.atEnd = false;
-  RebuildWindow(w, 0, 0, 1);
+  RebuildWindow(w, 0, Modes.AsciiMode ? 0 : w.rowOrigin, 1);
   w.currentRow = 0;
   w.cursorColumn = 0;
   if (Modes.AsciiMode) {
     FastForwardText(w, row, RowWalkerOf(w.fd));
   } else {
-    FastForwardHex(w, 0, offset, offset);
-    w.cursorColumn = static_cast<uint8_t>(offset % Modes.HexWidth);
+    FastForwardHex(w, w.rowOrigin, offset, offset);
+    w.cursorColumn = static_cast<uint8_t>((offset - w.rowOrigin) % Modes.HexWidth);
   }
 }
 

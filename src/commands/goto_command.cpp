@@ -164,11 +164,20 @@ bool GoToByte(FileWindow& w, int64_t offset) {
   RefreshFileSize(w);
   const int64_t width = Modes.HexWidth;
   const bool past = offset >= w.fileSize;
-  const int64_t row = past ? (w.fileSize + width - 1) / width : offset / width;
-  if (row < w.firstRow) OpenWindow(w, w.name, w.fileNumber);
+  // A byte before the row origin is not on any row: the window goes back to rows from byte 0.
+  if (!past && offset < w.rowOrigin) OpenWindow(w, w.name, w.fileNumber);
+  const int64_t origin = w.rowOrigin;
+  const int64_t row = past ? (w.fileSize - origin + width - 1) / width : (offset - origin) / width;
+  if (row < w.firstRow) {
+    OpenWindow(w, w.name, w.fileNumber);
+    if (origin != 0) {
+      w.rowOrigin = origin;
+      RebuildWindow(w, 0, origin, 1);
+    }
+  }
   if (row > w.currentRow) {
-    const int64_t start = w.currentRow * width + w.cursorColumn;
-    FastForwardHex(w, start, row * width, row * width);
+    const int64_t start = HexRowStart(w, w.currentRow) + w.cursorColumn;
+    FastForwardHex(w, start, HexRowStart(w, row), HexRowStart(w, row));
   }
   w.currentRow = std::clamp(row, w.firstRow, w.lastRow);
   if (past || AtEndMarker(w)) {
@@ -177,7 +186,7 @@ bool GoToByte(FileWindow& w, int64_t offset) {
     w.cursorColumn = 0;
     return false;
   }
-  w.cursorColumn = static_cast<uint8_t>(offset % width);
+  w.cursorColumn = static_cast<uint8_t>((offset - origin) % width);
   return true;
 }
 

@@ -109,7 +109,7 @@ void StepTo(FileWindow& w, int64_t target) {
 
 // The file offset of the byte a hex window's next-mismatch search would compare first.
 int64_t HexStart(const FileWindow& w) {
-  return w.currentRow * Modes.HexWidth + w.cursorColumn + (Comparison.HexDifferenceFound ? 1 : 0);
+  return HexRowStart(w, w.currentRow) + w.cursorColumn + (Comparison.HexDifferenceFound ? 1 : 0);
 }
 
 void RealignTextView() {
@@ -152,10 +152,24 @@ void RealignHexView() {
   if (found.offsetOne == 0 && found.offsetTwo == 0) return Beep();
   const int64_t to1 = from1 + found.offsetOne;
   const int64_t to2 = from2 + found.offsetTwo;
-  StepTo(w1, to1 / Modes.HexWidth);
-  StepTo(w2, to2 / Modes.HexWidth);
-  w1.cursorColumn = static_cast<uint8_t>(to1 % Modes.HexWidth);
-  w2.cursorColumn = static_cast<uint8_t>(to2 % Modes.HexWidth);
+  // File 1 keeps its rows; file 2's rows are re-based so that its agreeing byte stands in the
+  // column of file 1's, and the two rows then match byte for byte.
+  const int64_t width = Modes.HexWidth;
+  StepTo(w1, (to1 - w1.rowOrigin) / width);
+  const int64_t column = (to1 - w1.rowOrigin) % width;
+  const int64_t origin = ((to2 - column) % width + width) % width;
+  if (origin != w2.rowOrigin) {
+    w2.rowOrigin = origin;
+    w2.atEnd = false;
+    RebuildWindow(w2, 0, origin, 1);
+    w2.currentRow = 0;
+    w2.cursorColumn = 0;
+    FastForwardHex(w2, origin, to2, to2);
+  } else {
+    StepTo(w2, (to2 - origin) / width);
+  }
+  w1.cursorColumn = static_cast<uint8_t>((to1 - w1.rowOrigin) % width);
+  w2.cursorColumn = static_cast<uint8_t>((to2 - origin) % width);
   Comparison.HexDifferenceFound = false;
   ResetMark();
   RedrawScreen(false);

@@ -51,6 +51,7 @@ struct PositionField {
   int row;
   uint8_t column;
   int64_t base;
+  int64_t origin;  // hex: the window's row origin
 };
 
 // The text position field while a scan runs: the line it has reached.
@@ -62,8 +63,9 @@ void ShowTextScan(void* context, const ScanPlace& at) {
 // The hex position field while a scan runs: the row it has reached.
 void ShowHexScan(void* context, const ScanPlace& at) {
   const auto& field = *static_cast<const PositionField*>(context);
-  ShowPosition(PositionColumn, field.row, (field.base + at.done) / Modes.HexWidth + 1,
-               field.column);
+  ShowPosition(PositionColumn, field.row,
+               (field.base + at.done - field.origin) / Modes.HexWidth + 1, field.column,
+               field.origin);
 }
 
 // What one search shares with its scans.
@@ -172,7 +174,7 @@ bool SkipTextRows(FileWindow& w, FindRun& state) {
   walk.count = 0;
   walk.offset = from;
   walk.line = RowLineOf(w, startRow);
-  PositionField field{state.positionRow, w.cursorColumn, 0};
+  PositionField field{state.positionRow, w.cursorColumn, 0, 0};
   LongScan scan = FindScan(w, state, from, field);
   scan.walk = &walk;
   const LongScanResult result = RunLongScan(scan);
@@ -228,7 +230,8 @@ void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, Find
       schedule.Tried(w.currentRow - before);
     }
     if (state.pace.Due() && w.currentRow <= w.lastRow)
-      ShowPosition(PositionColumn, positionRow, RowLineOf(w, w.currentRow), w.cursorColumn);
+      ShowPosition(PositionColumn, positionRow, RowLineOf(w, w.currentRow), w.cursorColumn,
+                   w.rowOrigin);
   }
   if (found) {
     w.cursorColumn = static_cast<uint8_t>(column - 1);
@@ -238,7 +241,7 @@ void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, Find
 }
 
 // ---------------------------------------------------------------------------------------------
-// Hex view. Offsets are file offsets; absolute row a holds the bytes from a * HexWidth on.
+// Hex view. Offsets are file offsets; absolute row a holds the bytes from HexRowStart(a) on.
 
 // The search in the hex view: byte by byte, a hit may span rows. The scan ahead does all of it.
 void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, FindRun& state,
@@ -247,12 +250,13 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, FindR
   const int64_t width = Modes.HexWidth;
   int64_t p = width * (w.currentRow - w.firstRow) + w.cursorColumn;
   if (p != 0) ++p;  // the walk starts after the cursor byte, unless on the window's first byte
-  const int64_t start = w.firstRow * width + p;
+  const int64_t origin = w.rowOrigin;
+  const int64_t start = HexRowStart(w, w.firstRow) + p;
   Comparison.MarkOffset = 1;
   state.target.plan = ContiguousPlan(pattern, ignoreCase);
   state.target.skipIgnored = Modes.IgnoreChars;
   state.target.ignored = Modes.IgnoreSet;
-  PositionField field{state.positionRow, w.cursorColumn, start};
+  PositionField field{state.positionRow, w.cursorColumn, start, origin};
   LongScan scan = FindScan(w, state, start, field);
   scan.job.ignoring = Modes.IgnoreChars;
   scan.job.ignored = Modes.IgnoreSet;
@@ -261,14 +265,14 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, FindR
   if (result.hit >= 0) {
     const int64_t at = start + result.hit;
     FastForwardHex(w, start, at, at);
-    w.currentRow = std::min(at / width, w.lastRow);
-    w.cursorColumn = static_cast<uint8_t>(at % width);
+    w.currentRow = std::min((at - origin) / width, w.lastRow);
+    w.cursorColumn = static_cast<uint8_t>((at - origin) % width);
     found = true;
   } else if (result.interrupted) {
     const int64_t next = start + result.compared;
     FastForwardHex(w, start, next - 1, next);
     Search.SearchLookedTo = next;
-    w.currentRow = std::min(next / width, w.lastRow);
+    w.currentRow = std::min((next - origin) / width, w.lastRow);
   } else {
     constexpr int64_t Beyond = std::numeric_limits<int64_t>::max() - 1;
     FastForwardHex(w, start, Beyond, Beyond);
@@ -291,5 +295,6 @@ void SearchFile(const std::string& pattern, bool ignoreCase, FileWindow& w, int 
   else
     HexSearch(prepared, ignoreCase, w, state, found);
   // The field shows where the search stopped also while its closing message is up.
-  ShowPosition(PositionColumn, positionRow, RowLineOf(w, w.currentRow), w.cursorColumn);
+  ShowPosition(PositionColumn, positionRow, RowLineOf(w, w.currentRow), w.cursorColumn,
+               w.rowOrigin);
 }

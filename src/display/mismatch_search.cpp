@@ -48,8 +48,8 @@ int PositionRow(const FileWindow& w) {
 }
 
 // Writes a window's position field for a row the window does not hold yet.
-void ShowProgress(const FileWindow& w, int64_t r, int j) {
-  ShowPosition(PositionColumn, PositionRow(w), r, j);
+void ShowProgress(const FileWindow& w, int64_t r, int j, int64_t origin = 0) {
+  ShowPosition(PositionColumn, PositionRow(w), r, j, origin);
 }
 
 // What one search shares with its scans: their knobs, the pacing of the position fields, and the
@@ -77,10 +77,12 @@ void ShowTextScan(void* context, const ScanPlace& at) {
 // The hex position fields while a scan runs.
 void ShowHexScan(void* context, const ScanPlace& at) {
   const auto& base = *static_cast<const ScanBases*>(context);
-  ShowProgress(Comparison.WindowOne, (base.one + at.done) / Modes.HexWidth + 1,
-               Comparison.WindowOne.cursorColumn);
-  ShowProgress(Comparison.WindowTwo, (base.two + at.done) / Modes.HexWidth + 1,
-               Comparison.WindowTwo.cursorColumn);
+  const FileWindow& w1 = Comparison.WindowOne;
+  const FileWindow& w2 = Comparison.WindowTwo;
+  ShowProgress(w1, (base.one + at.done - w1.rowOrigin) / Modes.HexWidth + 1, w1.cursorColumn,
+               w1.rowOrigin);
+  ShowProgress(w2, (base.two + at.done - w2.rowOrigin) / Modes.HexWidth + 1, w2.cursorColumn,
+               w2.rowOrigin);
 }
 
 // A comparison of both windows from file offsets from1 and from2 on.
@@ -239,7 +241,7 @@ void TextSearch(MismatchRun& state) {
 
 // ---------------------------------------------------------------------------------------------
 // Hex view. Positions are byte indexes into a window's rowBuffer; the file offset of position p
-// is firstRow * HexWidth + p while p lies in the data rows.
+// is HexRowStart(firstRow) + p while p lies in the data rows.
 
 // Bytes from buffer start to the end of the rows a window holds.
 int64_t HeldBytes(const FileWindow& w) {
@@ -249,7 +251,7 @@ int64_t HeldBytes(const FileWindow& w) {
 // Whether position p holds a byte of the file (not the padding of the final row, the end marker
 // or what follows it).
 bool IsFileByte(const FileWindow& w, int64_t p) {
-  return w.firstRow * Modes.HexWidth + p < w.fileSize;
+  return HexRowStart(w, w.firstRow) + p < w.fileSize;
 }
 
 // Two positions compare equal when they hold the same value and are both file bytes or both not:
@@ -286,8 +288,8 @@ bool SettleHexWindow(FileWindow& w, int64_t& p) {
 int64_t HexRun(int64_t& p1, int64_t& p2, MismatchRun& state) {
   FileWindow& w1 = Comparison.WindowOne;
   FileWindow& w2 = Comparison.WindowTwo;
-  const int64_t start1 = w1.firstRow * Modes.HexWidth + p1;
-  const int64_t start2 = w2.firstRow * Modes.HexWidth + p2;
+  const int64_t start1 = HexRowStart(w1, w1.firstRow) + p1;
+  const int64_t start2 = HexRowStart(w2, w2.firstRow) + p2;
   LongScan scan = CompareScan(state, start1, start2);
   scan.job.ignoring = Modes.IgnoreChars;
   scan.job.ignored = Modes.IgnoreSet;

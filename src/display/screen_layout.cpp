@@ -362,7 +362,7 @@ void DrawStatusLines() {
               Console.PrintScreenStatus == 0);
 }
 
-void ShowPosition(int x, int y, int64_t r, int j) {
+void ShowPosition(int x, int y, int64_t r, int j, int64_t origin) {
   const int left = WindowLeft(), top = WindowTop(), right = WindowRight(), bottom = WindowBottom();
   const int cx = WhereX(), cy = WhereY();
   const uint8_t attr = TextAttr;
@@ -371,7 +371,7 @@ void ShowPosition(int x, int y, int64_t r, int j) {
   if (r == 0)
     text = FilEndText;
   else
-    text = std::to_string(Modes.AsciiMode ? r : (r - 1) * Modes.HexWidth + j);
+    text = std::to_string(Modes.AsciiMode ? r : origin + (r - 1) * Modes.HexWidth + j);
   if (text.size() < PositionWidth) text.insert(0, PositionWidth - text.size(), ' ');
   WholeScreen();
   UseHiliteColours();
@@ -397,8 +397,8 @@ void ShowPosition(int x, int y, int64_t r, int j) {
 }
 
 void ShowWindowPosition(const FileWindow& w) {
-  ShowPosition(PositionColumn, FrameRowOf(IsFileOne(w)), RowLineOf(w, w.currentRow),
-               w.cursorColumn);
+  ShowPosition(PositionColumn, FrameRowOf(IsFileOne(w)), RowLineOf(w, w.currentRow), w.cursorColumn,
+               w.rowOrigin);
 }
 
 void DrawTextRow(const uint8_t* chars, int length, bool strip) {

@@ -16,7 +16,7 @@ void RedrawScreen(bool full);
 void DrawStatusLines();
 // Writes a current row's position at (x, y) in highlight colours: "FilEnd" for r == 0, else the
 // line (text) or byte offset (hex), right-aligned in at least 6 columns.
-void ShowPosition(int x, int y, int64_t r, int j);
+void ShowPosition(int x, int y, int64_t r, int j, int64_t origin = 0);
 // ShowPosition for a window's current row in its frame (file 1 row 1, file 2 row R - 2).
 void ShowWindowPosition(const FileWindow& w);
 

@@ -249,6 +249,7 @@ void OpenWindow(FileWindow& w, const std::string& name, int fileNumber) {
   if (w.fd < 0) EndOnFileError(w, "opening");
   w.fileSize = std::max<int64_t>(FileSizeOf(w.fd), 0);
   w.endFound = false;
+  w.rowOrigin = 0;
   w.readOffset = 0;
   w.cacheStart = 0;
   w.cacheLength = 0;
@@ -381,8 +382,9 @@ void FastForwardText(FileWindow& w, int64_t target, const WalkedRow& walked) {
 int64_t FastForwardHex(FileWindow& w, int64_t start, int64_t lastCompared, int64_t next) {
   const int64_t width = Modes.HexWidth;
   const int64_t rows = InitialFillRows();
-  const int64_t dataRows = (w.fileSize + width - 1) / width;
-  const int64_t lastRowPassed = lastCompared / width;
+  const int64_t origin = w.rowOrigin;
+  const int64_t dataRows = (w.fileSize - origin + width - 1) / width;
+  const int64_t lastRowPassed = (lastCompared - origin) / width;
   int64_t firstRow = w.firstRow;
   int64_t lastRow = w.lastRow;
   bool atEnd = w.atEnd;
@@ -391,19 +393,20 @@ int64_t FastForwardHex(FileWindow& w, int64_t start, int64_t lastCompared, int64
   bool shifted = false;
   while (!atEnd && lastRowPassed >= lastRow - Comparison.ShiftRows / 2) {
     trigger = lastRow - Comparison.ShiftRows / 2;
-    heldEnd = (lastRow + 1) * width;
+    heldEnd = origin + (lastRow + 1) * width;
     firstRow += Comparison.ShiftRows;
-    atEnd = (firstRow + rows) * width >= w.fileSize;
+    atEnd = origin + (firstRow + rows) * width >= w.fileSize;
     lastRow = atEnd ? dataRows : firstRow + rows - 1;
     shifted = true;
   }
   if (shifted) {
     // The last refill came at the first compared byte in or after row `trigger`; it leaves that
     // byte's column as the cursor column.
-    const int64_t at = FirstComparedFrom(w, std::max(start, trigger * width), heldEnd);
-    w.cursorColumn = static_cast<uint8_t>(at % width);
-    RebuildWindow(w, firstRow, firstRow * width, firstRow + 1);
+    const int64_t at = FirstComparedFrom(w, std::max(start, origin + trigger * width), heldEnd);
+    w.cursorColumn = static_cast<uint8_t>((at - origin) % width);
+    RebuildWindow(w, firstRow, origin + firstRow * width, firstRow + 1);
   }
   w.currentRow = std::clamp(lastRowPassed, w.firstRow, w.lastRow);
-  return std::clamp<int64_t>(next - w.firstRow * width, 0, (w.lastRow - w.firstRow + 1) * width);
+  return std::clamp<int64_t>(next - (origin + w.firstRow * width), 0,
+                             (w.lastRow - w.firstRow + 1) * width);
 }

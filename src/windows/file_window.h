@@ -26,6 +26,9 @@ struct FileWindow {
   int64_t firstRow = 0;               // absolute row held in buffer row 0
   int64_t lastRow = 0;                // absolute row of the last filled row (the marker once atEnd)
   int64_t currentRow = 0;             // the highlighted row of the pane, the row compared
+  // hex: file offset of the first byte of absolute row 0 (0 .. HexWidth - 1); realign moves it so
+  // that the agreeing bytes of the two files stand in one column, a load puts it back to 0
+  int64_t rowOrigin = 0;
   uint8_t cursorColumn = 0;    // hex: cursor byte in the current row; text: marker base column
   int lastByteIndex = 0;       // hex: last byte of the final data row, once atEnd
   bool atEnd = false;          // the end of the file has been read; the marker row exists
@@ -40,6 +43,11 @@ struct FileWindow {
   int fileNumber = 1;       // 1 or 2, for the error texts
   std::string name;         // the file's name as the user gave it
 };
+
+// Hex: the file offset of the first byte of absolute row `row`.
+inline int64_t HexRowStart(const FileWindow& w, int64_t row) {
+  return w.rowOrigin + row * Modes.HexWidth;
+}
 
 // A closed window on the row and read buffers reserved for file 1 or 2 for the whole run.
 FileWindow ReservedWindow(int file);

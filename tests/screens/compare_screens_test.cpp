@@ -245,7 +245,10 @@ TEST_F(CompareScreens, ARealignShowsWhatAFullRedrawShows) {
   Write("b.txt", LinesWithInsertion(60, 10, 3));
   const std::string bytes = Noise(3000, 7);
   Write("a.bin", bytes);
-  Write("b.bin", bytes.substr(0, 100) + "12345" + bytes.substr(100));
+  // A later difference: the "*" after the realign stops on it with the rows lined up.
+  std::string later = bytes;
+  later[2000] ^= 0x55;
+  Write("b.bin", bytes.substr(0, 100) + "12345" + later.substr(100));
   const struct {
     const char* name;
     std::vector<std::string> args;

@@ -10,6 +10,9 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "commands/goto_command.h"
+#include "commands/search_file.h"
+#include "commands/view_commands.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
 #include "platform/headless.h"
@@ -79,8 +82,8 @@ class RealignCommandTest : public ::testing::Test {
     const FileWindow& a = Comparison.WindowOne;
     const FileWindow& b = Comparison.WindowTwo;
     if (Modes.AsciiMode) return {a.currentRow, b.currentRow};
-    return {a.currentRow * Modes.HexWidth + a.cursorColumn,
-            b.currentRow * Modes.HexWidth + b.cursorColumn};
+    return {HexRowStart(a, a.currentRow) + a.cursorColumn,
+            HexRowStart(b, b.currentRow) + b.cursorColumn};
   }
   std::string dir;
 };
@@ -215,11 +218,96 @@ TEST_F(RealignCommandTest, HexInsertionThenTheNextDifferenceInStep) {
               two.substr(static_cast<size_t>(realigned.second), 64));
     EXPECT_EQ(realigned.second - realigned.first, c.intoTwo ? c.inserted : -c.inserted);
     EXPECT_LE(realigned.first, 1001 + (c.intoTwo ? 0 : c.inserted));
+    EXPECT_EQ(Comparison.WindowOne.cursorColumn, Comparison.WindowTwo.cursorColumn);
     EXPECT_FALSE(Comparison.HexDifferenceFound);
     EXPECT_EQ(Next(), "");
     const int64_t at = c.intoTwo ? 250000 : 250000 + c.inserted;
     EXPECT_EQ(Where(), Place(at, at + (c.intoTwo ? c.inserted : -c.inserted)));
+    EXPECT_EQ(Comparison.WindowOne.cursorColumn, Comparison.WindowTwo.cursorColumn);
     EXPECT_TRUE(Comparison.HexDifferenceFound);
+  }
+}
+
+// In the hex view the realigned pair stands byte for byte: file 2's rows are re-based so that its
+// agreeing byte is in the column of file 1's, the offsets stay the true ones, "*" goes on in step,
+// and the next load ("T", or "X" there and back) starts both files' rows at byte 0 again.
+TEST_F(RealignCommandTest, HexRowsAreLinedUpByteForByte) {
+  struct Case {
+    int width;
+    bool intoTwo;
+  };
+  for (const Case& c : {Case{24, true}, Case{24, false}, Case{80, true}, Case{80, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.intoTwo ? " into 2" : " into 1"));
+    const std::string base = Noise(20000, 5);
+    std::string changed = base;
+    changed[9000] ^= 0x55;
+    const std::string grown = base.substr(0, 1000) + "12345" + changed.substr(1000);
+    const std::string& one = c.intoTwo ? base : grown;
+    const std::string& two = c.intoTwo ? grown : base;
+    for (bool top : {true, false}) {
+      Load(one, two, false, c.width);
+      EXPECT_EQ(Next(), "");
+      EXPECT_EQ(Realign(), "");
+      const FileWindow& w1 = Comparison.WindowOne;
+      const FileWindow& w2 = Comparison.WindowTwo;
+      const Place realigned = Where();
+      EXPECT_EQ(realigned.second - realigned.first, c.intoTwo ? 5 : -5);
+      EXPECT_EQ(one.substr(static_cast<size_t>(realigned.first), 64),
+                two.substr(static_cast<size_t>(realigned.second), 64));
+      EXPECT_EQ(w1.cursorColumn, w2.cursorColumn);
+      EXPECT_EQ(w1.rowOrigin, 0);
+      EXPECT_EQ(w2.rowOrigin, ((realigned.second - realigned.first) % c.width + c.width) % c.width);
+      // From the agreeing bytes on, the current rows hold the same bytes column for column.
+      const size_t from = w1.cursorColumn;
+      const size_t rest = static_cast<size_t>(c.width) - from;
+      EXPECT_EQ(
+          std::string(reinterpret_cast<const char*>(RowData(w1, w1.currentRow)) + from, rest),
+          std::string(reinterpret_cast<const char*>(RowData(w2, w2.currentRow)) + from, rest));
+      EXPECT_EQ(Next(), "");
+      const int64_t at = c.intoTwo ? 9000 : 9005;
+      EXPECT_EQ(Where(), Place(at, at + (c.intoTwo ? 5 : -5)));
+      EXPECT_EQ(w1.cursorColumn, w2.cursorColumn);
+      EXPECT_TRUE(Comparison.HexDifferenceFound);
+      if (top) {
+        TopCommand();
+      } else {
+        HexWidthCommand();
+        HexWidthCommand();
+      }
+      EXPECT_TRUE(Comparison.ReloadRequested);
+      Comparison.ReloadRequested = false;
+      // The load cycle reopens both files.
+      OpenWindow(Comparison.WindowOne, dir + "one", 1);
+      OpenWindow(Comparison.WindowTwo, dir + "two", 2);
+      EXPECT_EQ(w1.rowOrigin, 0);
+      EXPECT_EQ(w2.rowOrigin, 0);
+      EXPECT_EQ(Where(), Place(0, 0));
+    }
+  }
+}
+
+// After R has re-based file 2's rows, G and the find still land on true file offsets; a byte
+// before the origin is on no row, so G takes the rows back to byte 0 for it.
+TEST_F(RealignCommandTest, GoAndFindCountFromTheRowOrigin) {
+  for (int width : {24, 80}) {
+    SCOPED_TRACE(width);
+    const std::string base = Noise(20000, 6);
+    std::string two = base.substr(0, 1000) + "12345" + base.substr(1000);
+    two.replace(15003, 6, "needle");
+    Load(base, two, false, width);
+    EXPECT_EQ(Next(), "");
+    EXPECT_EQ(Realign(), "");
+    FileWindow& w2 = Comparison.WindowTwo;
+    ASSERT_EQ(w2.rowOrigin, 5);
+    EXPECT_TRUE(GoToByte(w2, 12345));
+    EXPECT_EQ(Where().second, 12345);
+    bool found = false;
+    SearchFile("needle", false, w2, 1, found, {});
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Where().second, 15003);
+    EXPECT_TRUE(GoToByte(w2, 3));
+    EXPECT_EQ(w2.rowOrigin, 0);
+    EXPECT_EQ(Where().second, 3);
   }
 }
 
