@@ -107,9 +107,10 @@ void StepTo(FileWindow& w, int64_t target) {
   }
 }
 
-// The file offset of the byte a hex window's next-mismatch search would compare first.
+// The file offset of a hex window's cursor byte: the marked one after "*", so that the byte the
+// other file inserted before is where the search begins, not one past it.
 int64_t HexStart(const FileWindow& w) {
-  return HexRowStart(w, w.currentRow) + w.cursorColumn + (Comparison.HexDifferenceFound ? 1 : 0);
+  return HexRowStart(w, w.currentRow) + w.cursorColumn;
 }
 
 void RealignTextView() {
