@@ -11,6 +11,7 @@
 #include "base/geometry.h"
 #include "base/settings.h"
 #include "display/screen_layout.h"
+#include "oracle_support.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -48,18 +49,7 @@ class MismatchSearchTest : public ::testing::Test {
   }
   // Loads both files the way the command loop does.
   void Load(const std::string& one, const std::string& two, bool ascii = true, int width = 24) {
-    Modes.AsciiMode = ascii;
-    Modes.HexWidth = width;
-    Comparison.ShiftRows = ShiftRowsForMode();
-    std::ofstream(dir + "one", std::ios::binary) << one;
-    std::ofstream(dir + "two", std::ios::binary) << two;
-    Comparison.WindowOne.cursorColumn = 0;
-    Comparison.WindowTwo.cursorColumn = 0;
-    OpenWindow(Comparison.WindowOne, dir + "one", 1);
-    OpenWindow(Comparison.WindowTwo, dir + "two", 2);
-    Comparison.CompareStarted = false;
-    Comparison.HexDifferenceFound = false;
-    Comparison.MarkOffset = ascii ? 0 : 1;
+    LoadPair(dir, one, two, ascii, width);
   }
   // One search; returns its message ("" for none).
   std::string Search() {

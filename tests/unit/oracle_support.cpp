@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "base/geometry.h"
 #include "base/settings.h"
@@ -93,6 +94,22 @@ void MoveColumnAlone(Random& random, FileWindow& w, FileWindow& model) {
     return fail("rowBuffer differs at",
                 FirstDifferent(real.rowBuffer, model.rowBuffer, WindowBytes), 0);
   return ::testing::AssertionSuccess();
+}
+
+void LoadPair(const std::string& dir, const std::string& one, const std::string& two, bool ascii,
+              int width) {
+  Modes.AsciiMode = ascii;
+  Modes.HexWidth = width;
+  Comparison.ShiftRows = ShiftRowsForMode();
+  std::ofstream(dir + "one", std::ios::binary) << one;
+  std::ofstream(dir + "two", std::ios::binary) << two;
+  Comparison.WindowOne.cursorColumn = 0;
+  Comparison.WindowTwo.cursorColumn = 0;
+  OpenWindow(Comparison.WindowOne, dir + "one", 1);
+  OpenWindow(Comparison.WindowTwo, dir + "two", 2);
+  Comparison.CompareStarted = false;
+  Comparison.HexDifferenceFound = false;
+  Comparison.MarkOffset = ascii ? 0 : 1;
 }
 
 uint64_t EnvNumber(const char* name, uint64_t fallback) {

@@ -32,6 +32,11 @@ void MoveRowsAlone(Random& random, FileWindow& w, FileWindow& model);
 // Puts a hex window's cursor (and its model twin's) on a random column of the current row.
 void MoveColumnAlone(Random& random, FileWindow& w, FileWindow& model);
 
+// Writes `one` and `two` as the files "one" and "two" of `dir` and loads them into both windows the
+// way the command loop does, in the text view or the hex view of `width`-byte rows.
+void LoadPair(const std::string& dir, const std::string& one, const std::string& two, bool ascii,
+              int width);
+
 // Every field of the two windows agrees, buffers included.
 ::testing::AssertionResult SameWindow(const FileWindow& real, const FileWindow& model);
 

@@ -15,6 +15,7 @@
 #include "commands/view_commands.h"
 #include "display/mismatch_search.h"
 #include "display/screen_layout.h"
+#include "oracle_support.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -52,18 +53,7 @@ class RealignCommandTest : public ::testing::Test {
   }
   // Loads both files the way the command loop does.
   void Load(const std::string& one, const std::string& two, bool ascii = true, int width = 24) {
-    Modes.AsciiMode = ascii;
-    Modes.HexWidth = width;
-    Comparison.ShiftRows = ShiftRowsForMode();
-    std::ofstream(dir + "one", std::ios::binary) << one;
-    std::ofstream(dir + "two", std::ios::binary) << two;
-    Comparison.WindowOne.cursorColumn = 0;
-    Comparison.WindowTwo.cursorColumn = 0;
-    OpenWindow(Comparison.WindowOne, dir + "one", 1);
-    OpenWindow(Comparison.WindowTwo, dir + "two", 2);
-    Comparison.CompareStarted = false;
-    Comparison.HexDifferenceFound = false;
-    Comparison.MarkOffset = ascii ? 0 : 1;
+    LoadPair(dir, one, two, ascii, width);
   }
   // One command; returns its message ("" for none).
   template <typename Command>
