@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "oracle_support.h"
@@ -31,7 +32,9 @@ const TextRealignRules NoBlankRows{true, true};  // and blank rows passed over
 
 Realignment Text(const Rows& one, bool oneAtEnd, const Rows& two, bool twoAtEnd,
                  const TextRealignRules& rules) {
-  return RealignText({one, oneAtEnd}, {two, twoAtEnd}, rules);
+  const std::vector<std::string_view> views1(one.begin(), one.end());
+  const std::vector<std::string_view> views2(two.begin(), two.end());
+  return RealignText({views1, oneAtEnd}, {views2, twoAtEnd}, rules);
 }
 
 Realignment Hex(const Bytes& one, bool oneAtEnd, const Bytes& two, bool twoAtEnd,
