@@ -348,7 +348,7 @@ class TextReport {
           alike_ += a.next - a.offset;
           one_.Skip(a);
           two_.Skip(b);
-          poolNow = pooling_ && alike_ >= AlikeBeforePoolOf(knobs_);
+          poolNow = pooling_ && alike_ >= AlikeBeforePoolOf(knobs_) && a.offset > knownDifference_;
           continue;
         }
         side1_ = SideFrom(a.lineStart, a.line);
@@ -403,6 +403,9 @@ class TextReport {
       totals_.failedFile = scan.failedFile;
       return false;
     }
+    // The walk goes on from a row start up to a block before the difference: it walks to the
+    // difference, not back to the pool.
+    if (scan.hit >= 0) knownDifference_ = from1 + scan.hit;
     const bool newLine = scan.restartLines > 0;
     one_.Seek(from1 + scan.restartOffset, one_.Line() + scan.restartLines,
               newLine ? from1 + scan.restartLineStart : one_.LineStart());
@@ -562,8 +565,9 @@ class TextReport {
   bool inHunk_ = false;
   HunkSide side1_;
   HunkSide side2_;
-  int64_t alike_ = 0;   // bytes of file 1 in alike pairs since the last hunk
-  int64_t inStep_ = 0;  // pairs still to take in step after a realignment found nothing
+  int64_t alike_ = 0;             // bytes of file 1 in alike pairs since the last hunk
+  int64_t inStep_ = 0;            // pairs still to take in step after a realignment found nothing
+  int64_t knownDifference_ = -1;  // file 1 offset of the difference the last pool scan found
   std::vector<std::string_view> rows1_;
   std::vector<std::string_view> rows2_;
   std::vector<uint8_t> printBuffer_;

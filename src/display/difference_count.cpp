@@ -195,7 +195,8 @@ struct TextPlace {
 // to that row start, where the walk goes on. Rows beginning before `creditedTo` have been credited
 // already. Returns true when a key stopped it.
 bool PoolText(const CountStart& start, const CountWatch& watch, const ScanKnobs& knobs,
-              Tally& tally, TextPlace& at, int64_t& creditedTo, DifferenceCount* count) {
+              Tally& tally, TextPlace& at, int64_t& creditedTo, int64_t& knownDifference,
+              DifferenceCount* count) {
   const int64_t left =
       std::min(FileSizeOf(start.fd1) - at.offset1, FileSizeOf(start.fd2) - at.offset2);
   if (!ScanWorthwhile(left, knobs)) return false;
@@ -235,6 +236,7 @@ bool PoolText(const CountStart& start, const CountWatch& watch, const ScanKnobs&
     tally.AlikeRows(SliceOf(start, at.offset1 + sliceFrom), scan.restartRows - credited);
     creditedTo = std::max(creditedTo, at.offset1 + scan.restartOffset);
   }
+  if (scan.hit >= 0) knownDifference = at.offset1 + scan.hit;
   at.offset1 += scan.restartOffset;
   at.offset2 += scan.restartOffset;
   at.line1 += scan.restartLines;
@@ -254,10 +256,14 @@ void WalkText(const CountStart& start, const CountRules& rules, const CountWatch
   const bool plain = !rules.ignoreChars && !rules.blankRowsIgnored;
   TextPlace at{start.from1, start.from2, start.line1, start.line2, start.row1, start.row2};
   int64_t creditedTo = -1;
+  // The difference the last scan stopped at: the walk goes on up to it, not back to the pool.
+  int64_t knownDifference = -1;
   bool poolWorthwhile = plain;
   Watcher watcher(watch);
   for (;;) {
-    if (poolWorthwhile && PoolText(start, watch, knobs, tally, at, creditedTo, count)) return;
+    if (poolWorthwhile &&
+        PoolText(start, watch, knobs, tally, at, creditedTo, knownDifference, count))
+      return;
     RowStream one(start.fd1, at.offset1, at.line1, at.row1);
     RowStream two(start.fd2, at.offset2, at.line2, at.row2);
     Row a, b;
@@ -275,7 +281,7 @@ void WalkText(const CountStart& start, const CountRules& rules, const CountWatch
       if (RowsEqualWhen(a.data, a.length, b.data, b.length, rules.ignoreChars)) {
         if (a.offset >= creditedTo) tally.Alike(a.offset, 1);
         alikeRun += one.Offset() - a.offset;
-        if (poolWorthwhile && alikeRun >= AlikeBeforePool) {
+        if (poolWorthwhile && alikeRun >= AlikeBeforePool && a.offset > knownDifference) {
           const int64_t left =
               std::min(FileSizeOf(start.fd1) - one.Offset(), FileSizeOf(start.fd2) - two.Offset());
           toPool = ScanWorthwhile(left, knobs);

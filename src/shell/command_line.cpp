@@ -155,8 +155,9 @@ bool IsBinaryByte(unsigned char c) {
 }
 
 // Whether the first `limit` bytes of a file look like text. Only regular files are read (a FIFO
-// would block the start); anything else counts as unreadable.
-bool LooksLikeText(const std::string& name, int limit) {
+// would block the start); anything else counts as unreadable. A file of fewer than five bytes
+// looks like text only when `shortMayBeText` and none of them is binary.
+bool LooksLikeText(const std::string& name, int limit, bool shortMayBeText) {
   char bytes[32];
   int n = 0;
   int error = 0;
@@ -167,12 +168,14 @@ bool LooksLikeText(const std::string& name, int limit) {
   }
   int binary = 0;
   for (int i = 0; i < n; ++i) binary += IsBinaryByte(static_cast<unsigned char>(bytes[i]));
+  if (shortMayBeText && n < 5) return binary == 0;
   return n / 5 > binary;
 }
 
 }  // namespace
 
-void DetectTextOrBinary(const std::string& name1, const std::string& name2) {
-  Modes.AsciiMode = LooksLikeText(name1, 30);
-  if (Modes.AsciiMode && !Comparison.SingleFile) Modes.AsciiMode = LooksLikeText(name2, 29);
+void DetectTextOrBinary(const std::string& name1, const std::string& name2, bool shortMayBeText) {
+  Modes.AsciiMode = LooksLikeText(name1, 30, shortMayBeText);
+  if (Modes.AsciiMode && !Comparison.SingleFile)
+    Modes.AsciiMode = LooksLikeText(name2, 29, shortMayBeText);
 }

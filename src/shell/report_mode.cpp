@@ -153,7 +153,9 @@ int RunReport(int argc, char** argv) {
       return 2;
     }
   }
-  if (Modes.AsciiMode) DetectTextOrBinary(name1, name2);
+  // Binary files are compared in hex, as at the interactive start; but a short or empty file
+  // with no binary byte stays text, so that the report stays one patch can apply.
+  if (Modes.AsciiMode) DetectTextOrBinary(name1, name2, true);
 
   ReportRules rules;
   rules.text = Modes.AsciiMode;

@@ -164,12 +164,7 @@ void MarkStop(Scan& scan, int64_t block) {
 }
 
 // A worker: takes the next block, examines it and delivers its outcome, until none is left.
-void Worker(Scan& scan) {
-  const ScanRequest& request = *scan.request;
-  WorkerBuffers buffers;
-  const int64_t trail = std::max<int64_t>(request.overlap, 1);
-  buffers.one.assign(static_cast<size_t>(1 + PieceBytes + trail + GroupPadding), 0);
-  if (request.job == ScanJob::Compare) buffers.two.assign(static_cast<size_t>(PieceBytes), 0);
+void Worker(Scan& scan, WorkerBuffers& buffers) {
   for (;;) {
     const int64_t block = scan.nextBlock.fetch_add(1);
     if (block >= scan.blocks || Abandoned(scan, block)) return;
@@ -287,11 +282,20 @@ ScanResult RunScan(const ScanRequest& request) {
   ScanResult result;
   result.tally.column = request.column;
   std::deque<RowStart> starts{LastRowStart(0, result.tally)};
+  // The workers' buffers come from the calling thread: freed after the scan they are there for
+  // what it allocates next, not left behind in a heap of each worker's own.
+  std::vector<WorkerBuffers> buffers(static_cast<size_t>(workers));
+  const int64_t trail = std::max<int64_t>(request.overlap, 1);
+  for (WorkerBuffers& b : buffers) {
+    b.one.assign(static_cast<size_t>(1 + PieceBytes + trail + GroupPadding), 0);
+    if (request.job == ScanJob::Compare) b.two.assign(static_cast<size_t>(PieceBytes), 0);
+  }
   std::vector<std::thread> threads;
   {
     WorkerSignalMask mask;  // the workers start with it
     try {
-      for (int i = 0; i < workers; ++i) threads.emplace_back(Worker, std::ref(scan));
+      for (int i = 0; i < workers; ++i)
+        threads.emplace_back(Worker, std::ref(scan), std::ref(buffers[static_cast<size_t>(i)]));
     } catch (const std::system_error&) {
       // Fewer threads than wanted: the ones that started do the work.
     }
