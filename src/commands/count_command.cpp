@@ -102,8 +102,7 @@ std::string Summary(const DifferenceCount& count) {
     return "Stopped at " + std::string(Modes.AsciiMode ? "line " : "byte ") +
            std::to_string(count.stopLine) + ": " + std::to_string(count.differing) + " differing " +
            unit + " so far";
-  return std::to_string(count.differing) + " differing " + unit + " in " +
-         std::to_string(count.runs) + " runs";
+  return DifferenceTotals(count.differing, count.runs, Modes.AsciiMode);
 }
 
 std::string FirstAndLast(const DifferenceCount& count) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/settings.h"
@@ -122,7 +123,9 @@ void RealignTextView() {
   bool end2 = false;
   if (!GatherRows(w1, rows1, end1) || !GatherRows(w2, rows2, end2)) return;
   const TextRealignRules rules{Modes.IgnoreChars, BlankRowsIgnored()};
-  const Realignment found = RealignText({rows1, end1}, {rows2, end2}, rules);
+  const std::vector<std::string_view> views1(rows1.begin(), rows1.end());
+  const std::vector<std::string_view> views2(rows2.begin(), rows2.end());
+  const Realignment found = RealignText({views1, end1}, {views2, end2}, rules);
   rows1 = {};
   rows2 = {};
   if (!found.found) return MessageBox(NotFoundText, true, true);

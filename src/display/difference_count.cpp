@@ -426,6 +426,11 @@ int64_t SliceBegin(const CountStart& start, int slice) {
   return start.from1 + (slice * start.span + start.slices - 1) / start.slices;
 }
 
+std::string DifferenceTotals(int64_t differing, int64_t runs, bool text) {
+  return std::to_string(differing) + " differing " + (text ? "lines" : "bytes") + " in " +
+         std::to_string(runs) + " runs";
+}
+
 int SliceShade(int64_t differing, int64_t compared) {
   if (differing <= 0 || compared <= 0) return 0;
   const int64_t quarters = (differing * 4 + compared - 1) / compared;  // 1..4

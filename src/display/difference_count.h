@@ -3,6 +3,7 @@
 // next-mismatch search, without windows or screen of its own.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/char_set.h"
@@ -74,6 +75,10 @@ CountPair FirstDifferenceFrom(const CountStart& start, const CountRules& rules, 
 int SliceOf(const CountStart& start, int64_t offset1);
 // The first file 1 offset of slice `slice`.
 int64_t SliceBegin(const CountStart& start, int slice);
+
+// The totals as the count's box and the report give them: "n differing lines in m runs" (text)
+// or "n differing bytes in m runs".
+std::string DifferenceTotals(int64_t differing, int64_t runs, bool text);
 
 // The shade of a slice: 0 none, 1..4 as the share of differing pairs grows (quarters; any
 // difference at all is at least 1).

@@ -64,16 +64,22 @@ int64_t BestSum(const Realignment& best) {
 
 // The rows of one file that the text search compares.
 struct TextSide {
-  std::span<const std::string> rows;  // the rows looked at
+  std::span<const std::string_view> rows;  // the rows looked at
   bool atEnd = false;
   std::vector<int> kept;         // the row index of each compared (not passed over) row
   std::vector<uint64_t> hashes;  // the hash of each compared row's compared form
 };
 
-// FNV-1a of a row's compared form.
-uint64_t HashText(const std::string& text) {
+// FNV-1a of a row's compared form (tabs and blanks left out when `ignoreChars`); `empty` tells
+// whether that form is empty.
+uint64_t HashText(std::string_view text, bool ignoreChars, bool& empty) {
   uint64_t hash = 0xCBF29CE484222325ull;
-  for (const char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
+  empty = true;
+  for (const char c : text) {
+    if (ignoreChars && (c == '\t' || c == ' ')) continue;
+    hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
+    empty = false;
+  }
   return hash;
 }
 
@@ -89,10 +95,11 @@ TextSide PrepareText(const RealignRows& side, const TextRealignRules& rules) {
   t.kept.reserve(t.rows.size());
   t.hashes.reserve(t.rows.size());
   for (size_t r = 0; r < t.rows.size(); ++r) {
-    const std::string compared = StripBlanksWhen(t.rows[r], rules.ignoreChars);
-    if (rules.blankRowsIgnored && compared.empty()) continue;
+    bool empty = true;
+    const uint64_t hash = HashText(t.rows[r], rules.ignoreChars, empty);
+    if (rules.blankRowsIgnored && empty) continue;
     t.kept.push_back(static_cast<int>(r));
-    t.hashes.push_back(HashText(compared));
+    t.hashes.push_back(hash);
   }
   return t;
 }
@@ -100,8 +107,8 @@ TextSide PrepareText(const RealignRows& side, const TextRealignRules& rules) {
 // Whether compared row ka of one side equals compared row kb of the other.
 bool SameRow(const TextSide& a, size_t ka, const TextSide& b, size_t kb, bool ignoreChars) {
   if (a.hashes[ka] != b.hashes[kb]) return false;
-  const std::string& x = a.rows[a.kept[ka]];
-  const std::string& y = b.rows[b.kept[kb]];
+  const std::string_view x = a.rows[a.kept[ka]];
+  const std::string_view y = b.rows[b.kept[kb]];
   return RowsEqualWhen(reinterpret_cast<const uint8_t*>(x.data()), static_cast<int>(x.size()),
                        reinterpret_cast<const uint8_t*>(y.data()), static_cast<int>(y.size()),
                        ignoreChars);
@@ -238,17 +245,31 @@ uint64_t EntryTag(uint64_t entry) {
   return entry >> (2 * PositionBits);
 }
 
-// The windows of file 2 of one slice, each content once with its first index, by hash.
+// The windows of file 2 of one slice, each content once with its first index, by hash. The table
+// is at most half full: for a short look-ahead it is smaller than TableSlots.
 struct AnchorTable {
-  std::vector<uint64_t> slots = std::vector<uint64_t>(TableSlots, EmptySlot);
-  std::vector<uint64_t> filter = std::vector<uint64_t>((size_t{1} << FilterBits) / 64, 0);
+  int bits;
+  int64_t mask;
+  std::vector<uint64_t> slots;
+  int filterBits;
+  std::vector<uint64_t> filter;
   const HexSide& two;
 
-  explicit AnchorTable(const HexSide& side) : two(side) {}
-  static int64_t SlotOf(uint64_t mixed) { return static_cast<int64_t>(mixed >> (64 - TableBits)); }
+  AnchorTable(const HexSide& side, int64_t windows)
+      : bits(TableBitsFor(windows)), filterBits(bits + FilterBits - TableBits), two(side) {
+    mask = (int64_t{1} << bits) - 1;
+    slots.assign(static_cast<size_t>(mask + 1), EmptySlot);
+    filter.assign((size_t{1} << filterBits) / 64, 0);
+  }
+  static int TableBitsFor(int64_t windows) {
+    int bits = 10;
+    while (bits < TableBits && (int64_t{1} << bits) < 2 * windows) ++bits;
+    return bits;
+  }
+  int64_t SlotOf(uint64_t mixed) const { return static_cast<int64_t>(mixed >> (64 - bits)); }
   static uint64_t TagOf(uint64_t mixed) { return mixed & ((uint64_t{1} << 24) - 1); }
-  static uint64_t FilterBitOf(uint64_t mixed) {
-    return mixed >> 24 & ((uint64_t{1} << FilterBits) - 1);
+  uint64_t FilterBitOf(uint64_t mixed) const {
+    return mixed >> 24 & ((uint64_t{1} << filterBits) - 1);
   }
 
   void Clear() {
@@ -262,7 +283,7 @@ struct AnchorTable {
     const uint64_t tag = TagOf(mixed);
     const uint64_t bit = FilterBitOf(mixed);
     filter[bit / 64] |= uint64_t{1} << (bit % 64);
-    for (int64_t slot = SlotOf(mixed);; slot = (slot + 1) & (TableSlots - 1)) {
+    for (int64_t slot = SlotOf(mixed);; slot = (slot + 1) & mask) {
       const uint64_t entry = slots[slot];
       if (entry == EmptySlot) {
         slots[slot] = Entry(tag, position, index);
@@ -280,7 +301,7 @@ struct AnchorTable {
     const uint64_t bit = FilterBitOf(mixed);
     if ((filter[bit / 64] >> (bit % 64) & 1) == 0) return EmptySlot;
     const uint64_t tag = TagOf(mixed);
-    for (int64_t slot = SlotOf(mixed);; slot = (slot + 1) & (TableSlots - 1)) {
+    for (int64_t slot = SlotOf(mixed);; slot = (slot + 1) & mask) {
       const uint64_t entry = slots[slot];
       if (entry == EmptySlot) return EmptySlot;
       if (EntryTag(entry) == tag &&
@@ -299,7 +320,7 @@ void OfferAnchors(const HexSide& one, const HexSide& two, const HexRealignRules&
   const int64_t windowsOne = WindowCount(one);
   const int64_t windowsTwo = WindowCount(two);
   if (windowsOne == 0 || windowsTwo == 0) return;
-  AnchorTable table(two);
+  AnchorTable table(two, std::min(windowsTwo, SliceWindows));
   ComparedWalk walkTwo(two, rules);
   for (int64_t sliceStart = 0; sliceStart < windowsTwo; sliceStart += SliceWindows) {
     // Every place found from here on lies at least this far into file 2.

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "base/char_set.h"
 
@@ -14,8 +14,9 @@ constexpr int RealignAnchorBytes = 32;              // bytes that must agree in 
 
 // The text rows of one file from its current row on.
 struct RealignRows {
-  std::span<const std::string> rows;  // raw display rows as the window holds them (no marker row)
-  bool atEnd = false;                 // the file ends right after the last of them
+  std::span<const std::string_view> rows;  // raw display rows as the window holds them (no marker
+                                           // row)
+  bool atEnd = false;                      // the file ends right after the last of them
 };
 
 // The bytes of one file from its current byte on.

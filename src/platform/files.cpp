@@ -729,6 +729,17 @@ bool PathExists(const std::string& path) {
   return !path.empty() && stat(Reachable(path).c_str(), &st) == 0;
 }
 
+std::string OpenProblemOf(const std::string& path) {
+  struct stat st;
+  if (stat(Reachable(path).c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "Is not a regular file";
+  const int fd = open(Reachable(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  return "Cannot be opened";
+}
+
 std::string GetEnvironment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? "" : value;

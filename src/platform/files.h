@@ -87,6 +87,9 @@ std::string VolumeLabelOf(const std::string& dir);  // "" when none is cheaply k
 // set to a result code above.
 int OpenReadOnlyFile(const std::string& path, int& error);
 void CloseFile(int fd);
+// Why OpenReadOnlyFile refuses `path`, in the system's words ("No such file or directory", "Is a
+// directory", "Permission denied", ...) or "Is not a regular file".
+std::string OpenProblemOf(const std::string& path);
 // The size of an open file in bytes (-1 on error).
 int64_t FileSizeOf(int fd);
 // Reads up to `count` bytes at `offset` into `buffer`, retrying short reads until `count` bytes or

@@ -120,7 +120,7 @@ void FillSlot(int slot) {
 
 }  // namespace
 
-void ParseCommandLine(const std::vector<std::string>& parameters) {
+int ParseCommandLine(const std::vector<std::string>& parameters) {
   EntryCount = 0;
   for (auto& e : NameTable) e.clear();
   MayBeSwitch.fill(false);
@@ -138,10 +138,13 @@ void ParseCommandLine(const std::vector<std::string>& parameters) {
   }
   SplitGluedSwitches();
   ApplySwitches();
+  const auto names = std::count_if(NameTable + 1, NameTable + NameTableSize + 1,
+                                   [](const std::string& e) { return !e.empty(); });
   FillSlot(1);
   FillSlot(2);
   Paths.Name1 = NameTable[1];
   Paths.Name2 = NameTable[2];
+  return static_cast<int>(names);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/video.h"
 #include "shell/command_line.h"
 #include "shell/logo.h"
+#include "shell/report_mode.h"
 #include "shell/support_files.h"
 #include "ui/message.h"
 #include "ui/screen.h"
@@ -27,16 +28,22 @@
 namespace {
 
 constexpr int MaxParameters = 6;
-// The configuration file the search looks for, and where W writes a new one when none was found.
-constexpr const char* DefaultConfigName = "MirrPane.cnf";
 constexpr const char* UsageText =
     "Usage: mirrorpane [-w] [-x] [-1] [-4] [--] FILE1 [FILE2]\n"
+    "       mirrorpane --report [-x] [--realign] [--] FILE1 FILE2\n"
+    "       mirrorpane --count [-x] [--realign] [--] FILE1 FILE2\n"
     "Compares two files side by side in the terminal, as text lines or hex rows.\n"
     "  -w   toggle WordStar mode (bit 7 of shown characters cleared)\n"
     "  -x   toggle between text and hex view\n"
     "  -1   show FILE1 alone\n"
     "  -4   start in the tall screen mode (43 or 49 rows) where the terminal has one\n"
     "  --   every argument after it is a file name\n"
+    "  --report   write the differences to standard output instead (text view: as diff\n"
+    "             does; hex view: a line per run of differing bytes); exit status 0 when\n"
+    "             the files agree, 1 when they differ, 2 on trouble\n"
+    "  --count    write only the totals: \"n differing lines in m runs\"\n"
+    "  --realign  in a report, find where the files agree again after each insertion\n"
+    "             or deletion, as R does\n"
     "Press F1 inside the program for the keys; among them:\n"
     "  R    realign: move both files to where they agree again after an insertion\n"
     "  #    count the differences and show a map of where they are\n"
@@ -78,10 +85,10 @@ void FindSupportFiles(const std::string& listDir) {
   Paths.HelpPath = LocateSupportFile("MirrPane.Hlp");
   if (Paths.HelpPath.empty())
     MessageBox("Cannot find my Helpfile:  MirrPane.Hlp . . .", true, true);
-  Paths.ConfigPath = LocateSupportFile(DefaultConfigName);
+  Paths.ConfigPath = LocateSupportFile(ConfigFileName);
   Paths.ChartPath = LocateSupportFile("MirrPane.ASC");
   if (Paths.ConfigPath.empty())
-    Paths.ConfigPath = listDir + DefaultConfigName;
+    Paths.ConfigPath = listDir + ConfigFileName;
   else
     LoadConfig(Paths.ConfigPath);
 }
@@ -91,6 +98,7 @@ void FindSupportFiles(const std::string& listDir) {
 int ProgramMain(int argc, char** argv) {
   int status = 0;
   if (AnswerInformationSwitch(argc, argv, status)) return status;
+  if (WantsReport(argc, argv)) return RunReport(argc, argv);
   std::string error;
   if (!StartTerminal(error)) {
     std::fprintf(stderr, "mirrorpane: %s\n", error.c_str());

@@ -205,10 +205,12 @@ struct RowStart {
   int64_t offset = 0;
   int64_t rows = 0;
   int64_t lines = 0;
+  int64_t lineStart = 0;  // where the row's line begins
 };
 RowStart LastRowStart(int64_t at, const TextTally& tally) {
   const int64_t within = tally.column > 0 ? (tally.column - 1) / LineWidth : 0;
-  return RowStart{at - tally.column + within * LineWidth, tally.rows + within, tally.lines};
+  return RowStart{at - tally.column + within * LineWidth, tally.rows + within, tally.lines,
+                  at - tally.column};
 }
 
 // Takes block `block`'s outcome into the result; returns whether the scan ends with it.
@@ -340,6 +342,7 @@ ScanResult RunScan(const ScanRequest& request) {
     result.restartOffset = restart.offset;
     result.restartRows = restart.rows;
     result.restartLines = restart.lines;
+    result.restartLineStart = restart.lineStart;
   }
   if (!request.ignoring) result.compared = result.hit >= 0 ? result.hit : result.clean;
   return result;

@@ -101,6 +101,8 @@ struct ScanResult {
   int64_t restartOffset = 0;
   int64_t restartRows = 0;
   int64_t restartLines = 0;
+  int64_t restartLineStart = 0;  // where the restart row's line begins (from1 - column when no
+                                 // line end lies before it)
   // countText with marks: for each mark up to clean, the row starts before it (counted as
   // `tally.rows` counts them).
   std::vector<int64_t> rowStartsBeforeMarks;
