@@ -1,5 +1,7 @@
 #include "display/diff_report.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -28,8 +30,9 @@ constexpr int64_t KeptBehind = 64 * 1024;   // bytes behind the place a buffer k
 // The text buffer holds the look-ahead of a realignment; reads fill it only as far as needed.
 constexpr int64_t RowBufferBytes =
     RealignLookAheadRows * int64_t{RowBytesNeeded} + KeptBehind + 4096;
-constexpr int64_t ByteBufferBytes = 256 * 1024;  // hex
-constexpr int64_t ReadBytes = 256 * 1024;        // the most a read asks for beyond what is needed
+// The hex buffer holds the look-ahead of a realignment too.
+constexpr int64_t ByteBufferBytes = RealignLookAheadBytes + KeptBehind + 4096;
+constexpr int64_t ReadBytes = 256 * 1024;  // the most a read asks for beyond what is needed
 constexpr int64_t PrintBufferBytes = 64 * 1024;
 constexpr int64_t AlikeBeforePool = 64 * 1024;  // alike bytes after a difference, then the pool
 
@@ -324,7 +327,7 @@ class TextReport {
 
   ReportTotals Run() {
     pooling_ = !rules_.ignoreChars;
-    bool poolNow = pooling_;
+    bool poolNow = false;  // the pool only once the files have agreed for a while
     for (;;) {
       if (poolNow && !inHunk_ && !PoolAhead()) break;
       poolNow = false;
@@ -606,7 +609,7 @@ class HexReport {
 
   ReportTotals Run() {
     pooling_ = !rules_.ignoreChars;
-    bool poolNow = pooling_;
+    bool poolNow = false;  // the pool only once the files have agreed for a while
     for (;;) {
       if (poolNow && !open_ && !PoolAhead()) break;
       poolNow = false;
@@ -764,21 +767,12 @@ class HexReport {
     WriteRun(run);
   }
 
-  // Up to `count` bytes of a file from its stream's place on: from the stream's buffer when
-  // they fit, else read into `copy`. `atEnd` when the file ends within them.
-  std::span<const uint8_t> Gather(ByteStream& s, int64_t count, std::vector<uint8_t>& copy,
-                                  bool& atEnd) {
-    if (count <= AlikePiece) {
-      const int64_t held = s.Ensure(count);
-      atEnd = held < count;
-      return {s.Here(), static_cast<size_t>(std::min(held, count))};
-    }
-    copy.resize(static_cast<size_t>(count));
-    const int64_t got = ReadFileAt(s.Fd(), s.Offset(), copy.data(), count);
-    if (got < 0) totals_.failedFile = &s == &one_ ? 1 : 2;
-    copy.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
-    atEnd = got < count;
-    return copy;
+  // Up to `count` bytes of a file from its stream's place on, in the stream's buffer; `atEnd`
+  // when the file ends within them.
+  static std::span<const uint8_t> Gather(ByteStream& s, int64_t count, bool& atEnd) {
+    const int64_t held = s.Ensure(count);
+    atEnd = held < count;
+    return {s.Here(), static_cast<size_t>(std::min(held, count))};
   }
 
   // Whether a realignment found among the gathered bytes is the one the whole look-ahead would
@@ -830,8 +824,8 @@ class HexReport {
       if (!rules_.shortLooksFirst && window != RealignLookAheadBytes) continue;
       bool end1 = false;
       bool end2 = false;
-      bytes1 = Gather(one_, window, copy1_, end1);
-      bytes2 = Gather(two_, window, copy2_, end2);
+      bytes1 = Gather(one_, window, end1);
+      bytes2 = Gather(two_, window, end2);
       if (Failed()) return false;
       if (window == ByteWindows[0] && NearestAtHand(bytes1, bytes2, found)) break;
       found = RealignHex({bytes1, end1}, {bytes2, end2}, rules);
@@ -908,10 +902,8 @@ class HexReport {
   bool pooling_ = false;
   bool open_ = false;  // run_ is going on
   ByteRun run_;
-  int64_t alike_ = 0;           // alike pairs since the last run
-  int64_t inStep_ = 0;          // pairs still to take in step after a realignment found nothing
-  std::vector<uint8_t> copy1_;  // a long look-ahead of each file
-  std::vector<uint8_t> copy2_;
+  int64_t alike_ = 0;   // alike pairs since the last run
+  int64_t inStep_ = 0;  // pairs still to take in step after a realignment found nothing
 };
 
 }  // namespace

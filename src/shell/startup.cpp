@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
+#include "platform/worker_heap.h"
 #include "shell/command_line.h"
 #include "shell/logo.h"
 #include "shell/report_mode.h"
@@ -98,6 +99,7 @@ void FindSupportFiles(const std::string& listDir) {
 int ProgramMain(int argc, char** argv) {
   int status = 0;
   if (AnswerInformationSwitch(argc, argv, status)) return status;
+  ShareOneHeap();
   if (WantsReport(argc, argv)) return RunReport(argc, argv);
   std::string error;
   if (!StartTerminal(error)) {

@@ -63,10 +63,13 @@ class DebianPackage(unittest.TestCase):
             self.assertLessEqual(len(line), 79, line)
 
     def test_dependencies_are_the_binary_libraries(self):
-        # dpkg-shlibdeps names each library package with the least version the binary needs.
+        # dpkg-shlibdeps names each library package with the least version the binary needs:
+        # libc6 always, the C++ runtime's package only when the binary links it as a shared one.
         depends = [d.strip() for d in self.field("Depends").split(",") if d.strip()]
         names = {d.split()[0] for d in depends}
-        self.assertTrue({"libc6", "libstdc++6"} <= names, depends)
+        needed = run("objdump", "-p", ARGS.program).stdout
+        wanted = {"libc6"} | ({"libstdc++6"} if "libstdc++.so.6" in needed else set())
+        self.assertEqual(names, wanted, depends)
         for d in depends:
             self.assertRegex(d, r"^[\w.+-]+ \(>= [^)]+\)$")
 
