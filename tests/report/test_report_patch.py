@@ -3,10 +3,11 @@
 report of `--report -x` (with and without --realign) gives file 2 byte for byte, and the exit
 status is 0 exactly when the files are equal. File 2 comes from file 1 by inserting, deleting and
 changing runs of lines; the lines are of every length around the row width (80, 160), the files
-end their lines with LF or CR LF (now and then both), the last line now and then has no end, and
-a few pairs are two empty files (pairs of one empty file have a test of their own). And with
---realign a block inserted into (or deleted from) an otherwise equal pair is one "a" (or "d")
-hunk at its place.
+end their lines with LF or CR LF (now and then both) and the last line now and then has no end;
+pairs with empty files have a test of their own. --count gives the totals of the report's hunks.
+With --realign a block inserted into (or deleted from) an otherwise equal pair is one "a" (or
+"d") hunk at its place. And the hex report of random bytes with runs of them changed lists those
+runs.
 
 MP_REPORT_SEED (20261225) and MP_REPORT_PAIRS (300) set the seed and the number of pairs. A
 failure names the seed, the case and both files, which are kept.
@@ -27,6 +28,7 @@ from report_common import run_program
 SEED = int(os.environ.get("MP_REPORT_SEED", "20261225"))
 PAIRS = int(os.environ.get("MP_REPORT_PAIRS", "300"))
 BLOCK_PAIRS = max(1, PAIRS // 5)
+HEX_PAIRS = max(1, PAIRS // 5)
 
 # Printable characters and the tab: no byte the text view would take for binary.
 ALPHABET = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:-_=+()\t"
@@ -34,6 +36,9 @@ ALPHABET = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:-
 COMMON = ["", "}", "    return 0;", "end", "-" * 80, "x" * 160]
 # Lengths at the edges of the rows, beside the ordinary short ones.
 EDGE_LENGTHS = [79, 80, 81, 159, 160, 161, 240, 241]
+
+
+HUNK_HEADER = re.compile(rb"^(\d+)(?:,(\d+))?([acd])(\d+)(?:,(\d+))?$")
 
 
 def random_line(rng):
@@ -88,8 +93,6 @@ def long_enough(data):
 
 def random_pair(rng):
     """File 1 and file 2 of one case."""
-    if rng.random() < 0.01:
-        return b"", b""
     count = rng.randint(2000, 4000) if rng.random() < 0.05 else rng.randint(1, 60)
     lines1 = random_lines(rng, count)
     ends1 = rng.choice(["\n", "\r\n", "mixed"])
@@ -104,6 +107,13 @@ def random_pair(rng):
     ends2 = ends1 if rng.random() < 0.8 else None
     last2 = last1 if rng.random() < 0.7 else not last1
     return one, long_enough(join(edited(rng, lines1), rng, ends2, last2))
+
+
+def hex_line(offset1, offset2, length, bytes1, bytes2):
+    """A line of the hex report."""
+    def shown(data):
+        return data[:16].hex().encode() + (b"..." if len(data) > 16 else b"") if data else b"-"
+    return b"%08x %08x %d %s %s\n" % (offset1, offset2, length, shown(bytes1), shown(bytes2))
 
 
 class ReportPatch(unittest.TestCase):
@@ -149,9 +159,27 @@ class ReportPatch(unittest.TestCase):
             self.fail_case(case, where, "a report of equal files", done.stdout)
         return done.stdout
 
+    def check_count(self, case, where, switches, report):
+        """--count gives the totals of the report's hunks."""
+        differing = runs = 0
+        for line in report.split(b"\n"):
+            match = HUNK_HEADER.match(line)
+            if match:
+                first1, last1, kind, first2, last2 = match.groups()
+                lines1 = 0 if kind == b"a" else int(last1 or first1) - int(first1) + 1
+                lines2 = 0 if kind == b"d" else int(last2 or first2) - int(first2) + 1
+                differing += max(lines1, lines2)
+                runs += 1
+        want = b"%d differing lines in %d runs\n" % (differing, runs)
+        done = run_program(["--count", "-x"] + switches + ["one", "two"], where)
+        if (done.stdout, done.returncode) != (want, 1 if runs else 0):
+            self.fail_case(case, where, "--count %s: %r, exit status %d, not %r"
+                           % (" ".join(switches), done.stdout, done.returncode, want), report)
+
     def check_patch(self, case, where, switches):
-        """The report applied to file 1 gives file 2."""
+        """The report applied to file 1 gives file 2, and --count counts its hunks."""
         report = self.report(case, where, switches)
+        self.check_count(case, where, switches, report)
         if not report:
             return
         name = "report" + "".join(switches)
@@ -187,14 +215,68 @@ class ReportPatch(unittest.TestCase):
     def test_empty_files(self):
         rng = random.Random(SEED)
         try:
-            for case in range(6):
+            for case in range(7):
                 text = long_enough(join(random_lines(rng, rng.randint(1, 6)), rng))
-                one, two = (b"", text) if case % 2 == 0 else (text, b"")
+                one, two = ((b"", text), (text, b""), (b"", b""))[case % 3]
                 where = self.write_pair("empty%d" % case, one, two)
                 for switches in (["--realign"], []):
                     self.check_patch(case, where, switches)
         finally:
             self.failed = False  # no files kept for a known failure
+
+    def test_the_hex_report_lists_the_runs_of_differing_bytes(self):
+        """Random bytes with runs of changed bytes put in (next to the 1 MiB blocks of the scan
+        now and then), file 2 now and then longer or shorter: the hex report and the count
+        against the runs as they were made."""
+        for case in range(HEX_PAIRS):
+            rng = random.Random(SEED * 1000003 + 2 * PAIRS + case)
+            size = rng.randint(1 << 20, 12 << 20) if rng.random() < 0.2 else rng.randint(0, 5000)
+            one = rng.randbytes(size)
+            two = bytearray(one)
+            runs = []  # (start, length), in order, apart
+            at = 0
+            for _ in range(rng.randint(0, 8)):
+                if size > (1 << 20) and rng.random() < 0.5:
+                    start = (rng.randint(at >> 20, size >> 20) << 20) + rng.randint(-40, 40)
+                else:
+                    start = rng.randint(at, at + max(size - at, 0) // 2)
+                length = rng.randint(1, 3000) if rng.random() < 0.2 else rng.randint(1, 40)
+                start = max(start, at)
+                length = min(length, size - start)
+                if length <= 0:
+                    break
+                for k in range(start, start + length):
+                    two[k] ^= rng.randint(1, 255)
+                runs.append((start, length))
+                at = start + length + 1
+            roll = rng.random()
+            if roll < 0.3:
+                two += rng.randbytes(rng.randint(1, 100))
+            elif roll < 0.6:
+                del two[rng.randint(0, size):]
+            two = bytes(two)
+            lines = []
+            common = min(len(one), len(two))
+            for start, length in runs:
+                length = min(length, common - start)
+                if length > 0:
+                    lines.append(hex_line(start, start, length, one[start:start + length],
+                                          two[start:start + length]))
+            if len(one) != len(two):
+                lines.append(hex_line(common, common, abs(len(one) - len(two)), one[common:],
+                                      two[common:]))
+            want = b"".join(lines)
+            differing = sum(int(line.split(b" ")[2]) for line in lines)
+            where = self.write_pair("hex%d" % case, one, two)
+            for args, out in ((["--report"], want),
+                              (["--count"],
+                               b"%d differing bytes in %d runs\n" % (differing, len(lines)))):
+                done = run_program(args + ["one", "two"], where)
+                if (done.stdout, done.returncode, done.stderr) != (out, 1 if lines else 0, b""):
+                    self.fail_case(case, where, "%s: exit status %d, standard error %r; "
+                                   "wanted:\n%s" % (args[0], done.returncode, done.stderr,
+                                                     out.decode()), done.stdout)
+            shutil.rmtree(where)
 
     def test_an_inserted_or_deleted_block_is_one_hunk(self):
         for case in range(BLOCK_PAIRS):

@@ -7,7 +7,6 @@ Usage: test_report_table.py --program MIRRORPANE"""
 
 import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 from collections import namedtuple
@@ -43,6 +42,7 @@ RANDOM = bytes((i * 37 + 11) % 251 for i in range(200))
 BINARY = bytes(range(64))
 
 CONFIG = "MirrPane.cnf"
+XDG_CONFIG = ".config/mirrorpane/MirrPane.cnf"  # the runs' HOME and XDG_CONFIG_HOME are there
 IGNORING = config_text(ignoring=True)
 IGNORING_BLANKS_ONLY = config_text(ignoring=True, ignore_set="09 20 ")
 
@@ -128,6 +128,10 @@ CASES = [
          {"a.txt": b"head\n" + LONG + b"\nmiddle\ntail\n",
           "b.txt": b"head\n" + LONG_CHANGED + b"\nmiddle\nTAIL\n"},
          b"2c2\n< " + LONG + b"\n---\n> " + LONG_CHANGED + b"\n4c4\n< tail\n---\n> TAIL\n", 1),
+    Case("a hunk goes on past equal rows inside a line", text(),
+         {"a.txt": b"head\n" + b"A" * 80 + b"same\ntail\n",
+          "b.txt": b"head\n" + b"B" * 80 + b"\nsame\ntail\n"},
+         b"2c2,3\n< " + b"A" * 80 + b"same\n---\n> " + b"B" * 80 + b"\n> same\n", 1),
     Case("a long line against its first 80 characters", text(["--realign"]),
          {"a.txt": b"head\n" + LONG_100 + b"\ntail\n", "b.txt": b"head\n" + LONG_80 + b"\ntail\n"},
          b"2c2\n< " + LONG_100 + b"\n---\n> " + LONG_80 + b"\n", 1),
@@ -159,6 +163,14 @@ CASES = [
          {"a.txt": FIVE, "b.txt": FIVE_TWO}, b"2c2\n< two\n---\n> TWO\n", 1),
     Case("names after --", ["--report", "-x", "--", "a.txt", "b.txt"],
          {"a.txt": FIVE, "b.txt": FIVE_TWO}, b"2c2\n< two\n---\n> TWO\n", 1),
+    Case("a name that reads like a switch", ["--report", "-x", "b.txt"],
+         {"-x": FIVE, "b.txt": FIVE_TWO}, b"00000004 00000004 3 74776f 54574f\n", 1),
+    Case("the configuration in XDG_CONFIG_HOME", ["--report", "a.txt", "b.txt"],
+         {"a.txt": FIVE, "b.txt": FIVE_TWO, XDG_CONFIG: config_text(view="ASCII")},
+         b"2c2\n< two\n---\n> TWO\n", 1),
+    Case("the current directory's configuration first", ["--report", "a.txt", "b.txt"],
+         {"a.txt": FIVE, "b.txt": FIVE_TWO, CONFIG: config_text(view="ASCII"),
+          XDG_CONFIG: config_text(view="Hex")}, b"2c2\n< two\n---\n> TWO\n", 1),
     Case("-x on a binary pair", ["--report", "-x", "a.bin", "b.bin"],
          {"a.bin": BINARY, "b.bin": BINARY[:40] + b"\xff" + BINARY[41:]},
          b"00000028 00000028 1 28 ff\n", 1),
@@ -260,6 +272,7 @@ class ReportTable(unittest.TestCase):
             elif name.endswith("|"):
                 os.mkfifo(os.path.join(where, name[:-1]))
             else:
+                os.makedirs(os.path.dirname(os.path.join(where, name)), exist_ok=True)
                 with open(os.path.join(where, name), "wb") as f:
                     f.write(data)
         if case.to == "pipe":
