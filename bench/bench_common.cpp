@@ -126,12 +126,16 @@ double PeakMiBOf(pid_t pid) {
 // The peak is read from the running child every millisecond; it only grows, so the last value
 // read is the peak but for growth in the child's final millisecond.
 RunResult RunChild(const std::vector<std::string>& argv,
-                   const std::vector<std::string>* environment) {
+                   const std::vector<std::string>* environment, ChildOutput output) {
   int out[2];
   if (pipe(out) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (output == ChildOutput::Kept)
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::vector<char*> args;
@@ -174,11 +178,11 @@ RunResult RunChild(const std::vector<std::string>& argv,
 
 // The machine may be busy with other work, and the best run is the one least disturbed by it.
 RunResult BestOf(int runs, const std::vector<std::string>& argv,
-                 const std::vector<std::string>* environment) {
+                 const std::vector<std::string>* environment, ChildOutput output) {
   RunResult best;
   double peak = 0;
   for (int i = 0; i < runs; ++i) {
-    RunResult r = RunChild(argv, environment);
+    RunResult r = RunChild(argv, environment, output);
     peak = std::max(peak, r.peakMiB);
     if (i == 0 || r.seconds < best.seconds) best = r;
   }

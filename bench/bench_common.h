@@ -37,14 +37,20 @@ struct RunResult {
 // The high-water mark of a process's resident memory in MiB (VmHWM), 0 when it cannot be read.
 double PeakMiBOf(pid_t pid);
 
-// Runs argv as a child and returns its run. `environment` (NAME=value texts) replaces this
-// process's environment for the child when given.
+// What becomes of a child's standard output: kept in RunResult::output (read once the child has
+// ended, so it must stay within what a pipe holds), or sent to /dev/null.
+enum class ChildOutput { Kept, Discarded };
+
+// Runs argv as a child, its standard input from /dev/null, and returns its run. `environment`
+// (NAME=value texts) replaces this process's environment for the child when given.
 RunResult RunChild(const std::vector<std::string>& argv,
-                   const std::vector<std::string>* environment = nullptr);
+                   const std::vector<std::string>* environment = nullptr,
+                   ChildOutput output = ChildOutput::Kept);
 
 // The best of `runs` runs (time), with the largest peak memory of them.
 RunResult BestOf(int runs, const std::vector<std::string>& argv,
-                 const std::vector<std::string>* environment = nullptr);
+                 const std::vector<std::string>* environment = nullptr,
+                 ChildOutput output = ChildOutput::Kept);
 
 // Seconds gone since `begin`.
 double SecondsSince(std::chrono::steady_clock::time_point begin);
