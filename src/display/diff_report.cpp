@@ -218,6 +218,38 @@ class RowReader {
     }
     atEnd = available <= 0 && Offset() + (at - bytes_.Here()) >= size_;
   }
+  // Moves on over whole lines from the current place to the last line start before `limit`
+  // (up to which both files are known to agree), counting them: a quick pass over the line
+  // ends, no rows split. Stays where it is when no line starts in between.
+  void PassLinesBefore(int64_t limit) {
+    const int64_t from = Offset();
+    int64_t lines = 0;
+    int64_t start = -1;  // the last line start found
+    for (;;) {
+      const int64_t at = Offset();
+      const int64_t n = std::min(bytes_.Ensure(std::min(limit - at, ReadBytes)), limit - at);
+      if (n <= 1) break;
+      const uint8_t* p = bytes_.Here();
+      int64_t i = 0;
+      // A line end counts once the byte after it is known: a CR may be the first of a CR LF.
+      for (;;) {
+        const int64_t end = i + FindLineEnd(p + i, n - i);
+        if (end + 1 >= n) break;
+        i = end + (p[end] == CarriageReturn && p[end + 1] == LineFeed ? 2 : 1);
+        ++lines;
+        start = at + i;
+      }
+      if (i == 0) i = n - 1;  // no line end in the piece: all but its last byte are passed
+      bytes_.Skip(i);
+    }
+    if (start < 0 || start >= limit) {
+      bytes_.Seek(from);
+      return;
+    }
+    bytes_.Seek(start);
+    line_ += lines;
+    lineStart_ = start;
+  }
   int64_t Offset() const { return bytes_.Offset(); }
   int64_t Line() const { return line_; }
   int64_t LineStart() const { return lineStart_; }
@@ -411,6 +443,16 @@ class TextReport {
               newLine ? from1 + scan.restartLineStart : one_.LineStart());
     two_.Seek(from2 + scan.restartOffset, two_.Line() + scan.restartLines,
               newLine ? from2 + scan.restartLineStart : two_.LineStart());
+    if (scan.hit >= 0) {
+      // Up to the line of the difference the files agree byte for byte.
+      const int64_t behind = one_.Offset();
+      const int64_t lineBefore = one_.Line();
+      one_.PassLinesBefore(knownDifference_);
+      const int64_t passed = one_.Offset() - behind;
+      if (passed > 0)
+        two_.Seek(two_.Offset() + passed, two_.Line() + (one_.Line() - lineBefore),
+                  two_.Offset() + passed);
+    }
     return true;
   }
 

@@ -208,10 +208,6 @@ class ReportPatch(unittest.TestCase):
                 self.check_patch(case, where, switches)
             shutil.rmtree(where)
 
-    # Expected to fail while the text view's test for binary files takes an empty file for
-    # binary (the pair is then reported in hex); once it does not, this passes unexpectedly,
-    # which fails the run until the mark is taken away.
-    @unittest.expectedFailure
     def test_empty_files(self):
         rng = random.Random(SEED)
         try:
