@@ -6,6 +6,7 @@
 #include "base/geometry.h"
 #include "base/settings.h"
 #include "display/difference_count.h"
+#include "display/mismatch_search.h"
 #include "display/row_compare.h"
 #include "display/screen_layout.h"
 #include "platform/headless.h"
@@ -28,9 +29,6 @@ constexpr int MapCells = BoxRight - BoxLeft - 1 - 2 * (MapColumn - 1);
 const std::string BoxTitle = "[ Differences ]";
 constexpr char Shades[] = {' ', '\xB0', '\xB1', '\xB2', '\xDB'};
 constexpr char Pointer = '\x18';
-
-constexpr char IdenticalIgnoringText[] = "Files are identical (ignoring some characters) ...";
-constexpr char IdenticalText[] = "Files are identical...";
 
 // Where a text row of a window begins: from the window when it holds it, else from its file.
 RowPlace TextRowPlace(FileWindow& w, int64_t row) {
@@ -210,7 +208,9 @@ void CountCommand(const ScanKnobs& knobs) {
   if (count.stopped) GetKey();  // the key that stopped it does nothing else
   RedrawScreen(false);
   if (!count.stopped && count.differing == 0) {
-    MessageBox(Modes.IgnoreChars ? IdenticalIgnoringText : IdenticalText, true, true);
+    // As "*" says it: from the top of both files or not, and whether one file ended first.
+    const bool fromStart = start.row1 == 0 && start.row2 == 0;
+    MessageBox(ClosingMessage(count.endedFirst != 2, count.endedFirst != 1, fromStart), true, true);
     return;
   }
   ShowResult(count, start, rules);

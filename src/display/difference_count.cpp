@@ -174,6 +174,11 @@ class Watcher {
   ScanPace pace_;
 };
 
+// Notes which file the walk found ended while the other still had something to compare.
+void NoteEnds(DifferenceCount* count, bool more1, bool more2) {
+  if (count != nullptr && more1 != more2) count->endedFirst = more1 ? 2 : 1;
+}
+
 // Runs of bytes both files hold alike, once this long after a difference, go to the worker pool.
 constexpr int64_t AlikeBeforePool = 64 * 1024;
 
@@ -270,7 +275,9 @@ void WalkText(const CountStart& start, const CountRules& rules, const CountWatch
     int64_t alikeRun = 0;  // bytes of file 1 in the alike rows since the last difference
     bool toPool = false;
     for (int64_t pairs = 1; !toPool; ++pairs) {
-      if (!one.Next(a, rules.blankRowsIgnored) || !two.Next(b, rules.blankRowsIgnored)) return;
+      const bool more1 = one.Next(a, rules.blankRowsIgnored);
+      const bool more2 = two.Next(b, rules.blankRowsIgnored);
+      if (!more1 || !more2) return NoteEnds(count, more1, more2);
       if (pairs % RowsPerLook == 0 && watcher.Stop(a.offset, a.line, b.offset, b.line)) {
         if (count != nullptr) {
           count->stopped = true;
@@ -316,7 +323,9 @@ void WalkHexIgnoring(const CountStart& start, const CountRules& rules, const Cou
     }
   };
   for (int64_t pairs = 1;; ++pairs) {
-    if (!next(one) || !next(two)) return;
+    const bool more1 = next(one);
+    const bool more2 = next(two);
+    if (!more1 || !more2) return NoteEnds(count, more1, more2);
     if (pairs % (RowsPerLook * 64) == 0 && watcher.Stop(one.Offset(), 0, two.Offset(), 0)) {
       if (count != nullptr) {
         count->stopped = true;
@@ -368,7 +377,8 @@ void WalkHexPlain(const CountStart& start, const CountWatch& watch, const ScanKn
         at1 += alike;
         at2 += alike;
         if (scan.interrupted) return stopHere(at1);
-        if (scan.hit < 0 && !scan.cut && scan.failedFile == 0) return;  // the stretch's end
+        if (scan.hit < 0 && !scan.cut && scan.failedFile == 0)  // the stretch's end
+          return NoteEnds(count, at1 < FileSizeOf(start.fd1), at2 < FileSizeOf(start.fd2));
       }
     }
     // The walk from here, until the files end or agree again for long.
@@ -378,7 +388,7 @@ void WalkHexPlain(const CountStart& start, const CountWatch& watch, const ScanKn
     bool toPool = false;
     while (!toPool) {
       const int64_t n = std::min(one.Ensure(StreamBytes / 2), two.Ensure(StreamBytes / 2));
-      if (n <= 0) return;
+      if (n <= 0) return NoteEnds(count, one.Ensure(1) > 0, two.Ensure(1) > 0);
       if (watcher.Stop(one.Offset(), 0, two.Offset(), 0)) return stopHere(one.Offset());
       for (int64_t done = 0; done < n && !toPool;) {
         const int64_t piece = std::min(EqualPiece, n - done);

@@ -48,8 +48,9 @@ struct DifferenceCount {
   int64_t runs = 0;       // runs of differing pairs one after the other
   CountPair first;        // the first and last differing pairs (offset1 -1 when none)
   CountPair last;
-  bool stopped = false;              // a key stopped the count
-  int64_t stopLine = 0;              // where it stopped: file 1's line (text) or offset (hex)
+  int endedFirst = 0;    // 1 or 2: that file ended while the other still had more to compare
+  bool stopped = false;  // a key stopped the count
+  int64_t stopLine = 0;  // where it stopped: file 1's line (text) or offset (hex)
   std::vector<int64_t> differingIn;  // per slice: differing pairs
   std::vector<int64_t> comparedIn;   // per slice: pairs compared
 };

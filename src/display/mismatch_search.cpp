@@ -28,7 +28,8 @@ constexpr char AlikeText[] = "From start of this comparison, files are alike..."
 constexpr char EndOfFile1Text[] = "Stopped search because reached end of File 1...";
 constexpr char EndOfFile2Text[] = "Stopped search because reached end of File 2...";
 
-// The closing message when one or both files ended on an equal pair.
+}  // namespace
+
 const char* ClosingMessage(bool end1, bool end2, bool fromStart) {
   if (end1 && end2) {
     if (!fromStart) return AlikeText;
@@ -36,6 +37,8 @@ const char* ClosingMessage(bool end1, bool end2, bool fromStart) {
   }
   return end1 ? EndOfFile1Text : EndOfFile2Text;
 }
+
+namespace {
 
 // The closing message goes to a box that waits for a key.
 void ShowClosingMessage(const char* text) {

@@ -1,6 +1,7 @@
 // The count and map of the differences as the user sees it: the result box, its map and pointer,
 // and where Enter lands.
 #include <string>
+#include <vector>
 
 #include "screens/fixture.h"
 
@@ -77,6 +78,48 @@ TEST_F(CountScreens, IdenticalFilesSayWhatTheSearchSays) {
   const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key('#'), Snap()}));
   ASSERT_EQ(r.snapshots.size(), 1u);
   EXPECT_PICTURE(r.snapshots[0], "count_identical");
+}
+
+// With no differing pair, the box says what "*" says where it would stop: a file that ends
+// first is no identical pair, and a pair that does not begin at both tops is only alike.
+TEST_F(CountScreens, NoDifferingPairSaysWhereTheFilesEnded) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string one, two;
+    std::vector<ScriptStep> keys;
+    const char* says;
+  } cases[] = {
+      {"file 1 ends first",
+       {"-x", "a.txt", "b.txt"},
+       "one\ntwo\n",
+       "one\ntwo\nthree\n",
+       {},
+       "Stopped search because reached end of File 1..."},
+      {"file 2 ends first, hex",
+       {"a.txt", "b.txt"},
+       "one\ntwo\nthree\n",
+       "one\ntwo\n",
+       {},
+       "Stopped search because reached end of File 2..."},
+      {"file 2 alone moved on past an inserted line",
+       {"-x", "a.txt", "b.txt"},
+       "one\ntwo\n",
+       "new\none\ntwo\n",
+       {Key(KeyPgDn)},
+       "From start of this comparison, files are alike..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("a.txt", c.one);
+    Write("b.txt", c.two);
+    std::vector<ScriptStep> script = c.keys;
+    script.push_back(Key('#'));
+    script.push_back(Snap());
+    const auto r = Play(Run(c.args, script));
+    ASSERT_EQ(r.snapshots.size(), 1u);
+    EXPECT_TRUE(Shows(r.snapshots[0], c.says)) << RenderPicture(r.snapshots[0]);
+  }
 }
 
 TEST_F(CountScreens, AKeyStopsTheCountAndTheBoxSaysHowFarItGot) {
