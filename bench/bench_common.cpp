@@ -109,6 +109,29 @@ void Warm(const std::string& path) {
   close(fd);
 }
 
+BenchPairs MakeBenchPairs(const std::string& prefix, bool quick) {
+  constexpr int64_t DifferenceFromEnd = 1000;
+  const std::string tag = quick ? "quick" : "full";
+  BenchPairs pairs;
+  pairs.bin1 = prefix + tag + "-1.bin";
+  pairs.bin2 = prefix + tag + "-2.bin";
+  pairs.txt1 = prefix + tag + "-1.txt";
+  pairs.txt2 = prefix + tag + "-2.txt";
+  pairs.hexBytes = quick ? int64_t{64} << 20 : int64_t{1} << 30;
+  pairs.differingAt = pairs.hexBytes - DifferenceFromEnd;
+  pairs.textLines = quick ? 1600000 : 12000000;
+  if (SizeOf(pairs.bin1) != pairs.hexBytes || SizeOf(pairs.bin2) != pairs.hexBytes) {
+    std::printf("writing %s and %s\n", pairs.bin1.c_str(), pairs.bin2.c_str());
+    MakeRandomFiles({pairs.bin1, pairs.bin2}, pairs.hexBytes, pairs.differingAt);
+  }
+  if (SizeOf(pairs.txt1) <= 0 || SizeOf(pairs.txt1) != SizeOf(pairs.txt2)) {
+    std::printf("writing %s and %s\n", pairs.txt1.c_str(), pairs.txt2.c_str());
+    MakeTextFiles({pairs.txt1, pairs.txt2}, pairs.textLines);
+  }
+  for (const std::string& f : {pairs.bin1, pairs.bin2, pairs.txt1, pairs.txt2}) Warm(f);
+  return pairs;
+}
+
 // Unlike ru_maxrss, VmHWM belongs to the program the process runs now, not to the copy of this
 // process it started as before its exec.
 double PeakMiBOf(pid_t pid) {

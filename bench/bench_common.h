@@ -23,6 +23,19 @@ void MakeRandomFiles(const std::vector<std::string>& paths, int64_t size, int64_
 // Writes the same `lines` lines of lower-case words, 40 bytes a line on average, to each file.
 void MakeTextFiles(const std::vector<std::string>& paths, int64_t lines);
 
+// The pairs the comparison benchmarks share in their directory: a binary pair of random bytes
+// alike but for one byte near its end, and a text pair of identical files. Names and sizes
+// follow the form (quick or full), so that each benchmark finds the files another wrote.
+struct BenchPairs {
+  std::string bin1, bin2, txt1, txt2;
+  int64_t hexBytes = 0;     // of each binary file
+  int64_t differingAt = 0;  // the offset of the byte in which the binary files differ
+  int64_t textLines = 0;    // of each text file
+};
+// The pairs with names beginning with `prefix` (a directory and "/", or "" for the current one),
+// written where they are missing or have the wrong size, and read once into the page cache.
+BenchPairs MakeBenchPairs(const std::string& prefix, bool quick);
+
 // Reads a file through once so that it is in the page cache.
 void Warm(const std::string& path);
 

@@ -47,13 +47,6 @@ constexpr char TextPattern[] = "Mirrorpane";
 constexpr char BinaryPattern[] = "Mirrorpane find!";
 constexpr double PeakMiBGoal = 8.0;
 
-struct Sizes {
-  int64_t hexBytes;
-  int64_t textLines;
-};
-constexpr Sizes FullSizes{int64_t{1} << 30, 12000000};
-constexpr Sizes QuickSizes{int64_t{64} << 20, 1600000};
-
 // ---------------------------------------------------------------------------------------------
 // Child processes.
 
@@ -198,26 +191,14 @@ int main(int argc, char** argv) {
   const BenchOptions options = ParseBenchOptions(argc, argv);
   const bool quick = options.quick;
   const std::string& dir = options.dir;
-  const Sizes sizes = quick ? QuickSizes : FullSizes;
   mkdir(dir.c_str(), 0755);
-  const std::string tag = quick ? "quick" : "full";
-  const std::string bin1 = dir + "/" + tag + "-1.bin", bin2 = dir + "/" + tag + "-2.bin";
-  const std::string txt1 = dir + "/" + tag + "-1.txt", txt2 = dir + "/" + tag + "-2.txt";
-  const int64_t fromEnd = 1000;
-  if (SizeOf(bin1) != sizes.hexBytes || SizeOf(bin2) != sizes.hexBytes) {
-    std::printf("writing %s and %s\n", bin1.c_str(), bin2.c_str());
-    MakeRandomFiles({bin1, bin2}, sizes.hexBytes, sizes.hexBytes - fromEnd);
-  }
-  if (SizeOf(txt1) <= 0 || SizeOf(txt1) != SizeOf(txt2)) {
-    std::printf("writing %s and %s\n", txt1.c_str(), txt2.c_str());
-    MakeTextFiles({txt1, txt2}, sizes.textLines);
-  }
-  for (const std::string& f : {bin1, bin2, txt1, txt2}) Warm(f);
+  const BenchPairs pairs = MakeBenchPairs(dir + "/", quick);
+  const std::string &bin1 = pairs.bin1, &bin2 = pairs.bin2, &txt1 = pairs.txt1, &txt2 = pairs.txt2;
   std::printf(
       "hex pair: 2 x %lld bytes, differing at byte %lld; text pair: 2 x %lld bytes, %lld lines, "
       "identical\n",
-      static_cast<long long>(sizes.hexBytes), static_cast<long long>(sizes.hexBytes - fromEnd),
-      static_cast<long long>(SizeOf(txt1)), static_cast<long long>(sizes.textLines));
+      static_cast<long long>(pairs.hexBytes), static_cast<long long>(pairs.differingAt),
+      static_cast<long long>(SizeOf(txt1)), static_cast<long long>(pairs.textLines));
 
   const std::string selfPath = SelfPath();
   if (selfPath.empty()) return 1;
@@ -265,7 +246,7 @@ int main(int argc, char** argv) {
   lines.push_back({"no-hit search, hex view (peer: grep -F -a)",
                    BestOfFive({selfPath, "--child", "find", "hex", bin1, BinaryPattern}),
                    BestOfFive({"grep", "-F", "-a", "-c", BinaryPattern, bin1}), FindRatioGoal});
-  const std::string goToLine = std::to_string(quick ? sizes.textLines / 8 * 7 : 11000000);
+  const std::string goToLine = std::to_string(quick ? pairs.textLines / 8 * 7 : 11000000);
   lines.push_back({"G to line " + goToLine + ", text (peer: wc -l)",
                    BestOfFive({selfPath, "--child", "goto", "text", txt1, goToLine}),
                    BestOfFive({"wc", "-l", txt1}), GoToRatioGoal});

@@ -38,13 +38,9 @@ constexpr double DiffRatioGoal = 1.0;
 constexpr double PeakMiBGoal = 8.0;
 constexpr int64_t FewChanges = 5;
 
-struct Sizes {
-  int64_t hexBytes;
-  int64_t textLines;
-  int64_t manyChanges;  // lines changed in the copy with many differences
-};
-constexpr Sizes FullSizes{int64_t{1} << 30, 12000000, 100000};
-constexpr Sizes QuickSizes{int64_t{64} << 20, 1600000, 10000};
+// Lines changed in the copy of the text file with many differences.
+constexpr int64_t FullManyChanges = 100000;
+constexpr int64_t QuickManyChanges = 10000;
 
 // Seconds since the epoch at which a file was last written, 0 when it is not there.
 int64_t WrittenAt(const std::string& path) {
@@ -168,7 +164,7 @@ bool Report(const std::vector<Line>& lines, const std::string& dir,
 
 int main(int argc, char** argv) {
   const BenchOptions options = ParseBenchOptions(argc, argv);
-  const Sizes sizes = options.quick ? QuickSizes : FullSizes;
+  const int64_t manyChanges = options.quick ? QuickManyChanges : FullManyChanges;
   mkdir(options.dir.c_str(), 0755);
   char resolved[PATH_MAX];
   if (realpath(options.dir.c_str(), resolved) == nullptr || chdir(resolved) != 0) {
@@ -176,39 +172,30 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string dir = resolved;
-  // The names and contents of mismatch_bench's files, so that the two share them.
+  // mismatch_bench's files, and two copies of the text file with lines changed.
+  const BenchPairs pairs = MakeBenchPairs("", options.quick);
+  const std::string &bin1 = pairs.bin1, &bin2 = pairs.bin2, &txt1 = pairs.txt1, &txt2 = pairs.txt2;
   const std::string tag = options.quick ? "quick" : "full";
-  const std::string bin1 = tag + "-1.bin", bin2 = tag + "-2.bin";
-  const std::string txt1 = tag + "-1.txt", txt2 = tag + "-2.txt";
   const std::string few = tag + "-few.txt", many = tag + "-many.txt";
-  const int64_t fromEnd = 1000;
-  if (SizeOf(bin1) != sizes.hexBytes || SizeOf(bin2) != sizes.hexBytes) {
-    std::printf("writing %s and %s\n", bin1.c_str(), bin2.c_str());
-    MakeRandomFiles({bin1, bin2}, sizes.hexBytes, sizes.hexBytes - fromEnd);
-  }
-  if (SizeOf(txt1) <= 0 || SizeOf(txt1) != SizeOf(txt2)) {
-    std::printf("writing %s and %s\n", txt1.c_str(), txt2.c_str());
-    MakeTextFiles({txt1, txt2}, sizes.textLines);
-  }
-  for (const auto& [copy, changes] : {std::pair{few, FewChanges}, {many, sizes.manyChanges}}) {
+  for (const auto& [copy, changes] : {std::pair{few, FewChanges}, {many, manyChanges}}) {
     if (SizeOf(copy) <= 0 || WrittenAt(copy) < WrittenAt(txt1)) {
       std::printf("writing %s\n", copy.c_str());
-      if (!MakeChangedCopy(txt1, copy, sizes.textLines, changes)) {
+      if (!MakeChangedCopy(txt1, copy, pairs.textLines, changes)) {
         std::fprintf(stderr, "report_bench: cannot write %s/%s\n", dir.c_str(), copy.c_str());
         return 1;
       }
     }
   }
-  for (const std::string& f : {bin1, bin2, txt1, txt2, few, many}) Warm(f);
+  for (const std::string& f : {few, many}) Warm(f);
   std::printf(
       "hex pair: 2 x %lld bytes, differing at byte %lld; text pair: %lld lines (%lld bytes), "
       "identical, and with %lld or %lld of its lines changed\n",
-      static_cast<long long>(sizes.hexBytes), static_cast<long long>(sizes.hexBytes - fromEnd),
-      static_cast<long long>(sizes.textLines), static_cast<long long>(SizeOf(txt1)),
-      static_cast<long long>(FewChanges), static_cast<long long>(sizes.manyChanges));
+      static_cast<long long>(pairs.hexBytes), static_cast<long long>(pairs.differingAt),
+      static_cast<long long>(pairs.textLines), static_cast<long long>(SizeOf(txt1)),
+      static_cast<long long>(FewChanges), static_cast<long long>(manyChanges));
 
   const std::string program = MP_PROGRAM;
-  const std::string manyText = std::to_string(sizes.manyChanges);
+  const std::string manyText = std::to_string(manyChanges);
   const auto kept = ChildOutput::Kept;
   const auto discarded = ChildOutput::Discarded;
   std::vector<Line> lines = {

@@ -1,7 +1,5 @@
 #include "display/diff_report.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "display/realign.h"
 #include "display/row_compare.h"
 #include "platform/files.h"
+#include "windows/file_stream.h"
 #include "windows/text_rows.h"
 
 // Both files are read forward through buffers of their own. Long stretches that both files hold
@@ -26,21 +25,13 @@
 namespace {
 
 constexpr int64_t OutputBytes = 64 * 1024;  // the report is handed on in pieces this big
-constexpr int64_t KeptBehind = 64 * 1024;   // bytes behind the place a buffer keeps
-// The text buffer holds the look-ahead of a realignment; reads fill it only as far as needed.
+// The readers' buffers hold the look-ahead of a realignment (reads fill them only as far as
+// needed) and what lies shortly behind, for the hunk being written.
+constexpr int64_t KeptBehind = 64 * 1024;
 constexpr int64_t RowBufferBytes =
     RealignLookAheadRows * int64_t{RowBytesNeeded} + KeptBehind + 4096;
-// The hex buffer holds the look-ahead of a realignment too.
 constexpr int64_t ByteBufferBytes = RealignLookAheadBytes + KeptBehind + 4096;
-constexpr int64_t ReadBytes = 256 * 1024;  // the most a read asks for beyond what is needed
 constexpr int64_t PrintBufferBytes = 64 * 1024;
-constexpr int64_t AlikeBeforePool = 64 * 1024;  // alike bytes after a difference, then the pool
-
-// The alike bytes after a difference from which the pool takes over again: fewer with small
-// blocks, which pay sooner.
-int64_t AlikeBeforePoolOf(const ScanKnobs& knobs) {
-  return std::min(AlikeBeforePool, 4 * BlockBytesOf(knobs));
-}
 constexpr int RunBytesShown = 16;          // hex: bytes of each side written for a run
 constexpr int64_t AlikePiece = 64 * 1024;  // hex: bytes compared at once while alike
 constexpr char NoNewline[] = "\\ No newline at end of file\n";
@@ -77,192 +68,6 @@ class Output {
  private:
   ReportSink sink_;
   std::string buffer_;
-};
-
-// One file read forward through a buffer of its own.
-class ByteStream {
- public:
-  // The buffer's pages are only touched as reads fill them.
-  ByteStream(int fd, int64_t capacity)
-      : fd_(fd), capacity_(capacity), buffer_(new uint8_t[static_cast<size_t>(capacity)]) {}
-
-  void Seek(int64_t offset) {
-    start_ = offset;
-    length_ = 0;
-    at_ = 0;
-    ended_ = false;
-  }
-  // Makes at least `n` bytes (as many as fit) readable at the current place unless the file ends
-  // first; returns how many are.
-  int64_t Ensure(int64_t n) {
-    if (length_ - at_ >= n || ended_) return length_ - at_;
-    // What lies shortly behind the current place stays, for the hunk being written.
-    const int64_t drop = std::max<int64_t>(at_ - KeptBehind, 0);
-    std::memmove(buffer_.get(), buffer_.get() + drop, static_cast<size_t>(length_ - drop));
-    start_ += drop;
-    length_ -= drop;
-    at_ -= drop;
-    n = std::min(n, capacity_ - at_);
-    while (length_ - at_ < n && !ended_) {
-      const int64_t room = std::min(capacity_ - length_, std::max(n - (length_ - at_), ReadBytes));
-      const int64_t got = ReadFileAt(fd_, start_ + length_, buffer_.get() + length_, room);
-      if (got < 0) failed_ = true;
-      if (got < room) ended_ = true;
-      if (got > 0) length_ += got;
-    }
-    return length_ - at_;
-  }
-  const uint8_t* Here() const { return buffer_.get() + at_; }
-  // Whether the buffer still holds the file's bytes [from, to), and where byte `offset` is.
-  bool Holds(int64_t from, int64_t to) const { return from >= start_ && to <= start_ + length_; }
-  const uint8_t* At(int64_t offset) const { return buffer_.get() + (offset - start_); }
-  int64_t Offset() const { return start_ + at_; }
-  void Skip(int64_t n) { at_ += n; }
-  bool Failed() const { return failed_; }
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-  int64_t capacity_;
-  std::unique_ptr<uint8_t[]> buffer_;
-  int64_t start_ = 0;   // file offset of buffer_[0]
-  int64_t length_ = 0;  // bytes held
-  int64_t at_ = 0;      // the current place in buffer_
-  bool ended_ = false;
-  bool failed_ = false;
-};
-
-// How a row ends.
-enum class RowEnd : uint8_t { GoesOn, Lf, CrLf, Cr, FileEnd };
-
-// A row split off a text stream.
-struct Row {
-  const uint8_t* data = nullptr;  // valid until the stream moves
-  int length = 0;
-  int64_t offset = 0;     // of its first character
-  int64_t next = 0;       // where the row after it begins
-  int64_t line = 0;       // its line's number
-  int64_t lineStart = 0;  // where its line begins
-  bool endsLine = true;
-  RowEnd end = RowEnd::GoesOn;
-};
-
-RowEnd EndOf(const uint8_t* row, const TextRow& split) {
-  if (!split.endsLine) return RowEnd::GoesOn;
-  if (split.next == split.length) return RowEnd::FileEnd;
-  if (split.next - split.length == 2) return RowEnd::CrLf;
-  return row[split.length] == LineFeed ? RowEnd::Lf : RowEnd::Cr;
-}
-
-bool IsBlankRow(const uint8_t* data, int64_t length) {
-  for (int64_t i = 0; i < length; ++i)
-    if (data[i] != 9 && data[i] != 32) return false;
-  return true;
-}
-
-// The rows of one file, split by the one row splitter, with their line numbers.
-class RowReader {
- public:
-  explicit RowReader(int fd) : bytes_(fd, RowBufferBytes), size_(FileSizeOf(fd)) {}
-
-  void Seek(int64_t offset, int64_t line, int64_t lineStart) {
-    bytes_.Seek(offset);
-    line_ = line;
-    lineStart_ = lineStart;
-  }
-  // The row at the current place, which stays where it is; false at the file's end.
-  bool Peek(Row& r) {
-    const int64_t available = bytes_.Ensure(RowBytesNeeded);
-    if (available <= 0) return false;
-    const uint8_t* at = bytes_.Here();
-    const TextRow split = SplitRow(at, available);
-    r.data = at;
-    r.length = static_cast<int>(split.length);
-    r.offset = bytes_.Offset();
-    r.next = r.offset + split.next;
-    r.line = line_;
-    r.lineStart = lineStart_;
-    r.endsLine = split.endsLine;
-    r.end = EndOf(at, split);
-    return true;
-  }
-  // The next row that is compared (blank ones passed over when `skipBlank`).
-  bool PeekCompared(Row& r, bool skipBlank) {
-    while (Peek(r)) {
-      if (!skipBlank || !IsBlankRow(r.data, r.length)) return true;
-      Skip(r);
-    }
-    return false;
-  }
-  // Moves past row `r`, the one at the current place.
-  void Skip(const Row& r) {
-    bytes_.Skip(r.next - r.offset);
-    if (r.endsLine) {
-      ++line_;
-      lineStart_ = r.next;
-    }
-  }
-  // Up to `count` rows from the current place, each with its line end when `withEnds` (so that
-  // rows with different ends differ), without moving: valid until the reader moves. `atEnd`
-  // when the file ends right after them.
-  void Gather(int count, bool withEnds, std::vector<std::string_view>& rows, bool& atEnd) {
-    rows.clear();
-    int64_t available = bytes_.Ensure(int64_t{count} * RowBytesNeeded);
-    const uint8_t* at = bytes_.Here();
-    while (static_cast<int>(rows.size()) < count && available > 0) {
-      const TextRow split = SplitRow(at, available);
-      const int64_t length = withEnds && split.endsLine ? split.next : split.length;
-      rows.emplace_back(reinterpret_cast<const char*>(at), static_cast<size_t>(length));
-      at += split.next;
-      available -= split.next;
-    }
-    atEnd = available <= 0 && Offset() + (at - bytes_.Here()) >= size_;
-  }
-  // Moves on over whole lines from the current place to the last line start before `limit`
-  // (up to which both files are known to agree), counting them: a quick pass over the line
-  // ends, no rows split. Stays where it is when no line starts in between.
-  void PassLinesBefore(int64_t limit) {
-    const int64_t from = Offset();
-    int64_t lines = 0;
-    int64_t start = -1;  // the last line start found
-    for (;;) {
-      const int64_t at = Offset();
-      const int64_t n = std::min(bytes_.Ensure(std::min(limit - at, ReadBytes)), limit - at);
-      if (n <= 1) break;
-      const uint8_t* p = bytes_.Here();
-      int64_t i = 0;
-      // A line end counts once the byte after it is known: a CR may be the first of a CR LF.
-      for (;;) {
-        const int64_t end = i + FindLineEnd(p + i, n - i);
-        if (end + 1 >= n) break;
-        i = end + (p[end] == CarriageReturn && p[end + 1] == LineFeed ? 2 : 1);
-        ++lines;
-        start = at + i;
-      }
-      if (i == 0) i = n - 1;  // no line end in the piece: all but its last byte are passed
-      bytes_.Skip(i);
-    }
-    if (start < 0 || start >= limit) {
-      bytes_.Seek(from);
-      return;
-    }
-    bytes_.Seek(start);
-    line_ += lines;
-    lineStart_ = start;
-  }
-  int64_t Offset() const { return bytes_.Offset(); }
-  int64_t Line() const { return line_; }
-  int64_t LineStart() const { return lineStart_; }
-  int64_t Size() const { return size_; }
-  bool Failed() const { return bytes_.Failed(); }
-  int Fd() const { return bytes_.Fd(); }
-  const ByteStream& Bytes() const { return bytes_; }
-
- private:
-  ByteStream bytes_;
-  int64_t size_;
-  int64_t line_ = 1;
-  int64_t lineStart_ = 0;
 };
 
 // Where a walk through lines stands between two pieces of text.
@@ -350,8 +155,10 @@ std::string LineRange(const HunkSide& side) {
 class TextReport {
  public:
   TextReport(int fd1, int fd2, const ReportRules& rules, Output& out, const ScanKnobs& knobs)
-      : one_(fd1),
-        two_(fd2),
+      : one_(fd1, RowBufferBytes, KeptBehind),
+        two_(fd2, RowBufferBytes, KeptBehind),
+        size1_(FileSizeOf(fd1)),
+        size2_(FileSizeOf(fd2)),
         rules_(rules),
         out_(out),
         knobs_(knobs),
@@ -380,7 +187,7 @@ class TextReport {
           alike_ += a.next - a.offset;
           one_.Skip(a);
           two_.Skip(b);
-          poolNow = pooling_ && alike_ >= AlikeBeforePoolOf(knobs_) && a.offset > knownDifference_;
+          poolNow = pooling_ && alike_ >= AlikeBeforePool(knobs_) && a.offset > knownDifference_;
           continue;
         }
         side1_ = SideFrom(a.lineStart, a.line);
@@ -411,21 +218,14 @@ class TextReport {
     alike_ = 0;
     const int64_t from1 = one_.Offset();
     const int64_t from2 = two_.Offset();
-    const int64_t left = std::min(one_.Size() - from1, two_.Size() - from2);
+    const int64_t left = std::min(size1_ - from1, size2_ - from2);
     if (!ScanWorthwhile(left, knobs_)) {
       pooling_ = false;  // the files only get shorter ahead
       return true;
     }
-    ScanRequest request;
-    request.job = ScanJob::Compare;
-    request.fd1 = one_.Fd();
-    request.fd2 = two_.Fd();
-    request.from1 = from1;
-    request.from2 = from2;
-    request.length = left;
+    ScanRequest request = CompareRequest(one_.Fd(), two_.Fd(), from1, from2, left, knobs_);
     request.countText = true;
     request.keepRows = 1;  // the restart row lies inside what the files hold alike
-    request.knobs = knobs_;
     const ScanResult scan = RunScan(request);
     if (!scan.ran) {
       pooling_ = false;
@@ -438,21 +238,19 @@ class TextReport {
     // The walk goes on from a row start up to a block before the difference: it walks to the
     // difference, not back to the pool.
     if (scan.hit >= 0) knownDifference_ = from1 + scan.hit;
-    const bool newLine = scan.restartLines > 0;
-    one_.Seek(from1 + scan.restartOffset, one_.Line() + scan.restartLines,
-              newLine ? from1 + scan.restartLineStart : one_.LineStart());
-    two_.Seek(from2 + scan.restartOffset, two_.Line() + scan.restartLines,
-              newLine ? from2 + scan.restartLineStart : two_.LineStart());
-    if (scan.hit >= 0) {
-      // Up to the line of the difference the files agree byte for byte.
-      const int64_t behind = one_.Offset();
-      const int64_t lineBefore = one_.Line();
-      one_.PassLinesBefore(knownDifference_);
-      const int64_t passed = one_.Offset() - behind;
-      if (passed > 0)
-        two_.Seek(two_.Offset() + passed, two_.Line() + (one_.Line() - lineBefore),
-                  two_.Offset() + passed);
-    }
+    const int64_t line1 = one_.Line();
+    const int64_t lineStart1 = one_.LineStart();
+    const int64_t row1 = one_.RowNumber();
+    one_.Seek(from1 + scan.restartOffset, line1 + scan.restartLines,
+              scan.restartLines > 0 ? from1 + scan.restartLineStart : lineStart1,
+              row1 + scan.restartRows);
+    // Up to the line of the difference the files agree byte for byte.
+    if (scan.hit >= 0) one_.PassLinesBefore(knownDifference_);
+    // File 2 moves on as far, over as many lines and rows.
+    const int64_t toFileTwo = from2 - from1;
+    two_.Seek(one_.Offset() + toFileTwo, two_.Line() + (one_.Line() - line1),
+              one_.LineStart() == lineStart1 ? two_.LineStart() : one_.LineStart() + toFileTwo,
+              two_.RowNumber() + (one_.RowNumber() - row1));
     return true;
   }
 
@@ -529,17 +327,18 @@ class TextReport {
   // Takes the rest of a file into its side of the hunk.
   void TakeRest(RowReader& reader, HunkSide& side) {
     const int64_t from = reader.Offset();
-    if (from >= reader.Size()) {
-      if (side.end < reader.Size()) {
-        side.end = reader.Size();
+    const int64_t size = &reader == &one_ ? size1_ : size2_;
+    if (from >= size) {
+      if (side.end < size) {
+        side.end = size;
         side.lastLine = reader.Line() - 1;
       }
       return;
     }
     bool failed = false;
-    const int64_t lines = LinesIn(reader.Bytes(), from, reader.Size(), printBuffer_, failed);
+    const int64_t lines = LinesIn(reader.Bytes(), from, size, printBuffer_, failed);
     if (failed) totals_.failedFile = &reader == &one_ ? 1 : 2;
-    side.end = reader.Size();
+    side.end = size;
     side.lastLine = reader.Line() + lines - 1;
   }
 
@@ -547,8 +346,8 @@ class TextReport {
   void Finish(const Row* a, const Row* b) {
     if (!inHunk_) {
       if (a == nullptr && b == nullptr) return;
-      side1_ = a != nullptr ? SideFrom(a->lineStart, a->line) : SideFrom(one_.Size(), one_.Line());
-      side2_ = b != nullptr ? SideFrom(b->lineStart, b->line) : SideFrom(two_.Size(), two_.Line());
+      side1_ = a != nullptr ? SideFrom(a->lineStart, a->line) : SideFrom(size1_, one_.Line());
+      side2_ = b != nullptr ? SideFrom(b->lineStart, b->line) : SideFrom(size2_, two_.Line());
       inHunk_ = true;
     }
     TakeRest(one_, side1_);
@@ -599,6 +398,8 @@ class TextReport {
 
   RowReader one_;
   RowReader two_;
+  int64_t size1_;
+  int64_t size2_;
   const ReportRules& rules_;
   Output& out_;
   ScanKnobs knobs_;
@@ -673,7 +474,7 @@ class HexReport {
         const int64_t same = CommonPrefix(one_.Here(), two_.Here(), n);
         if (same > 0) {
           Alike(same);
-          poolNow = pooling_ && alike_ >= AlikeBeforePoolOf(knobs_);
+          poolNow = pooling_ && alike_ >= AlikeBeforePool(knobs_);
           continue;
         }
       }
@@ -730,15 +531,8 @@ class HexReport {
       pooling_ = false;
       return true;
     }
-    ScanRequest request;
-    request.job = ScanJob::Compare;
-    request.fd1 = one_.Fd();
-    request.fd2 = two_.Fd();
-    request.from1 = from1;
-    request.from2 = from2;
-    request.length = left;
-    request.knobs = knobs_;
-    const ScanResult scan = RunScan(request);
+    const ScanResult scan =
+        RunScan(CompareRequest(one_.Fd(), two_.Fd(), from1, from2, left, knobs_));
     if (!scan.ran) {
       pooling_ = false;
       return true;

@@ -7,6 +7,7 @@
 #include "display/row_compare.h"
 #include "platform/files.h"
 #include "windows/block_scan.h"
+#include "windows/file_stream.h"
 #include "windows/long_scan.h"
 #include "windows/text_rows.h"
 
@@ -20,92 +21,12 @@ constexpr int64_t StreamBytes = int64_t{1} << 20;  // the read buffer of each fi
 constexpr int64_t EqualPiece = 4096;               // hex: bytes compared as one piece first
 constexpr int64_t RowsPerLook = 1024;              // text: rows between two looks for a key
 
-// One file read forward from an offset through a buffer of its own.
-class Stream {
- public:
-  Stream(int fd, int64_t offset) : fd_(fd), start_(offset), buffer_(StreamBytes) {}
-
-  // Makes at least `n` bytes readable at the current place unless the file ends before; returns
-  // how many are.
-  int64_t Ensure(int64_t n) {
-    if (length_ - at_ >= n || ended_) return length_ - at_;
-    std::memmove(buffer_.data(), buffer_.data() + at_, static_cast<size_t>(length_ - at_));
-    start_ += at_;
-    length_ -= at_;
-    at_ = 0;
-    while (length_ < n && !ended_) {
-      const int64_t room = static_cast<int64_t>(buffer_.size()) - length_;
-      const int64_t got = ReadFileAt(fd_, start_ + length_, buffer_.data() + length_, room);
-      if (got <= 0) {
-        ended_ = true;
-        break;
-      }
-      length_ += got;
-    }
-    return length_ - at_;
-  }
-  const uint8_t* Here() const { return buffer_.data() + at_; }
-  int64_t Offset() const { return start_ + at_; }
-  void Skip(int64_t n) { at_ += n; }
-
- private:
-  int fd_;
-  int64_t start_;  // file offset of buffer_[0]
-  std::vector<uint8_t> buffer_;
-  int64_t length_ = 0;  // bytes held
-  int64_t at_ = 0;      // the current place in buffer_
-  bool ended_ = false;
-};
-
-// A row split off a text stream.
-struct Row {
-  const uint8_t* data = nullptr;  // valid until the stream's next row
-  int length = 0;
-  int64_t offset = 0;
-  int64_t line = 0;
-  int64_t row = 0;
-  bool endsLine = true;
-};
-
-// A row of nothing but tabs and blanks.
-bool IsBlank(const Row& r) {
-  for (int i = 0; i < r.length; ++i)
-    if (r.data[i] != 9 && r.data[i] != 32) return false;
-  return true;
+// The rows of a file from a row start on (the count has no use for where lines begin).
+std::unique_ptr<RowReader> RowsFrom(int fd, int64_t offset, int64_t line, int64_t row) {
+  auto rows = std::make_unique<RowReader>(fd, StreamBytes);
+  rows->Seek(offset, line, offset, row);
+  return rows;
 }
-
-// The rows of one file from a row start on, split by the one row splitter.
-class RowStream {
- public:
-  RowStream(int fd, int64_t offset, int64_t line, int64_t row)
-      : bytes_(fd, offset), line_(line), row_(row) {}
-  // The next row (passing over blank ones when asked); false at the file's end.
-  bool Next(Row& r, bool skipBlank) {
-    for (;;) {
-      const int64_t available = bytes_.Ensure(RowBytesNeeded);
-      if (available <= 0) return false;
-      const TextRow split = SplitRow(bytes_.Here(), available);
-      r.data = bytes_.Here();
-      r.length = static_cast<int>(split.length);
-      r.offset = bytes_.Offset();
-      r.line = line_;
-      r.row = row_++;
-      r.endsLine = split.endsLine;
-      bytes_.Skip(split.next);
-      if (split.endsLine) ++line_;
-      if (!skipBlank || !IsBlank(r)) return true;
-    }
-  }
-  // Where the next row begins.
-  int64_t Offset() const { return bytes_.Offset(); }
-  int64_t Line() const { return line_; }
-  int64_t RowNumber() const { return row_; }
-
- private:
-  Stream bytes_;
-  int64_t line_;
-  int64_t row_;
-};
 
 // What the walk does with each pair: counts it, or stops at the first difference it looks for.
 class Tally {
@@ -179,9 +100,6 @@ void NoteEnds(DifferenceCount* count, bool more1, bool more2) {
   if (count != nullptr && more1 != more2) count->endedFirst = more1 ? 2 : 1;
 }
 
-// Runs of bytes both files hold alike, once this long after a difference, go to the worker pool.
-constexpr int64_t AlikeBeforePool = 64 * 1024;
-
 // Where a text walk stands: the next row of each file.
 struct TextPlace {
   int64_t offset1 = 0;
@@ -211,18 +129,11 @@ bool PoolText(const CountStart& start, const CountWatch& watch, const ScanKnobs&
     if (mark >= left) break;
     if (mark > 0 && (marks.empty() || mark > marks.back())) marks.push_back(mark);
   }
-  ScanRequest request;
-  request.job = ScanJob::Compare;
-  request.fd1 = start.fd1;
-  request.fd2 = start.fd2;
-  request.from1 = at.offset1;
-  request.from2 = at.offset2;
-  request.length = left;
+  ScanRequest request = CompareRequest(start.fd1, start.fd2, at.offset1, at.offset2, left, knobs);
   request.countText = true;
   request.keepRows = 1;  // the restart row lies inside what the files hold alike
   request.marks = marks.data();
   request.markCount = static_cast<int>(marks.size());
-  request.knobs = knobs;
   request.stopWanted = watch.stopWanted;
   const ScanResult scan = RunScan(request);
   if (!scan.ran) return false;
@@ -269,8 +180,10 @@ void WalkText(const CountStart& start, const CountRules& rules, const CountWatch
     if (poolWorthwhile &&
         PoolText(start, watch, knobs, tally, at, creditedTo, knownDifference, count))
       return;
-    RowStream one(start.fd1, at.offset1, at.line1, at.row1);
-    RowStream two(start.fd2, at.offset2, at.line2, at.row2);
+    const auto rows1 = RowsFrom(start.fd1, at.offset1, at.line1, at.row1);
+    const auto rows2 = RowsFrom(start.fd2, at.offset2, at.line2, at.row2);
+    RowReader& one = *rows1;
+    RowReader& two = *rows2;
     Row a, b;
     int64_t alikeRun = 0;  // bytes of file 1 in the alike rows since the last difference
     bool toPool = false;
@@ -288,7 +201,7 @@ void WalkText(const CountStart& start, const CountRules& rules, const CountWatch
       if (RowsEqualWhen(a.data, a.length, b.data, b.length, rules.ignoreChars)) {
         if (a.offset >= creditedTo) tally.Alike(a.offset, 1);
         alikeRun += one.Offset() - a.offset;
-        if (poolWorthwhile && alikeRun >= AlikeBeforePool && a.offset > knownDifference) {
+        if (poolWorthwhile && alikeRun >= AlikeBeforePool(knobs) && a.offset > knownDifference) {
           const int64_t left =
               std::min(FileSizeOf(start.fd1) - one.Offset(), FileSizeOf(start.fd2) - two.Offset());
           toPool = ScanWorthwhile(left, knobs);
@@ -307,11 +220,11 @@ void WalkText(const CountStart& start, const CountRules& rules, const CountWatch
 // Hex, ignoring some bytes: pairs of the bytes each file does not pass over.
 void WalkHexIgnoring(const CountStart& start, const CountRules& rules, const CountWatch& watch,
                      Tally& tally, DifferenceCount* count) {
-  Stream one(start.fd1, start.from1);
-  Stream two(start.fd2, start.from2);
+  ByteStream one(start.fd1, StreamBytes, start.from1);
+  ByteStream two(start.fd2, StreamBytes, start.from2);
   Watcher watcher(watch);
   // The next byte of a stream that is not passed over; false at the file's end.
-  const auto next = [&rules](Stream& s) {
+  const auto next = [&rules](ByteStream& s) {
     for (;;) {
       const int64_t available = s.Ensure(1);
       if (available <= 0) return false;
@@ -361,14 +274,7 @@ void WalkHexPlain(const CountStart& start, const CountWatch& watch, const ScanKn
   for (;;) {
     const int64_t left = std::min(FileSizeOf(start.fd1) - at1, FileSizeOf(start.fd2) - at2);
     if (ScanWorthwhile(left, knobs)) {
-      ScanRequest request;
-      request.job = ScanJob::Compare;
-      request.fd1 = start.fd1;
-      request.fd2 = start.fd2;
-      request.from1 = at1;
-      request.from2 = at2;
-      request.length = left;
-      request.knobs = knobs;
+      ScanRequest request = CompareRequest(start.fd1, start.fd2, at1, at2, left, knobs);
       request.stopWanted = watch.stopWanted;
       const ScanResult scan = RunScan(request);
       if (scan.ran) {
@@ -382,8 +288,8 @@ void WalkHexPlain(const CountStart& start, const CountWatch& watch, const ScanKn
       }
     }
     // The walk from here, until the files end or agree again for long.
-    Stream one(start.fd1, at1);
-    Stream two(start.fd2, at2);
+    ByteStream one(start.fd1, StreamBytes, at1);
+    ByteStream two(start.fd2, StreamBytes, at2);
     int64_t alikeRun = 0;
     bool toPool = false;
     while (!toPool) {
@@ -411,7 +317,7 @@ void WalkHexPlain(const CountStart& start, const CountWatch& watch, const ScanKn
         one.Skip(piece);
         two.Skip(piece);
         done += piece;
-        toPool = alikeRun >= AlikeBeforePool;
+        toPool = alikeRun >= AlikeBeforePool(knobs);
       }
     }
     at1 = one.Offset();
@@ -479,7 +385,7 @@ CountPair FirstDifferenceFrom(const CountStart& start, const CountRules& rules, 
 }
 
 bool FindRow(int fd, int64_t row, RowPlace& place) {
-  RowStream rows(fd, 0, 1, 0);
+  RowReader rows(fd, StreamBytes);
   Row r;
   while (rows.Next(r, false)) {
     if (r.row == row) {
@@ -492,9 +398,9 @@ bool FindRow(int fd, int64_t row, RowPlace& place) {
 
 WalkedRow RowWalkerOf(int fd) {
   struct Walker {
-    explicit Walker(int f) : fd(f), rows(std::make_unique<RowStream>(f, 0, 1, 0)) {}
+    explicit Walker(int f) : fd(f), rows(RowsFrom(f, 0, 1, 0)) {}
     int fd;
-    std::unique_ptr<RowStream> rows;
+    std::unique_ptr<RowReader> rows;
     std::vector<RowMark> ring = std::vector<RowMark>(RowWalkSlots);
     int64_t count = 0;  // rows walked
   };
@@ -502,7 +408,7 @@ WalkedRow RowWalkerOf(int fd) {
   return [walker](int64_t row) {
     Walker& w = *walker;
     if (row < w.count - RowWalkSlots) {
-      w.rows = std::make_unique<RowStream>(w.fd, 0, 1, 0);
+      w.rows = RowsFrom(w.fd, 0, 1, 0);
       w.count = 0;
     }
     Row r;

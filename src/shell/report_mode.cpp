@@ -92,18 +92,18 @@ void TakeSettings() {
   DeriveModes(0);
 }
 
-// File 2 as the prompt completes it from file 1 ("dir/" for dir/ and file 1's name, "*.bak").
-std::string CompletedName(const std::string& one, const std::string& two) {
+// Opens file 2 as given or, failing that, as its prompt completes it from file 1 ("dir/" for
+// dir/ and file 1's name, "*.bak"); `name` becomes the name opened. -1 when neither opens.
+int OpenFileTwo(const std::string& one, std::string& name) {
   int error = 0;
-  const int fd = OpenReadOnlyFile(two, error);
-  if (fd >= 0) {
-    CloseFile(fd);
-    return two;
-  }
-  std::string entry = two;
+  const int fd = OpenReadOnlyFile(name, error);
+  if (fd >= 0) return fd;
+  std::string entry = name;
   bool accepted = false;
   CompleteFileTwo(entry, NameParts(one), accepted);
-  return accepted ? entry : two;
+  if (!accepted) return -1;
+  name = entry;
+  return OpenReadOnlyFile(name, error);
 }
 
 // Standard output as the report's sink; remembers a failed write.
@@ -141,12 +141,12 @@ int RunReport(int argc, char** argv) {
     return 2;
   }
   const std::string name1 = Paths.Name1;
-  const std::string name2 = CompletedName(name1, Paths.Name2);
-  int fds[2] = {-1, -1};
+  std::string name2 = Paths.Name2;
+  int error = 0;
+  int fds[2] = {OpenReadOnlyFile(name1, error), -1};
+  if (fds[0] >= 0) fds[1] = OpenFileTwo(name1, name2);
   const std::string* shown[2] = {&name1, &name2};
   for (int k = 0; k < 2; ++k) {
-    int error = 0;
-    fds[k] = OpenReadOnlyFile(*shown[k], error);
     if (fds[k] < 0) {
       Complain(*shown[k] + ": " + OpenProblemOf(*shown[k]));
       CloseFile(fds[0]);

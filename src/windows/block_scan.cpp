@@ -262,9 +262,26 @@ int64_t BlockBytesOf(const ScanKnobs& knobs) {
   return std::max(knobs.blockBytes, ScanBlockMinimum);
 }
 
+int64_t AlikeBeforePool(const ScanKnobs& knobs) {
+  return std::min<int64_t>(64 * 1024, 4 * BlockBytesOf(knobs));
+}
+
 bool ScanWorthwhile(int64_t length, const ScanKnobs& knobs) {
   constexpr int64_t FewBlocks = 4;
   return length >= FewBlocks * BlockBytesOf(knobs);
+}
+
+ScanRequest CompareRequest(int fd1, int fd2, int64_t from1, int64_t from2, int64_t length,
+                           const ScanKnobs& knobs) {
+  ScanRequest request;
+  request.job = ScanJob::Compare;
+  request.fd1 = fd1;
+  request.fd2 = fd2;
+  request.from1 = from1;
+  request.from2 = from2;
+  request.length = length;
+  request.knobs = knobs;
+  return request;
 }
 
 ScanResult RunScan(const ScanRequest& request) {

@@ -31,6 +31,10 @@ int64_t BlockBytesOf(const ScanKnobs& knobs);
 // shorter ones are better scanned on the calling thread alone.
 bool ScanWorthwhile(int64_t length, const ScanKnobs& knobs);
 
+// The bytes two files must hold alike after a difference before a walk hands the rest to the
+// workers again: 64 KiB, fewer with small blocks, which pay sooner.
+int64_t AlikeBeforePool(const ScanKnobs& knobs);
+
 // What the workers look for in each block.
 enum class ScanJob {
   Compare,  // the first byte where the two files differ
@@ -107,6 +111,11 @@ struct ScanResult {
   // `tally.rows` counts them).
   std::vector<int64_t> rowStartsBeforeMarks;
 };
+
+// The request of a comparison of `length` bytes of file 1 from `from1` with as many bytes of
+// file 2 from `from2`.
+ScanRequest CompareRequest(int fd1, int fd2, int64_t from1, int64_t from2, int64_t length,
+                           const ScanKnobs& knobs);
 
 // Runs a scan on the worker threads; returns once it found what it looks for, reached the end of
 // the stretch, was stopped, or a read failed.

@@ -1,6 +1,5 @@
 #include "display/diff_report.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "scratch_file.h"
 
 // The report's pieces are checked on random pairs against two things that do not share its
 // shortcuts: the text report applied as a patch must turn file 1 into file 2, and the report made
@@ -21,34 +20,6 @@
 namespace {
 
 using Random = std::mt19937_64;
-
-std::string ScratchDir() {
-  std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string pattern = base + "/mp-report-XXXXXX";
-  return ::mkdtemp(pattern.data());
-}
-
-// A file of the scratch directory, open for reading while the case runs.
-class ScratchFile {
- public:
-  ScratchFile(const std::string& dir, const std::string& name, const std::string& bytes)
-      : path_(dir + "/" + name) {
-    const int out = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_EQ(::write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(out);
-    int error = 0;
-    fd_ = OpenReadOnlyFile(path_, error);
-  }
-  ~ScratchFile() {
-    CloseFile(fd_);
-    ::unlink(path_.c_str());
-  }
-  int fd() const { return fd_; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
 
 struct Report {
   std::string text;
@@ -211,7 +182,7 @@ void RandomPair(Random& random, int lines, std::string& one, std::string& two) {
 }
 
 TEST(DiffReportTest, TextReportPatchesFileOneIntoFileTwo) {
-  const std::string dir = ScratchDir();
+  const std::string dir = ScratchDir("mp-report-");
   Random random(20261225);
   for (int c = 0; c < 300; ++c) {
     SCOPED_TRACE("case " + std::to_string(c));
@@ -236,7 +207,7 @@ TEST(DiffReportTest, TextReportPatchesFileOneIntoFileTwo) {
 }
 
 TEST(DiffReportTest, PoolAndShortLookAheadsGiveThePlainWalksReport) {
-  const std::string dir = ScratchDir();
+  const std::string dir = ScratchDir("mp-report-");
   Random random(20261226);
   for (int c = 0; c < 300; ++c) {
     SCOPED_TRACE("case " + std::to_string(c));
@@ -291,7 +262,7 @@ void JunkBeforeAnchor(std::string& one, std::string& two) {
 }
 
 TEST(DiffReportTest, DirectedCases) {
-  const std::string dir = ScratchDir();
+  const std::string dir = ScratchDir("mp-report-");
   std::string junkOne, junkTwo;
   JunkBeforeAnchor(junkOne, junkTwo);
   const std::string longLine(20000, 'q');

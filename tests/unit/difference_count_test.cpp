@@ -1,6 +1,5 @@
 #include "display/difference_count.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,32 +10,12 @@
 #include <vector>
 
 #include "display/row_compare.h"
+#include "scratch_file.h"
 #include "windows/text_rows.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// A file of the scratch directory, open for reading while the case runs.
-class ScratchFile {
- public:
-  ScratchFile(const std::string& dir, const std::string& name, const Bytes& bytes) {
-    path_ = dir + "/" + name;
-    const int out = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_EQ(::write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(out);
-    fd_ = ::open(path_.c_str(), O_RDONLY);
-  }
-  ~ScratchFile() {
-    ::close(fd_);
-    ::unlink(path_.c_str());
-  }
-  int fd() const { return fd_; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
 
 // A row as the plain model splits it.
 struct ModelRow {
@@ -157,14 +136,8 @@ Bytes Changed(std::mt19937_64& random, Bytes file, bool text) {
   return file;
 }
 
-std::string ScratchDir() {
-  std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string pattern = base + "/mp-count-XXXXXX";
-  return ::mkdtemp(pattern.data());
-}
-
 TEST(DifferenceCountTest, CountEqualsTheStepByStepCount) {
-  const std::string dir = ScratchDir();
+  const std::string dir = ScratchDir("mp-count-");
   std::mt19937_64 random(20261225);
   for (int c = 0; c < 400; ++c) {
     SCOPED_TRACE("case " + std::to_string(c));
@@ -234,7 +207,7 @@ TEST(DifferenceCountTest, CountEqualsTheStepByStepCount) {
 // Alike text whose scans end on a map slice's edge: a CR LF across it (file 2 may lack the LF)
 // or a long line going on across it.
 TEST(DifferenceCountTest, TextCountCreditsRowsAcrossSliceEdges) {
-  const std::string dir = ScratchDir();
+  const std::string dir = ScratchDir("mp-count-");
   constexpr int64_t Size = 40000;
   const int64_t edge = Size / 2;  // the second slice's first byte
   const struct {
@@ -291,7 +264,7 @@ bool StopAtOnce() {
 }
 
 TEST(DifferenceCountTest, AKeyStopsTheCountAndTellsWhereItGot) {
-  const std::string dir = ScratchDir();
+  const std::string dir = ScratchDir("mp-count-");
   Bytes one(4 << 20, 'a'), two = one;
   two[10] = 'b';
   ScratchFile f1(dir, "one", one), f2(dir, "two", two);
