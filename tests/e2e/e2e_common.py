@@ -46,6 +46,24 @@ def wait_comparison(pane, last_row, rows=25, what="the comparison screen"):
     return pane.wait_until(drawn, what="%s with %r on its last row" % (what, last_row))
 
 
+def check_help_of_copy(test, tmux, program, work):
+    """A copy of the program (installed or unpacked) compares two files started in `work`, with
+    no MP and a bare environment, and shows its help on F1: it found its support files."""
+    for name in ("a.txt", "b.txt"):
+        with open(os.path.join(work, name), "w") as f:
+            f.write("one\ntwo\n")
+    pane = tmux.new_pane("env -i TERM=screen PATH=/usr/bin:/bin %s -x a.txt b.txt" % program,
+                         80, 25, cwd=work)
+    lines = pane.wait_for_text("[Q] to Quit")
+    test.assertFalse(any("Cannot find my Helpfile" in line for line in lines))
+    pane.send_keys("F1")
+    pane.wait_for_text("Mirrorpane keys")
+    pane.send_keys("Escape")
+    pane.wait_until(lambda lines: not any("Mirrorpane keys" in line for line in lines))
+    pane.send_keys("q", "Enter")
+    test.assertEqual(pane.wait_dead(), 0)
+
+
 def hex_group(path, offset):
     """The first group of a hex row as the hex view shows it: 4 bytes of the file at `offset`."""
     with open(path, "rb") as f:

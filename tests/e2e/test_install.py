@@ -25,20 +25,8 @@ class InstalledCopy(unittest.TestCase):
                        check=True, capture_output=True)
         self.assertTrue(os.path.exists(os.path.join(self.prefix, "share/mirrorpane/MirrPane.Hlp")))
         self.assertTrue(os.path.exists(os.path.join(self.prefix, "share/mirrorpane/MirrPane.ASC")))
-        for name in ("a.txt", "b.txt"):
-            with open(os.path.join(self.work, name), "w") as f:
-                f.write("one\ntwo\n")
         program = os.path.join(self.prefix, "bin", "mirrorpane")
-        pane = self.tmux.new_pane("env -i TERM=screen PATH=/usr/bin:/bin %s -x a.txt b.txt" % program,
-                                  80, 25, cwd=self.work)
-        lines = pane.wait_for_text("[Q] to Quit")
-        self.assertFalse(any("Cannot find my Helpfile" in line for line in lines))
-        pane.send_keys("F1")
-        pane.wait_for_text("Mirrorpane keys")
-        pane.send_keys("Escape")
-        pane.wait_until(lambda lines: not any("Mirrorpane keys" in line for line in lines))
-        pane.send_keys("q", "Enter")
-        self.assertEqual(pane.wait_dead(), 0)
+        e2e_common.check_help_of_copy(self, self.tmux, program, self.work)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import e2e_common  # noqa: E402
 from tmux_harness import TmuxServer  # noqa: E402
 
 ARGS = argparse.Namespace(build_dir=None, program=None)
@@ -98,21 +99,9 @@ class DebianPackage(unittest.TestCase):
         rendered = run("man", "-l", page, env=env).stdout.splitlines()
         self.assertIn("MIRRORPANE(1)", rendered[0])
 
-        for name in ("a.txt", "b.txt"):
-            with open(os.path.join(work, name), "w") as f:
-                f.write("one\ntwo\n")
         tmux = TmuxServer()
         self.addCleanup(tmux.kill)
-        pane = tmux.new_pane("env -i TERM=screen PATH=/usr/bin:/bin %s -x a.txt b.txt" % program,
-                             80, 25, cwd=work)
-        lines = pane.wait_for_text("[Q] to Quit")
-        self.assertFalse(any("Cannot find my Helpfile" in line for line in lines))
-        pane.send_keys("F1")
-        pane.wait_for_text("Mirrorpane keys")
-        pane.send_keys("Escape")
-        pane.wait_until(lambda lines: not any("Mirrorpane keys" in line for line in lines))
-        pane.send_keys("q", "Enter")
-        self.assertEqual(pane.wait_dead(), 0)
+        e2e_common.check_help_of_copy(self, tmux, program, work)
 
 
 def main():
