@@ -208,7 +208,7 @@ class TextReport {
 
   bool Equal(const Row& a, const Row& b) const {
     if (!RowsEqualWhen(a.data, a.length, b.data, b.length, rules_.ignoreChars)) return false;
-    return rules_.ignoreChars || a.end == b.end;
+    return rules_.ignoreChars || EndOf(a) == EndOf(b);
   }
 
   // Both readers stand at a row start in files that agree so far (nothing ignored): the pool

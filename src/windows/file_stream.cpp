@@ -38,16 +38,13 @@ int64_t ByteStream::Ensure(int64_t n) {
   return length_ - at_;
 }
 
-namespace {
-
-RowEnd EndOf(const uint8_t* row, const TextRow& split) {
-  if (!split.endsLine) return RowEnd::GoesOn;
-  if (split.next == split.length) return RowEnd::FileEnd;
-  if (split.next - split.length == 2) return RowEnd::CrLf;
-  return row[split.length] == LineFeed ? RowEnd::Lf : RowEnd::Cr;
+RowEnd EndOf(const Row& r) {
+  if (!r.endsLine) return RowEnd::GoesOn;
+  const int64_t end = r.next - r.offset - r.length;  // the bytes of the line end
+  if (end == 0) return RowEnd::FileEnd;
+  if (end == 2) return RowEnd::CrLf;
+  return r.data[r.length] == LineFeed ? RowEnd::Lf : RowEnd::Cr;
 }
-
-}  // namespace
 
 bool IsBlankRow(const uint8_t* data, int64_t length) {
   for (int64_t i = 0; i < length; ++i)
@@ -78,7 +75,6 @@ bool RowReader::Peek(Row& r) {
   r.lineStart = lineStart_;
   r.row = row_;
   r.endsLine = split.endsLine;
-  r.end = EndOf(at, split);
   return true;
 }
 

@@ -59,8 +59,10 @@ struct Row {
   int64_t lineStart = 0;  // where its line begins
   int64_t row = 0;        // its number among the file's rows (0 first)
   bool endsLine = true;
-  RowEnd end = RowEnd::GoesOn;
 };
+
+// How a row ends (its line end follows its characters while the reader has not moved).
+RowEnd EndOf(const Row& r);
 
 // A row of nothing but tabs and blanks.
 bool IsBlankRow(const uint8_t* data, int64_t length);
