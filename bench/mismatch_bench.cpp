@@ -78,11 +78,7 @@ int CountChild(bool ascii, int hexWidth, const std::string& one, const std::stri
   start.fd2 = Comparison.WindowTwo.fd;
   start.span = std::max<int64_t>(Comparison.WindowOne.fileSize, 1);
   start.slices = 67;
-  CountRules rules;
-  rules.text = ascii;
-  rules.ignoreChars = Modes.IgnoreChars;
-  rules.blankRowsIgnored = ascii && Modes.IgnoreChars;
-  rules.ignoreSet = Modes.IgnoreSet;
+  const CompareRules rules = RulesFromSettings();
   const DifferenceCount count = CountDifferences(start, rules, CountWatch{}, knobs);
   const double seconds = SecondsSince(begin);
   std::printf("%.4f differing %lld runs %lld peak %.2f\n", seconds,

@@ -16,6 +16,7 @@
 #include "ui/message.h"
 #include "ui/screen.h"
 #include "windows/file_window.h"
+#include "windows/window_landing.h"
 
 namespace {
 
@@ -30,15 +31,6 @@ const std::string BoxTitle = "[ Differences ]";
 constexpr char Shades[] = {' ', '\xB0', '\xB1', '\xB2', '\xDB'};
 constexpr char Pointer = '\x18';
 
-// Where a text row of a window begins: from the window when it holds it, else from its file.
-RowPlace TextRowPlace(FileWindow& w, int64_t row) {
-  if (row >= w.firstRow && row <= w.lastRow && w.rowLine[row - w.firstRow] != 0)
-    return RowPlace{w.rowOffset[row - w.firstRow], w.rowLine[row - w.firstRow], true};
-  RowPlace place;
-  if (!FindRow(w.fd, row, place)) place = RowPlace{w.fileSize, 0, true};
-  return place;
-}
-
 // The pair from the current rows back to the first row of the file further back.
 CountStart StartOfPair() {
   FileWindow& w1 = Comparison.WindowOne;
@@ -51,8 +43,8 @@ CountStart StartOfPair() {
   start.row1 = w1.currentRow - back;
   start.row2 = w2.currentRow - back;
   if (Modes.AsciiMode) {
-    const RowPlace one = TextRowPlace(w1, start.row1);
-    const RowPlace two = TextRowPlace(w2, start.row2);
+    const RowPlace one = RowPlaceOf(w1, start.row1);
+    const RowPlace two = RowPlaceOf(w2, start.row2);
     start.from1 = one.offset;
     start.from2 = two.offset;
     start.line1 = one.line;
@@ -66,15 +58,6 @@ CountStart StartOfPair() {
   }
   start.span = std::max<int64_t>(start.span, 1);
   return start;
-}
-
-CountRules RulesNow() {
-  CountRules rules;
-  rules.text = Modes.AsciiMode;
-  rules.ignoreChars = Modes.IgnoreChars;
-  rules.blankRowsIgnored = Modes.AsciiMode && BlankRowsIgnored();
-  rules.ignoreSet = Modes.IgnoreSet;
-  return rules;
 }
 
 // The position fields while the count runs.
@@ -123,34 +106,19 @@ void DrawMap(const DifferenceCount& count, int pointer) {
   WriteGlyphs(under);
 }
 
-// Brings a window to the row holding file offset `offset` (hex) or to row `row` (text), as
-// forward moves from its file's start would leave it.
-void LandWindow(FileWindow& w, int64_t offset, int64_t row) {
-  w.atEnd = false;
-  RebuildWindow(w, 0, Modes.AsciiMode ? 0 : w.rowOrigin, 1);
-  w.currentRow = 0;
-  w.cursorColumn = 0;
-  if (Modes.AsciiMode) {
-    FastForwardText(w, row, RowWalkerOf(w.fd));
-  } else {
-    FastForwardHex(w, w.rowOrigin, offset, offset);
-    w.cursorColumn = static_cast<uint8_t>((offset - w.rowOrigin) % Modes.HexWidth);
-  }
-}
-
 // Enter: both files to the first difference at or after the slice under the pointer, marked.
-bool LandOn(const CountStart& start, const CountRules& rules, int pointer) {
+bool LandOn(const CountStart& start, const CompareRules& rules, int pointer) {
   const CountPair pair = FirstDifferenceFrom(start, rules, SliceBegin(start, pointer));
   if (pair.offset1 < 0) return false;
   FileWindow& w1 = Comparison.WindowOne;
   FileWindow& w2 = Comparison.WindowTwo;
-  LandWindow(w1, pair.offset1, pair.row1);
-  LandWindow(w2, pair.offset2, pair.row2);
+  LandFromStart(w1, pair.offset1, pair.row1);
+  LandFromStart(w2, pair.offset2, pair.row2);
   Comparison.CompareStarted = true;
   if (Modes.AsciiMode) {
     const uint8_t* a = RowData(w1, w1.currentRow);
     const uint8_t* b = RowData(w2, w2.currentRow);
-    FirstDifference(a + 1, a[0], b + 1, b[0]);
+    FirstDifference(rules, a + 1, a[0], b + 1, b[0]);
   } else {
     Comparison.HexDifferenceFound = true;
     Comparison.MarkOffset = 1;
@@ -159,7 +127,7 @@ bool LandOn(const CountStart& start, const CountRules& rules, int pointer) {
 }
 
 // The result box until Esc, or Enter with a difference to go to.
-void ShowResult(const DifferenceCount& count, const CountStart& start, const CountRules& rules) {
+void ShowResult(const DifferenceCount& count, const CountStart& start, const CompareRules& rules) {
   const std::string summary = Summary(count);
   NoteBoxShown(summary);
   SaveScreen();
@@ -200,7 +168,7 @@ void CountCommand(const ScanKnobs& knobs) {
   RefreshFileSize(Comparison.WindowOne);
   RefreshFileSize(Comparison.WindowTwo);
   const CountStart start = StartOfPair();
-  const CountRules rules = RulesNow();
+  const CompareRules rules = RulesFromSettings();
   CountWatch watch;
   watch.stopWanted = KeyWaiting;
   watch.progress = ShowCountPlace;

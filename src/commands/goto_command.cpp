@@ -6,13 +6,10 @@
 #include "base/geometry.h"
 #include "base/settings.h"
 #include "display/screen_layout.h"
-#include "platform/files.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
-#include "windows/long_scan.h"
-#include "windows/text_rows.h"
 
 namespace {
 
@@ -28,25 +25,6 @@ int DigitValue(char c, int base) {
   if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// Whether a text row begins its line: the first held row of a window may be the rest of a long
-// line that began before it.
-bool BeginsLine(const FileWindow& w, int64_t row) {
-  if (row == 0) return true;
-  if (row > w.firstRow) return RowLineOf(w, row - 1) != RowLineOf(w, row);
-  uint8_t before = 0;
-  return ReadFileAt(w.fd, w.rowOffset[0] - 1, &before, 1) == 1 && IsLineEnd(before);
-}
-
-// One forward move of the current row, as the scrolling makes it.
-void StepForward(FileWindow& w) {
-  ++w.currentRow;
-  ShiftThreshold(w);
-}
-
-bool AtEndMarker(const FileWindow& w) {
-  return w.atEnd && w.currentRow >= w.lastRow;
 }
 
 // The windows G moves: the zoomed one, file 1 alone, or both.
@@ -113,81 +91,6 @@ GoToEntry ParseGoToEntry(const std::string& text, bool offsets, int64_t& value) 
   if (!offsets && n == 0) return GoToEntry::Junk;
   value = n;
   return GoToEntry::Number;
-}
-
-bool GoToLine(FileWindow& w, int64_t line, const ScanKnobs& knobs) {
-  // Held rows from the first one on that has the line: behind or at the current row it is only
-  // a move back inside the window.
-  int64_t held = -1;
-  for (int64_t row = w.firstRow; row <= w.lastRow; ++row) {
-    const int64_t at = RowLineOf(w, row);
-    if (at == line) {
-      if (BeginsLine(w, row)) held = row;
-      break;
-    }
-    if (at > line) break;
-  }
-  if (held >= 0 && held <= w.currentRow) {
-    w.currentRow = held;
-    return true;
-  }
-  if (held < 0 && line <= RowLineOf(w, w.firstRow)) OpenWindow(w, w.name, w.fileNumber);
-  if (held < 0 && !w.atEnd && RowLineOf(w, w.currentRow) != 0) {
-    // Not among the rows held: the workers count the lines ahead, and the window lands on the
-    // line's first row as the row-by-row moves would have left it.
-    RefreshFileSize(w);
-    static RowWalk walk;
-    walk = {};
-    walk.offset = w.rowOffset[w.currentRow - w.firstRow];
-    walk.line = RowLineOf(w, w.currentRow);
-    LongScan scan;
-    scan.job.kind = ScanJob::Lines;
-    scan.job.line = line;
-    scan.one = &w;
-    scan.from1 = walk.offset;
-    scan.walk = &walk;
-    scan.knobs = knobs;
-    RunLongScan(scan);
-    if (walk.count > 0) {
-      LandText(w, walk, w.currentRow, w.currentRow + walk.count);
-      ShiftThreshold(w);
-    }
-  }
-  while (RowLineOf(w, w.currentRow) != line) {
-    if (AtEndMarker(w)) return false;
-    StepForward(w);
-  }
-  return true;
-}
-
-bool GoToByte(FileWindow& w, int64_t offset) {
-  RefreshFileSize(w);
-  const int64_t width = Modes.HexWidth;
-  const bool past = offset >= w.fileSize;
-  // A byte before the row origin is not on any row: the window goes back to rows from byte 0.
-  if (!past && offset < w.rowOrigin) OpenWindow(w, w.name, w.fileNumber);
-  const int64_t origin = w.rowOrigin;
-  const int64_t row = past ? (w.fileSize - origin + width - 1) / width : (offset - origin) / width;
-  if (row < w.firstRow) {
-    OpenWindow(w, w.name, w.fileNumber);
-    if (origin != 0) {
-      w.rowOrigin = origin;
-      RebuildWindow(w, 0, origin, 1);
-    }
-  }
-  if (row > w.currentRow) {
-    const int64_t start = HexRowStart(w, w.currentRow) + w.cursorColumn;
-    FastForwardHex(w, start, HexRowStart(w, row), HexRowStart(w, row));
-  }
-  w.currentRow = std::clamp(row, w.firstRow, w.lastRow);
-  if (past || AtEndMarker(w)) {
-    // A file whose size was only a hint (one that says it is empty) is stepped to its end.
-    while (!AtEndMarker(w)) StepForward(w);
-    w.cursorColumn = 0;
-    return false;
-  }
-  w.cursorColumn = static_cast<uint8_t>((offset - origin) % width);
-  return true;
 }
 
 void GoToCommand() {

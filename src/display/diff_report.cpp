@@ -11,16 +11,15 @@
 #include <vector>
 
 #include "display/realign.h"
-#include "display/row_compare.h"
 #include "platform/files.h"
 #include "windows/file_stream.h"
+#include "windows/pair_walker.h"
 #include "windows/text_rows.h"
 
-// Both files are read forward through buffers of their own. Long stretches that both files hold
-// alike byte for byte (nothing ignored) go to the worker pool as comparisons, and the calling
-// thread walks pair by pair from the first difference until the files have agreed again for
-// long. A hunk's lines are written from the reader's buffer when it still holds them, else read
-// a second time, so nothing of a hunk is kept.
+// The report is a visitor of the one pair walker: it gathers each run of differing pairs into a
+// hunk (text) or a run line (hex) and writes it once the run ends. A hunk's lines are written
+// from the reader's buffer when it still holds them, else read a second time, so nothing of a
+// hunk is kept.
 
 namespace {
 
@@ -28,9 +27,7 @@ constexpr int64_t OutputBytes = 64 * 1024;  // the report is handed on in pieces
 // The readers' buffers hold the look-ahead of a realignment (reads fill them only as far as
 // needed) and what lies shortly behind, for the hunk being written.
 constexpr int64_t KeptBehind = 64 * 1024;
-constexpr int64_t RowBufferBytes =
-    RealignLookAheadRows * int64_t{RowBytesNeeded} + KeptBehind + 4096;
-constexpr int64_t ByteBufferBytes = RealignLookAheadBytes + KeptBehind + 4096;
+constexpr int64_t RowLookAheadBytes = RealignLookAheadRows * int64_t{RowBytesNeeded};
 constexpr int64_t PrintBufferBytes = 64 * 1024;
 constexpr int RunBytesShown = 16;          // hex: bytes of each side written for a run
 constexpr int64_t AlikePiece = 64 * 1024;  // hex: bytes compared at once while alike
@@ -70,47 +67,20 @@ class Output {
   std::string buffer_;
 };
 
-// Where a walk through lines stands between two pieces of text.
-struct LineWalk {
-  bool lineOpen = false;  // a line has begun and not ended
-  bool skipLf = false;    // a CR ended the last piece: an LF first in the next belongs to it
-};
-
-// Splits the next piece of text into lines: `piece(bytes, n, lineBegins)` for each stretch of a
-// line's text and `end(cr)` after each line end (`cr`: it holds a CR).
-template <typename Piece, typename End>
-void WalkPiece(LineWalk& walk, const uint8_t* p, int64_t n, Piece& piece, End& end) {
-  int64_t i = 0;
-  if (walk.skipLf && n > 0 && p[0] == LineFeed) i = 1;
-  if (n > 0) walk.skipLf = false;
-  while (i < n) {
-    const int64_t length = FindLineEnd(p + i, n - i);
-    piece(p + i, length, !walk.lineOpen);
-    walk.lineOpen = true;
-    i += length;
-    if (i == n) break;
-    const bool cr = p[i] == CarriageReturn;
-    if (cr && i + 1 == n) walk.skipLf = true;
-    i += cr && i + 1 < n && p[i + 1] == LineFeed ? 2 : 1;
-    end(cr);
-    walk.lineOpen = false;
-  }
-}
-
 // Walks the lines of [from, to) of a file, from the stream's buffer when it still holds them,
 // else read again. Returns false when a read failed.
 template <typename Piece, typename End>
 bool WalkLines(const ByteStream& held, int64_t from, int64_t to, std::vector<uint8_t>& buffer,
                LineWalk& walk, Piece&& piece, End&& end) {
   if (held.Holds(from, to)) {
-    WalkPiece(walk, held.At(from), to - from, piece, end);
+    WalkLinePiece(walk, held.At(from), to - from, piece, end);
     return true;
   }
   for (int64_t at = from; at < to;) {
     const int64_t want = std::min<int64_t>(static_cast<int64_t>(buffer.size()), to - at);
     const int64_t n = ReadFileAt(held.Fd(), at, buffer.data(), want);
     if (n < 0) return false;
-    WalkPiece(walk, buffer.data(), n, piece, end);
+    WalkLinePiece(walk, buffer.data(), n, piece, end);
     at += n;
     if (n < want) break;
   }
@@ -140,11 +110,11 @@ HunkSide SideFrom(int64_t lineStart, int64_t line) {
   return HunkSide{lineStart, line, lineStart, line - 1, true};
 }
 
-void Take(RowReader& reader, HunkSide& side, const Row& row) {
+// Takes a row into its side of the hunk.
+void Extend(HunkSide& side, const Row& row) {
   side.end = row.next;
   side.lastLine = row.line;
   side.atLineEnd = row.endsLine;
-  reader.Skip(row);
 }
 
 std::string LineRange(const HunkSide& side) {
@@ -152,53 +122,45 @@ std::string LineRange(const HunkSide& side) {
   return std::to_string(side.firstLine) + "," + std::to_string(side.lastLine);
 }
 
+// The walk of a report: the whole of both files, each reader keeping what lies shortly behind.
+PairWalkRequest ReportWalk(int fd1, int fd2, const CompareRules& rules, int64_t lookAhead,
+                           const ScanKnobs& knobs) {
+  PairWalkRequest request;
+  request.fd1 = fd1;
+  request.fd2 = fd2;
+  request.rules = rules;
+  // Rows with other line ends differ, so that the hunks hold every byte in which the files do.
+  request.rules.lineEnds = rules.text && !rules.ignoreChars;
+  request.knobs = knobs;
+  request.lookAhead = lookAhead;
+  request.keptBehind = KeptBehind;
+  return request;
+}
+
 class TextReport {
  public:
-  TextReport(int fd1, int fd2, const ReportRules& rules, Output& out, const ScanKnobs& knobs)
-      : one_(fd1, RowBufferBytes, KeptBehind),
-        two_(fd2, RowBufferBytes, KeptBehind),
+  TextReport(int fd1, int fd2, const CompareRules& rules, const ReportOptions& options, Output& out,
+             const ScanKnobs& knobs)
+      : walker_(ReportWalk(fd1, fd2, rules, RowLookAheadBytes, knobs)),
+        one_(walker_.Rows(1)),
+        two_(walker_.Rows(2)),
         size1_(FileSizeOf(fd1)),
         size2_(FileSizeOf(fd2)),
-        rules_(rules),
+        rules_(walker_.Rules()),
+        options_(options),
         out_(out),
-        knobs_(knobs),
         printBuffer_(PrintBufferBytes) {}
 
   ReportTotals Run() {
-    pooling_ = !rules_.ignoreChars;
-    bool poolNow = false;  // the pool only once the files have agreed for a while
-    for (;;) {
-      if (poolNow && !inHunk_ && !PoolAhead()) break;
-      poolNow = false;
-      Row a, b;
-      const bool hasA = one_.PeekCompared(a, rules_.blankRowsIgnored);
-      const bool hasB = two_.PeekCompared(b, rules_.blankRowsIgnored);
-      if (Failed()) break;
-      if (!hasA || !hasB) {
-        Finish(hasA ? &a : nullptr, hasB ? &b : nullptr);
-        break;
-      }
-      const bool equal = Equal(a, b);
-      if (inHunk_ && equal && a.offset == a.lineStart && b.offset == b.lineStart &&
-          side1_.atLineEnd && side2_.atLineEnd)
-        Close();
-      if (!inHunk_) {
-        if (equal) {
-          alike_ += a.next - a.offset;
-          one_.Skip(a);
-          two_.Skip(b);
-          poolNow = pooling_ && alike_ >= AlikeBeforePool(knobs_) && a.offset > knownDifference_;
-          continue;
-        }
-        side1_ = SideFrom(a.lineStart, a.line);
-        side2_ = SideFrom(b.lineStart, b.line);
-        inHunk_ = true;
-      }
-      if (!equal && rules_.realign && inStep_ == 0 && Realign()) continue;
-      Take(one_, side1_, a);
-      Take(two_, side2_, b);
-      if (inStep_ > 0) --inStep_;
+    const PairWalkEnd end = walker_.Walk(PairVisitor{this, Alike, Differs, MayPool});
+    if (end.failedFile != 0) {
+      totals_.failedFile = end.failedFile;
+      return totals_;
     }
+    Row a, b;
+    const bool hasA = end.more1 && one_.PeekCompared(a, rules_.blankRowsIgnored);
+    const bool hasB = end.more2 && two_.PeekCompared(b, rules_.blankRowsIgnored);
+    Finish(hasA ? &a : nullptr, hasB ? &b : nullptr);
     if (Failed() && totals_.failedFile == 0) totals_.failedFile = one_.Failed() ? 1 : 2;
     return totals_;
   }
@@ -206,52 +168,41 @@ class TextReport {
  private:
   bool Failed() const { return one_.Failed() || two_.Failed() || totals_.failedFile != 0; }
 
-  bool Equal(const Row& a, const Row& b) const {
-    if (!RowsEqualWhen(a.data, a.length, b.data, b.length, rules_.ignoreChars)) return false;
-    return rules_.ignoreChars || EndOf(a) == EndOf(b);
+  static bool MayPool(void* context) { return !static_cast<TextReport*>(context)->inHunk_; }
+
+  // An alike pair: in a hunk it goes in, unless the hunk ends before it (where both files
+  // stand at a line start).
+  static void Alike(void* context, const PairEvent& event) {
+    auto& report = *static_cast<TextReport*>(context);
+    if (!report.inHunk_ || event.row1 == nullptr) return;
+    const Row& a = *event.row1;
+    const Row& b = *event.row2;
+    if (a.offset == a.lineStart && b.offset == b.lineStart && report.side1_.atLineEnd &&
+        report.side2_.atLineEnd) {
+      report.Close();
+      return;
+    }
+    report.TakeInStep(a, b);
   }
 
-  // Both readers stand at a row start in files that agree so far (nothing ignored): the pool
-  // compares the rest and both readers move on to a row start shortly before the first
-  // difference. Returns false when a read failed.
-  bool PoolAhead() {
-    alike_ = 0;
-    const int64_t from1 = one_.Offset();
-    const int64_t from2 = two_.Offset();
-    const int64_t left = std::min(size1_ - from1, size2_ - from2);
-    if (!ScanWorthwhile(left, knobs_)) {
-      pooling_ = false;  // the files only get shorter ahead
-      return true;
+  static PairNext Differs(void* context, PairWalker&, const PairEvent& event) {
+    auto& report = *static_cast<TextReport*>(context);
+    const Row& a = *event.row1;
+    const Row& b = *event.row2;
+    if (!report.inHunk_) {
+      report.side1_ = SideFrom(a.lineStart, a.line);
+      report.side2_ = SideFrom(b.lineStart, b.line);
+      report.inHunk_ = true;
     }
-    ScanRequest request = CompareRequest(one_.Fd(), two_.Fd(), from1, from2, left, knobs_);
-    request.countText = true;
-    request.keepRows = 1;  // the restart row lies inside what the files hold alike
-    const ScanResult scan = RunScan(request);
-    if (!scan.ran) {
-      pooling_ = false;
-      return true;
-    }
-    if (scan.failedFile != 0) {
-      totals_.failedFile = scan.failedFile;
-      return false;
-    }
-    // The walk goes on from a row start up to a block before the difference: it walks to the
-    // difference, not back to the pool.
-    if (scan.hit >= 0) knownDifference_ = from1 + scan.hit;
-    const int64_t line1 = one_.Line();
-    const int64_t lineStart1 = one_.LineStart();
-    const int64_t row1 = one_.RowNumber();
-    one_.Seek(from1 + scan.restartOffset, line1 + scan.restartLines,
-              scan.restartLines > 0 ? from1 + scan.restartLineStart : lineStart1,
-              row1 + scan.restartRows);
-    // Up to the line of the difference the files agree byte for byte.
-    if (scan.hit >= 0) one_.PassLinesBefore(knownDifference_);
-    // File 2 moves on as far, over as many lines and rows.
-    const int64_t toFileTwo = from2 - from1;
-    two_.Seek(one_.Offset() + toFileTwo, two_.Line() + (one_.Line() - line1),
-              one_.LineStart() == lineStart1 ? two_.LineStart() : one_.LineStart() + toFileTwo,
-              two_.RowNumber() + (one_.RowNumber() - row1));
-    return true;
+    if (report.options_.realign && report.inStep_ == 0 && report.Realign()) return PairNext::Moved;
+    report.TakeInStep(a, b);
+    return PairNext::InStep;
+  }
+
+  void TakeInStep(const Row& a, const Row& b) {
+    Extend(side1_, a);
+    Extend(side2_, b);
+    if (inStep_ > 0) --inStep_;
   }
 
   // Whether a realignment found among `count` gathered rows of each file is the one the whole
@@ -263,8 +214,7 @@ class TextReport {
     int after = 0;  // compared rows past the sum
     for (size_t r = static_cast<size_t>(sum) + 1; r < rows.size(); ++r) {
       const auto* data = reinterpret_cast<const uint8_t*>(rows[r].data());
-      if (!rules_.blankRowsIgnored || !IsBlankRow(data, static_cast<int64_t>(rows[r].size())))
-        ++after;
+      if (!RowPassedOver(rules_, data, static_cast<int64_t>(rows[r].size()))) ++after;
       if (after >= RealignRunRows - 1) return true;
     }
     return false;
@@ -281,9 +231,9 @@ class TextReport {
       for (size_t k = 0; k < RealignRunRows; ++k) {
         const std::string_view x = rows1_[i + k];
         const std::string_view y = rows2_[j + k];
-        if (!RowsEqualWhen(reinterpret_cast<const uint8_t*>(x.data()), static_cast<int>(x.size()),
-                           reinterpret_cast<const uint8_t*>(y.data()), static_cast<int>(y.size()),
-                           rules_.ignoreChars))
+        if (!RowsAlike(rules_, reinterpret_cast<const uint8_t*>(x.data()),
+                       static_cast<int64_t>(x.size()), reinterpret_cast<const uint8_t*>(y.data()),
+                       static_cast<int64_t>(y.size())))
           return false;
       }
       return true;
@@ -300,17 +250,14 @@ class TextReport {
   // At a differing pair: takes the rows up to where the files agree again into the hunk and
   // returns true, or returns false (the pair then goes in, and the next pairs in step).
   bool Realign() {
-    const TextRealignRules rules{rules_.ignoreChars, rules_.blankRowsIgnored};
-    const bool withEnds = !rules_.ignoreChars;
     Realignment found;
     for (const int window : RowWindows) {
-      if (!rules_.shortLooksFirst && window != RealignLookAheadRows) continue;
+      if (!options_.shortLooksFirst && window != RealignLookAheadRows) continue;
       bool end1 = false;
       bool end2 = false;
-      one_.Gather(window, withEnds, rows1_, end1);
-      two_.Gather(window, withEnds, rows2_, end2);
+      walker_.GatherRows(window, rows1_, end1, rows2_, end2);
       if (window == RowWindows[0] && NearestAtHand(found)) break;
-      found = RealignText({rows1_, end1}, {rows2_, end2}, rules);
+      found = RealignText({rows1_, end1}, {rows2_, end2}, rules_);
       if (found.found && Settled(found, rows1_, end1) && Settled(found, rows2_, end2)) break;
       if (end1 && end2) break;
     }
@@ -319,8 +266,14 @@ class TextReport {
       return false;
     }
     Row r;
-    for (int64_t k = 0; k < found.offsetOne && one_.Peek(r); ++k) Take(one_, side1_, r);
-    for (int64_t k = 0; k < found.offsetTwo && two_.Peek(r); ++k) Take(two_, side2_, r);
+    for (int64_t k = 0; k < found.offsetOne && one_.Peek(r); ++k) {
+      Extend(side1_, r);
+      one_.Skip(r);
+    }
+    for (int64_t k = 0; k < found.offsetTwo && two_.Peek(r); ++k) {
+      Extend(side2_, r);
+      two_.Skip(r);
+    }
     return true;
   }
 
@@ -357,7 +310,6 @@ class TextReport {
 
   void Close() {
     inHunk_ = false;
-    alike_ = 0;
     inStep_ = 0;
     const int64_t n1 = side1_.lastLine - side1_.firstLine + 1;
     const int64_t n2 = side2_.lastLine - side2_.firstLine + 1;
@@ -396,21 +348,19 @@ class TextReport {
     }
   }
 
-  RowReader one_;
-  RowReader two_;
+  PairWalker walker_;
+  RowReader& one_;
+  RowReader& two_;
   int64_t size1_;
   int64_t size2_;
-  const ReportRules& rules_;
+  const CompareRules& rules_;
+  ReportOptions options_;
   Output& out_;
-  ScanKnobs knobs_;
   ReportTotals totals_;
-  bool pooling_ = false;  // long alike stretches still go to the pool
   bool inHunk_ = false;
   HunkSide side1_;
   HunkSide side2_;
-  int64_t alike_ = 0;             // bytes of file 1 in alike pairs since the last hunk
-  int64_t inStep_ = 0;            // pairs still to take in step after a realignment found nothing
-  int64_t knownDifference_ = -1;  // file 1 offset of the difference the last pool scan found
+  int64_t inStep_ = 0;  // pairs still to take in step after a realignment found nothing
   std::vector<std::string_view> rows1_;
   std::vector<std::string_view> rows2_;
   std::vector<uint8_t> printBuffer_;
@@ -445,107 +395,49 @@ void AppendHex(std::string& line, const uint8_t* bytes, int64_t length, bool has
 
 class HexReport {
  public:
-  HexReport(int fd1, int fd2, const ReportRules& rules, Output& out, const ScanKnobs& knobs)
-      : one_(fd1, ByteBufferBytes),
-        two_(fd2, ByteBufferBytes),
+  HexReport(int fd1, int fd2, const CompareRules& rules, const ReportOptions& options, Output& out,
+            const ScanKnobs& knobs)
+      : walker_(ReportWalk(fd1, fd2, rules, RealignLookAheadBytes, knobs)),
+        one_(walker_.Bytes(1)),
+        two_(walker_.Bytes(2)),
         size1_(FileSizeOf(fd1)),
         size2_(FileSizeOf(fd2)),
-        rules_(rules),
-        out_(out),
-        knobs_(knobs) {}
+        rules_(walker_.Rules()),
+        options_(options),
+        out_(out) {}
 
   ReportTotals Run() {
-    pooling_ = !rules_.ignoreChars;
-    bool poolNow = false;  // the pool only once the files have agreed for a while
-    for (;;) {
-      if (poolNow && !open_ && !PoolAhead()) break;
-      poolNow = false;
-      const bool hasA = NextCompared(one_);
-      const bool hasB = NextCompared(two_);
-      if (Failed()) break;
-      if (!hasA || !hasB) {
-        CloseRun();
-        Tail(hasA, hasB);
-        break;
-      }
-      if (!rules_.ignoreChars && !open_) {
-        // Nothing differs yet: the bytes both files hold alike are passed a piece at a time.
-        const int64_t n = std::min(one_.Ensure(AlikePiece), two_.Ensure(AlikePiece));
-        const int64_t same = CommonPrefix(one_.Here(), two_.Here(), n);
-        if (same > 0) {
-          Alike(same);
-          poolNow = pooling_ && alike_ >= AlikeBeforePool(knobs_);
-          continue;
-        }
-      }
-      const uint8_t x = *one_.Here();
-      const uint8_t y = *two_.Here();
-      if (x == y) {
-        Alike(1);
-        continue;
-      }
-      if (rules_.realign && inStep_ == 0 && !open_ && Realign()) continue;
-      AddPair(one_.Offset(), two_.Offset(), x, y);
-      one_.Skip(1);
-      two_.Skip(1);
-      if (inStep_ > 0) --inStep_;
+    const PairWalkEnd end = walker_.Walk(PairVisitor{this, Alike, Differs, MayPool});
+    if (end.failedFile != 0) {
+      totals_.failedFile = end.failedFile;
+      return totals_;
     }
+    CloseRun();
+    Tail(end.more1, end.more2);
     if (Failed() && totals_.failedFile == 0) totals_.failedFile = one_.Failed() ? 1 : 2;
     return totals_;
   }
 
  private:
   bool Failed() const { return one_.Failed() || two_.Failed() || totals_.failedFile != 0; }
-  bool Ignored(uint8_t c) const { return rules_.ignoreChars && rules_.ignoreSet.test(c); }
+  bool Ignored(uint8_t c) const { return PassedOver(rules_, c); }
 
-  // Moves a stream to its next compared byte; false at the file's end.
-  bool NextCompared(ByteStream& s) {
-    for (;;) {
-      const int64_t available = s.Ensure(1);
-      if (available <= 0) return false;
-      if (!rules_.ignoreChars) return true;
-      const uint8_t* p = s.Here();
-      int64_t i = 0;
-      while (i < available && Ignored(p[i])) ++i;
-      s.Skip(i);
-      if (i < available) return true;
-    }
+  static bool MayPool(void* context) { return !static_cast<HexReport*>(context)->open_; }
+
+  static void Alike(void* context, const PairEvent& event) {
+    auto& report = *static_cast<HexReport*>(context);
+    report.CloseRun();
+    report.inStep_ = std::max<int64_t>(report.inStep_ - event.pairs, 0);
   }
 
-  void Alike(int64_t n) {
-    CloseRun();
-    one_.Skip(n);
-    two_.Skip(n);
-    alike_ += n;
-    inStep_ = std::max<int64_t>(inStep_ - n, 0);
-  }
-
-  // Both streams stand where the files agree so far: the pool compares the rest and both move
-  // on to the first difference. Returns false when a read failed.
-  bool PoolAhead() {
-    alike_ = 0;
-    const int64_t from1 = one_.Offset();
-    const int64_t from2 = two_.Offset();
-    const int64_t left = std::min(size1_ - from1, size2_ - from2);
-    if (!ScanWorthwhile(left, knobs_)) {
-      pooling_ = false;
-      return true;
-    }
-    const ScanResult scan =
-        RunScan(CompareRequest(one_.Fd(), two_.Fd(), from1, from2, left, knobs_));
-    if (!scan.ran) {
-      pooling_ = false;
-      return true;
-    }
-    if (scan.failedFile != 0) {
-      totals_.failedFile = scan.failedFile;
-      return false;
-    }
-    const int64_t alike = scan.hit >= 0 ? scan.hit : scan.clean;
-    one_.Seek(from1 + alike);
-    two_.Seek(from2 + alike);
-    inStep_ = std::max<int64_t>(inStep_ - alike, 0);
-    return true;
+  static PairNext Differs(void* context, PairWalker&, const PairEvent& event) {
+    auto& report = *static_cast<HexReport*>(context);
+    if (report.options_.realign && report.inStep_ == 0 && !report.open_ && report.Realign())
+      return PairNext::Moved;
+    for (int64_t k = 0; k < event.pairs; ++k)
+      report.AddPair(event.at.offset1 + k, event.at.offset2 + k, event.bytes1[k], event.bytes2[k]);
+    report.inStep_ = std::max<int64_t>(report.inStep_ - event.pairs, 0);
+    return PairNext::InStep;
   }
 
   void AddPair(int64_t offset1, int64_t offset2, uint8_t x, uint8_t y) {
@@ -565,7 +457,6 @@ class HexReport {
   void CloseRun() {
     if (!open_) return;
     open_ = false;
-    alike_ = 0;
     WriteRun(run_);
   }
 
@@ -605,14 +496,6 @@ class HexReport {
     if (run.length == 0) return;
     (fileOne ? run.offset2 : run.offset1) = otherOffset;
     WriteRun(run);
-  }
-
-  // Up to `count` bytes of a file from its stream's place on, in the stream's buffer; `atEnd`
-  // when the file ends within them.
-  static std::span<const uint8_t> Gather(ByteStream& s, int64_t count, bool& atEnd) {
-    const int64_t held = s.Ensure(count);
-    atEnd = held < count;
-    return {s.Here(), static_cast<size_t>(std::min(held, count))};
   }
 
   // Whether a realignment found among the gathered bytes is the one the whole look-ahead would
@@ -656,19 +539,18 @@ class HexReport {
   bool Realign() {
     const int64_t p1 = one_.Offset();
     const int64_t p2 = two_.Offset();
-    const HexRealignRules rules{rules_.ignoreChars, rules_.ignoreSet};
     Realignment found;
     std::span<const uint8_t> bytes1;
     std::span<const uint8_t> bytes2;
     for (const int64_t window : ByteWindows) {
-      if (!rules_.shortLooksFirst && window != RealignLookAheadBytes) continue;
+      if (!options_.shortLooksFirst && window != RealignLookAheadBytes) continue;
       bool end1 = false;
       bool end2 = false;
-      bytes1 = Gather(one_, window, end1);
-      bytes2 = Gather(two_, window, end2);
+      bytes1 = walker_.GatherBytes(1, window, end1);
+      bytes2 = walker_.GatherBytes(2, window, end2);
       if (Failed()) return false;
       if (window == ByteWindows[0] && NearestAtHand(bytes1, bytes2, found)) break;
-      found = RealignHex({bytes1, end1}, {bytes2, end2}, rules);
+      found = RealignHex({bytes1, end1}, {bytes2, end2}, rules_);
       if (found.found && Settled(found, bytes1, end1) && Settled(found, bytes2, end2)) break;
       if (end1 && end2) break;
     }
@@ -699,7 +581,6 @@ class HexReport {
     WriteOneSided(bytes2, y, j, p2, p1 + i, false);
     one_.Seek(p1 + i);
     two_.Seek(p2 + j);
-    alike_ = 0;
     return true;
   }
 
@@ -731,30 +612,29 @@ class HexReport {
     if (!Failed()) WriteRun(run);
   }
 
-  ByteStream one_;
-  ByteStream two_;
+  PairWalker walker_;
+  ByteStream& one_;
+  ByteStream& two_;
   int64_t size1_;
   int64_t size2_;
-  const ReportRules& rules_;
+  const CompareRules& rules_;
+  ReportOptions options_;
   Output& out_;
-  ScanKnobs knobs_;
   ReportTotals totals_;
-  bool pooling_ = false;
   bool open_ = false;  // run_ is going on
   ByteRun run_;
-  int64_t alike_ = 0;   // alike pairs since the last run
   int64_t inStep_ = 0;  // pairs still to take in step after a realignment found nothing
 };
 
 }  // namespace
 
-ReportTotals WriteReport(int fd1, int fd2, const ReportRules& rules, const ReportSink& sink,
-                         const ScanKnobs& knobs) {
+ReportTotals WriteReport(int fd1, int fd2, const CompareRules& rules, const ReportOptions& options,
+                         const ReportSink& sink, const ScanKnobs& knobs) {
   Output out(sink);
   if (rules.text) {
-    TextReport report(fd1, fd2, rules, out, knobs);
+    TextReport report(fd1, fd2, rules, options, out, knobs);
     return report.Run();
   }
-  HexReport report(fd1, fd2, rules, out, knobs);
+  HexReport report(fd1, fd2, rules, options, out, knobs);
   return report.Run();
 }

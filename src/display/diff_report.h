@@ -7,15 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/char_set.h"
 #include "windows/block_scan.h"
+#include "windows/compare_rules.h"
 
-// What counts as equal and how the files are cut into pairs.
-struct ReportRules {
-  bool text = false;              // rows split by the row splitter; otherwise bytes
-  bool ignoreChars = false;       // text: tabs and blanks left out; hex: ignoreSet passed over
-  bool blankRowsIgnored = false;  // text: blank rows passed over in each file
-  CharSet ignoreSet;
+// How the report pairs the files beyond the comparison rules.
+struct ReportOptions {
   bool realign = false;  // at each difference, look for where the files agree again
   // The realignment looks at a short look-ahead first and takes a longer one only when a nearer
   // place could lie beyond it; tests turn this off to have the whole look-ahead every time.
@@ -52,5 +48,5 @@ struct ReportTotals {
 // longer side.
 //
 // A file that ends before the other: the rest of the longer one is the last hunk or run.
-ReportTotals WriteReport(int fd1, int fd2, const ReportRules& rules, const ReportSink& sink,
-                         const ScanKnobs& knobs = ScanKnobs{});
+ReportTotals WriteReport(int fd1, int fd2, const CompareRules& rules, const ReportOptions& options,
+                         const ReportSink& sink, const ScanKnobs& knobs = ScanKnobs{});

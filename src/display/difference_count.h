@@ -6,17 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "base/char_set.h"
 #include "windows/block_scan.h"
 #include "windows/file_window.h"
-
-// What counts as equal, and how the files are cut into pairs.
-struct CountRules {
-  bool text = false;              // rows split by the row splitter; otherwise bytes
-  bool ignoreChars = false;       // text: tabs and blanks left out; hex: ignoreSet passed over
-  bool blankRowsIgnored = false;  // text: blank rows passed over in each file
-  CharSet ignoreSet;
-};
+#include "windows/pair_walker.h"
 
 // Where the count begins: file offsets of a row start (text) or of a byte (hex) in each file,
 // and the line number of file 1's first row.
@@ -34,14 +26,7 @@ struct CountStart {
 };
 
 // One differing pair: where it lies in each file.
-struct CountPair {
-  int64_t offset1 = -1;  // file offsets (text: of the rows' first characters)
-  int64_t offset2 = -1;
-  int64_t line1 = 0;  // text: file 1's line number
-  int64_t line2 = 0;
-  int64_t row1 = 0;  // text: absolute rows
-  int64_t row2 = 0;
-};
+using CountPair = PairPlace;
 
 struct DifferenceCount {
   int64_t differing = 0;  // rows (text) or bytes (hex) that differ
@@ -56,20 +41,15 @@ struct DifferenceCount {
 };
 
 // How often the position is shown, and the key test (both may be null).
-struct CountWatch {
-  bool (*stopWanted)() = nullptr;
-  void (*progress)(void* context, int64_t offset1, int64_t line1, int64_t offset2,
-                   int64_t line2) = nullptr;
-  void* context = nullptr;
-};
+using CountWatch = PairWatch;
 
 // Counts the differences from the start on.
-DifferenceCount CountDifferences(const CountStart& start, const CountRules& rules,
+DifferenceCount CountDifferences(const CountStart& start, const CompareRules& rules,
                                  const CountWatch& watch, const ScanKnobs& knobs = ScanKnobs{});
 
 // The first differing pair whose file 1 offset lies at or after `from1` (with the same start and
 // rules as the count), or a pair with offset1 -1 when there is none.
-CountPair FirstDifferenceFrom(const CountStart& start, const CountRules& rules, int64_t from1,
+CountPair FirstDifferenceFrom(const CountStart& start, const CompareRules& rules, int64_t from1,
                               const ScanKnobs& knobs = ScanKnobs{});
 
 // The slice of the map a file 1 offset falls in.
@@ -84,16 +64,3 @@ std::string DifferenceTotals(int64_t differing, int64_t runs, bool text);
 // The shade of a slice: 0 none, 1..4 as the share of differing pairs grows (quarters; any
 // difference at all is at least 1).
 int SliceShade(int64_t differing, int64_t compared);
-
-// Text: the offset and line where absolute row `row` of a file begins, by walking it from its
-// start; false when the file has fewer rows.
-struct RowPlace {
-  int64_t offset = 0;
-  int64_t line = 1;
-  bool endsLine = true;
-};
-bool FindRow(int fd, int64_t row, RowPlace& place);
-
-// Text: where each row of a file begins, by a walk from its start (for the landing of a window;
-// rows asked for out of order are walked again).
-WalkedRow RowWalkerOf(int fd);

@@ -11,6 +11,7 @@
 #include "ui/message.h"
 #include "windows/file_window.h"
 #include "windows/long_scan.h"
+#include "windows/window_landing.h"
 
 // The search is the row-by-row (text) or byte-by-byte (hex) walk of the rules, with one short
 // cut: where both files hold the same bytes from the current pair on, every pair up to the first
@@ -58,6 +59,7 @@ void ShowProgress(const FileWindow& w, int64_t r, int j, int64_t origin = 0) {
 // What one search shares with its scans: their knobs, the pacing of the position fields, and the
 // rows walked in the text view.
 struct MismatchRun {
+  CompareRules rules;  // what counts as equal, as the settings stood when it began
   ScanKnobs knobs;
   ScanPace pace;
   RowWalk walk;
@@ -105,19 +107,17 @@ LongScan CompareScan(MismatchRun& state, int64_t from1, int64_t from2) {
 // ---------------------------------------------------------------------------------------------
 // Text view.
 
-// A row holding nothing but tabs and blanks (with IgnoreChars set, as BlankRowsIgnored implies).
-bool IsBlankRow(const FileWindow& w, int64_t row) {
+// A row holding nothing but tabs and blanks.
+bool IsBlankWindowRow(const FileWindow& w, int64_t row) {
   const uint8_t* data = RowData(w, row);
-  for (int i = 1; i <= data[0]; ++i)
-    if (data[i] != 9 && data[i] != 32) return false;
-  return true;
+  return IsBlankRow(data + 1, data[0]);
 }
 
 // Whether the current rows of the two windows compare equal.
-bool CurrentRowsEqual() {
+bool CurrentRowsEqual(const CompareRules& rules) {
   const uint8_t* a = RowData(Comparison.WindowOne, Comparison.WindowOne.currentRow);
   const uint8_t* b = RowData(Comparison.WindowTwo, Comparison.WindowTwo.currentRow);
-  return RowsEqual(a + 1, a[0], b + 1, b[0]);
+  return RowsAlike(rules, a + 1, a[0], b + 1, b[0]);
 }
 
 // Rows passed over between two looks for a waiting key while blank rows are skipped.
@@ -126,9 +126,9 @@ constexpr int64_t RowsPerKeyTest = 256;
 // Moves the current row forward over blank rows; each row passed is a forward move. Returns
 // false when a waiting key interrupted a long run of them.
 bool SkipBlankRows(FileWindow& w) {
-  for (int64_t passed = 1; w.currentRow < w.lastRow && IsBlankRow(w, w.currentRow); ++passed) {
-    ++w.currentRow;
-    ShiftThreshold(w);
+  for (int64_t passed = 1; w.currentRow < w.lastRow && IsBlankWindowRow(w, w.currentRow);
+       ++passed) {
+    MoveForward(w);
     if (passed % RowsPerKeyTest == 0 && KeyWaiting()) return false;
   }
   return true;
@@ -136,8 +136,8 @@ bool SkipBlankRows(FileWindow& w) {
 
 // One window's part of a search step: blank rows, its end, the refill. Returns false when a
 // waiting key interrupted it.
-bool SettleTextWindow(FileWindow& w, bool& ended, bool& stop) {
-  if (BlankRowsIgnored() && !SkipBlankRows(w)) return false;
+bool SettleTextWindow(const CompareRules& rules, FileWindow& w, bool& ended, bool& stop) {
+  if (rules.blankRowsIgnored && !SkipBlankRows(w)) return false;
   if (w.currentRow >= w.lastRow && w.atEnd) {
     ended = true;
     w.currentRow = std::max<int64_t>(w.lastRow, 0);
@@ -205,8 +205,9 @@ void TextSearch(MismatchRun& state) {
   }
   if (end1 || end2) stop = true;
   // A key that interrupts the skipping ends the search as a key between two pairs does.
-  const bool interrupted = BlankRowsIgnored() && (!SkipBlankRows(w1) || !SkipBlankRows(w2));
-  bool equal = interrupted || CurrentRowsEqual();
+  const CompareRules& rules = state.rules;
+  const bool interrupted = rules.blankRowsIgnored && (!SkipBlankRows(w1) || !SkipBlankRows(w2));
+  bool equal = interrupted || CurrentRowsEqual(rules);
   ScanSchedule schedule{16, 4096, TextRunWorthwhile};
   while (equal && !stop && !KeyWaiting()) {
     if (schedule.Due()) {
@@ -214,12 +215,12 @@ void TextSearch(MismatchRun& state) {
       schedule.Tried(passed);
       if (passed >= TextRunWorthwhile) continue;
     }
-    if (!SettleTextWindow(w1, end1, stop) || !SettleTextWindow(w2, end2, stop)) break;
+    if (!SettleTextWindow(rules, w1, end1, stop) || !SettleTextWindow(rules, w2, end2, stop)) break;
     if (state.pace.Due()) {
       ShowWindowPosition(w1);
       ShowWindowPosition(w2);
     }
-    equal = CurrentRowsEqual();
+    equal = CurrentRowsEqual(rules);
     if (equal) {
       ++w1.currentRow;
       ++w2.currentRow;
@@ -233,7 +234,7 @@ void TextSearch(MismatchRun& state) {
   } else if (!equal) {
     const uint8_t* a = RowData(w1, w1.currentRow);
     const uint8_t* b = RowData(w2, w2.currentRow);
-    FirstDifference(a + 1, a[0], b + 1, b[0]);
+    FirstDifference(rules, a + 1, a[0], b + 1, b[0]);
   } else {
     Comparison.MarkOffset = 0;
     w1.cursorColumn = 0;
@@ -268,12 +269,12 @@ bool SameHexBytes(int64_t p1, int64_t p2) {
 // position, and the window is refilled when the position comes near its last row. A run of
 // ignored bytes that goes on past the rows held is followed into the next fill. Returns false
 // when a waiting key interrupted such a run.
-bool SettleHexWindow(FileWindow& w, int64_t& p) {
+bool SettleHexWindow(const CompareRules& rules, FileWindow& w, int64_t& p) {
   for (;;) {
     bool ranOut = false;
-    if (Modes.IgnoreChars) {
+    if (rules.ignoreChars) {
       const int64_t end = HeldBytes(w);
-      while (p < end && InIgnoreSet(w.rowBuffer[p])) ++p;
+      while (p < end && PassedOver(rules, w.rowBuffer[p])) ++p;
       ranOut = p >= end;
     }
     w.currentRow = p / Modes.HexWidth + w.firstRow;
@@ -294,8 +295,8 @@ int64_t HexRun(int64_t& p1, int64_t& p2, MismatchRun& state) {
   const int64_t start1 = HexRowStart(w1, w1.firstRow) + p1;
   const int64_t start2 = HexRowStart(w2, w2.firstRow) + p2;
   LongScan scan = CompareScan(state, start1, start2);
-  scan.job.ignoring = Modes.IgnoreChars;
-  scan.job.ignored = Modes.IgnoreSet;
+  scan.job.ignoring = state.rules.ignoreChars;
+  scan.job.ignored = state.rules.ignoreSet;
   ScanBases bases{start1, start2};
   scan.progress = ShowHexScan;
   scan.progressContext = &bases;
@@ -344,7 +345,8 @@ void HexSearch(MismatchRun& state) {
   ScanSchedule schedule{16, 4096, 1};
   for (;;) {
     if (schedule.Due()) schedule.Tried(HexRun(p1, p2, state));
-    if (!SettleHexWindow(w1, p1) || !SettleHexWindow(w2, p2)) break;  // differ stays false
+    if (!SettleHexWindow(state.rules, w1, p1) || !SettleHexWindow(state.rules, w2, p2))
+      break;  // differ stays false
     if (state.pace.Due()) {
       ShowWindowPosition(w1);
       ShowWindowPosition(w2);
@@ -397,8 +399,9 @@ void NextMismatch(const ScanKnobs& knobs) {
   RefreshFileSize(Comparison.WindowOne);
   RefreshFileSize(Comparison.WindowTwo);
   MismatchRun state{};
+  state.rules = RulesFromSettings();
   state.knobs = knobs;
-  if (Modes.AsciiMode)
+  if (state.rules.text)
     TextSearch(state);
   else
     HexSearch(state);

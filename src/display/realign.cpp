@@ -5,8 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "display/row_compare.h"
-
 namespace {
 
 // Hex: the table holds the anchors of a slice of file 2 at a time, at most half full.
@@ -84,7 +82,7 @@ uint64_t HashText(std::string_view text, bool ignoreChars, bool& empty) {
 }
 
 // The rows of one file within the look-ahead, with the blank ones left out when they are ignored.
-TextSide PrepareText(const RealignRows& side, const TextRealignRules& rules) {
+TextSide PrepareText(const RealignRows& side, const CompareRules& rules) {
   TextSide t;
   t.rows = side.rows;
   t.atEnd = side.atEnd;
@@ -105,19 +103,21 @@ TextSide PrepareText(const RealignRows& side, const TextRealignRules& rules) {
 }
 
 // Whether compared row ka of one side equals compared row kb of the other.
-bool SameRow(const TextSide& a, size_t ka, const TextSide& b, size_t kb, bool ignoreChars) {
+bool SameRow(const TextSide& a, size_t ka, const TextSide& b, size_t kb,
+             const CompareRules& rules) {
   if (a.hashes[ka] != b.hashes[kb]) return false;
   const std::string_view x = a.rows[a.kept[ka]];
   const std::string_view y = b.rows[b.kept[kb]];
-  return RowsEqualWhen(reinterpret_cast<const uint8_t*>(x.data()), static_cast<int>(x.size()),
-                       reinterpret_cast<const uint8_t*>(y.data()), static_cast<int>(y.size()),
-                       ignoreChars);
+  return RowsAlike(rules, reinterpret_cast<const uint8_t*>(x.data()),
+                   static_cast<int64_t>(x.size()), reinterpret_cast<const uint8_t*>(y.data()),
+                   static_cast<int64_t>(y.size()));
 }
 
 // Whether a full run of compared rows from ka equals the run from kb.
-bool SameRun(const TextSide& a, size_t ka, const TextSide& b, size_t kb, bool ignoreChars) {
+bool SameRun(const TextSide& a, size_t ka, const TextSide& b, size_t kb,
+             const CompareRules& rules) {
   for (int k = 0; k < RealignRunRows; ++k)
-    if (!SameRow(a, ka + k, b, kb + k, ignoreChars)) return false;
+    if (!SameRow(a, ka + k, b, kb + k, rules)) return false;
   return true;
 }
 
@@ -134,7 +134,8 @@ size_t RunCount(const TextSide& t) {
 }
 
 // Fewer rows than a run left in both files, agreeing up to both ends.
-void OfferTextTails(const TextSide& one, const TextSide& two, bool ignoreChars, Realignment& best) {
+void OfferTextTails(const TextSide& one, const TextSide& two, const CompareRules& rules,
+                    Realignment& best) {
   if (!one.atEnd || !two.atEnd) return;
   const size_t n1 = one.kept.size();
   const size_t n2 = two.kept.size();
@@ -144,7 +145,7 @@ void OfferTextTails(const TextSide& one, const TextSide& two, bool ignoreChars, 
   }
   size_t tail = 0;
   while (tail + 1 < RealignRunRows && tail < n1 && tail < n2 &&
-         SameRow(one, n1 - 1 - tail, two, n2 - 1 - tail, ignoreChars))
+         SameRow(one, n1 - 1 - tail, two, n2 - 1 - tail, rules))
     ++tail;
   if (tail > 0) Offer(best, one.kept[n1 - tail], two.kept[n2 - tail]);
 }
@@ -161,13 +162,8 @@ struct HexSide {
   int64_t size = 0;  // compared bytes at data
 };
 
-// Whether the hex search passes over byte c.
-bool Ignored(const HexRealignRules& rules, uint8_t c) {
-  return rules.ignoreChars && rules.ignoreSet[c];
-}
-
 // Fills a side from the bytes within the look-ahead; only with ignoring on are they copied.
-void PrepareHex(HexSide& side, const RealignBytes& given, const HexRealignRules& rules) {
+void PrepareHex(HexSide& side, const RealignBytes& given, const CompareRules& rules) {
   side.raw = given.bytes;
   side.atEnd = given.atEnd;
   if (side.raw.size() > static_cast<size_t>(RealignLookAheadBytes)) {
@@ -177,7 +173,7 @@ void PrepareHex(HexSide& side, const RealignBytes& given, const HexRealignRules&
   if (rules.ignoreChars) {
     side.copy.reserve(side.raw.size());
     for (const uint8_t c : side.raw)
-      if (!Ignored(rules, c)) side.copy.push_back(c);
+      if (!PassedOver(rules, c)) side.copy.push_back(c);
     side.data = side.copy.data();
     side.size = static_cast<int64_t>(side.copy.size());
   } else {
@@ -189,21 +185,22 @@ void PrepareHex(HexSide& side, const RealignBytes& given, const HexRealignRules&
 // Steps through the positions of the compared bytes of one side, in order.
 struct ComparedWalk {
   const HexSide& side;
-  const HexRealignRules& rules;
+  const CompareRules& rules;
   int64_t position = -1;  // of the current compared byte, from the side's first byte
-  ComparedWalk(const HexSide& s, const HexRealignRules& r) : side(s), rules(r) { Next(); }
+  ComparedWalk(const HexSide& s, const CompareRules& r) : side(s), rules(r) { Next(); }
   void Next() {
     do ++position;
-    while (position < static_cast<int64_t>(side.raw.size()) && Ignored(rules, side.raw[position]));
+    while (position < static_cast<int64_t>(side.raw.size()) &&
+           PassedOver(rules, side.raw[position]));
   }
 };
 
 // The position of the compared byte `count` compared bytes before the side's end.
-int64_t PositionFromEnd(const HexSide& side, const HexRealignRules& rules, int64_t count) {
+int64_t PositionFromEnd(const HexSide& side, const CompareRules& rules, int64_t count) {
   int64_t position = static_cast<int64_t>(side.raw.size());
   while (count > 0) {
     --position;
-    if (!Ignored(rules, side.raw[position])) --count;
+    if (!PassedOver(rules, side.raw[position])) --count;
   }
   return position;
 }
@@ -315,7 +312,7 @@ struct AnchorTable {
 // Within a slice each content is kept at its first window, so every window of file 1 finds the
 // nearest equal window of file 2 in that slice; slices come in file order, so a window of file 1
 // that found one in an earlier slice has nothing nearer in a later one.
-void OfferAnchors(const HexSide& one, const HexSide& two, const HexRealignRules& rules,
+void OfferAnchors(const HexSide& one, const HexSide& two, const CompareRules& rules,
                   Realignment& best) {
   const int64_t windowsOne = WindowCount(one);
   const int64_t windowsTwo = WindowCount(two);
@@ -347,7 +344,7 @@ void OfferAnchors(const HexSide& one, const HexSide& two, const HexRealignRules&
 }
 
 // Fewer bytes than an anchor left in both files, agreeing up to both ends.
-void OfferHexTails(const HexSide& one, const HexSide& two, const HexRealignRules& rules,
+void OfferHexTails(const HexSide& one, const HexSide& two, const CompareRules& rules,
                    Realignment& best) {
   if (!one.atEnd || !two.atEnd) return;
   if (one.size == 0 && two.size == 0) {
@@ -363,8 +360,7 @@ void OfferHexTails(const HexSide& one, const HexSide& two, const HexRealignRules
 
 }  // namespace
 
-Realignment RealignText(const RealignRows& one, const RealignRows& two,
-                        const TextRealignRules& rules) {
+Realignment RealignText(const RealignRows& one, const RealignRows& two, const CompareRules& rules) {
   const TextSide sideOne = PrepareText(one, rules);
   const TextSide sideTwo = PrepareText(two, rules);
   Realignment best;
@@ -383,9 +379,7 @@ Realignment RealignText(const RealignRows& one, const RealignRows& two,
         table[slot] = static_cast<int>(k);
         break;
       }
-      if (hashesTwo[entry] == hashesTwo[k] &&
-          SameRun(sideTwo, entry, sideTwo, k, rules.ignoreChars))
-        break;
+      if (hashesTwo[entry] == hashesTwo[k] && SameRun(sideTwo, entry, sideTwo, k, rules)) break;
     }
   }
 
@@ -397,19 +391,19 @@ Realignment RealignText(const RealignRows& one, const RealignRows& two,
     for (size_t slot = hash & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
       const int entry = table[slot];
       if (entry < 0) break;
-      if (hashesTwo[entry] == hash && SameRun(sideOne, k, sideTwo, entry, rules.ignoreChars)) {
+      if (hashesTwo[entry] == hash && SameRun(sideOne, k, sideTwo, entry, rules)) {
         Offer(best, sideOne.kept[k], sideTwo.kept[entry]);
         break;
       }
     }
   }
 
-  OfferTextTails(sideOne, sideTwo, rules.ignoreChars, best);
+  OfferTextTails(sideOne, sideTwo, rules, best);
   return best;
 }
 
 Realignment RealignHex(const RealignBytes& one, const RealignBytes& two,
-                       const HexRealignRules& rules) {
+                       const CompareRules& rules) {
   HexSide sideOne;
   HexSide sideTwo;
   PrepareHex(sideOne, one, rules);

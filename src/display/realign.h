@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/char_set.h"
+#include "windows/compare_rules.h"
 
 constexpr int RealignLookAheadRows = 10000;         // text rows looked at in each file
 constexpr int64_t RealignLookAheadBytes = 1 << 20;  // hex bytes looked at in each file
@@ -25,18 +25,6 @@ struct RealignBytes {
   bool atEnd = false;  // the file ends right after the last of them
 };
 
-// What counts as equal for the text search (the rules of the next-mismatch search).
-struct TextRealignRules {
-  bool ignoreChars = false;       // tabs and blanks are left out of every row
-  bool blankRowsIgnored = false;  // rows that are empty after that are passed over in each file
-};
-
-// What counts as equal for the hex search.
-struct HexRealignRules {
-  bool ignoreChars = false;  // the bytes of ignoreSet are passed over in each file on its own
-  CharSet ignoreSet;
-};
-
 // The outcome: how far to move each file so that both stand where they agree.
 struct Realignment {
   bool found = false;
@@ -54,8 +42,7 @@ struct Realignment {
 // atEnd, the same number of rows left to compare in each); and two files that both have nothing
 // left to compare already agree. At most RealignLookAheadRows rows of each file are looked at;
 // beyond that a file's atEnd does not count.
-Realignment RealignText(const RealignRows& one, const RealignRows& two,
-                        const TextRealignRules& rules);
+Realignment RealignText(const RealignRows& one, const RealignRows& two, const CompareRules& rules);
 
 // Hex: the nearest bytes from which RealignAnchorBytes bytes of file 1 equal as many bytes of
 // file 2, those bytes not all of one value (runs of filler such as 00 or FF are no anchor).
@@ -69,5 +56,4 @@ Realignment RealignText(const RealignRows& one, const RealignRows& two,
 // both have nothing left to compare already agree. At most RealignLookAheadBytes bytes of each
 // file are looked at; beyond that a file's atEnd does not count. Beyond the bytes given it takes
 // about 1.2 MiB, and a copy of the compared bytes of each file when some are passed over.
-Realignment RealignHex(const RealignBytes& one, const RealignBytes& two,
-                       const HexRealignRules& rules);
+Realignment RealignHex(const RealignBytes& one, const RealignBytes& two, const CompareRules& rules);

@@ -10,6 +10,7 @@
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "windows/file_window.h"
+#include "windows/window_landing.h"
 
 namespace {
 
@@ -92,8 +93,7 @@ void LineForward(FileWindow& w) {
     Beep();
     return;
   }
-  ++w.currentRow;
-  ShiftThreshold(w);
+  MoveForward(w);
   KeepCursorInFinalRow(w);
   if (!OnScreen(w)) return;
   ShowWindowPosition(w);

@@ -10,11 +10,11 @@
 #include "config/config_file.h"
 #include "display/diff_report.h"
 #include "display/difference_count.h"
-#include "display/row_compare.h"
 #include "filesel/acquire_names.h"
 #include "platform/files.h"
 #include "shell/command_line.h"
 #include "shell/support_files.h"
+#include "windows/compare_rules.h"
 #include "windows/file_window.h"
 
 namespace {
@@ -157,19 +157,16 @@ int RunReport(int argc, char** argv) {
   // with no binary byte stays text, so that the report stays one patch can apply.
   if (Modes.AsciiMode) DetectTextOrBinary(name1, name2, true);
 
-  ReportRules rules;
-  rules.text = Modes.AsciiMode;
-  rules.ignoreChars = Modes.IgnoreChars;
-  rules.blankRowsIgnored = Modes.AsciiMode && BlankRowsIgnored();
-  rules.ignoreSet = Modes.IgnoreSet;
-  rules.realign = request.realign;
+  const CompareRules rules = RulesFromSettings();
+  ReportOptions options;
+  options.realign = request.realign;
   StandardOutput out;
   ReportSink sink;
   if (!request.count) {
     sink.write = WriteToStandardOutput;
     sink.context = &out;
   }
-  const ReportTotals totals = WriteReport(fds[0], fds[1], rules, sink);
+  const ReportTotals totals = WriteReport(fds[0], fds[1], rules, options, sink);
   CloseFile(fds[0]);
   CloseFile(fds[1]);
   if (totals.failedFile != 0) {

@@ -19,6 +19,28 @@ void ByteStream::Seek(int64_t offset) {
   ended_ = false;
 }
 
+void ByteStream::Back(int64_t offset) {
+  if (offset >= start_ && offset <= start_ + length_) {
+    at_ = offset - start_;
+    return;
+  }
+  const int64_t from = std::max<int64_t>(offset - capacity_ / 2, 0);
+  const int64_t want = std::min(capacity_, offset - from + ReadAheadBytes);
+  const int64_t got = ReadFileAt(fd_, from, buffer_.get(), want);
+  if (got < 0) failed_ = true;
+  start_ = from;
+  length_ = std::max<int64_t>(got, 0);
+  ended_ = got < want;
+  at_ = std::min(offset - from, length_);
+}
+
+int ByteStream::ByteBefore(int64_t offset) {
+  if (offset >= start_ && offset < start_ + length_) return buffer_[offset - start_];
+  uint8_t byte = 0;
+  if (ReadFileAt(fd_, offset, &byte, 1) != 1) return -1;
+  return byte;
+}
+
 int64_t ByteStream::Ensure(int64_t n) {
   if (length_ - at_ >= n || ended_) return length_ - at_;
   const int64_t drop = std::max<int64_t>(at_ - keptBehind_, 0);
@@ -44,12 +66,6 @@ RowEnd EndOf(const Row& r) {
   if (end == 0) return RowEnd::FileEnd;
   if (end == 2) return RowEnd::CrLf;
   return r.data[r.length] == LineFeed ? RowEnd::Lf : RowEnd::Cr;
-}
-
-bool IsBlankRow(const uint8_t* data, int64_t length) {
-  for (int64_t i = 0; i < length; ++i)
-    if (data[i] != 9 && data[i] != 32) return false;
-  return true;
 }
 
 RowReader::RowReader(int fd, int64_t capacity, int64_t keptBehind)
@@ -93,6 +109,66 @@ void RowReader::Skip(const Row& r) {
     ++line_;
     lineStart_ = r.next;
   }
+}
+
+int64_t RowReader::LineStartBefore(int64_t end) {
+  // The buffer first, then pieces read further back.
+  const ByteStream& held = bytes_;
+  int64_t at = end;
+  while (at > 0 && held.Holds(at - 1, at)) {
+    if (IsLineEnd(*held.At(at - 1))) return at;
+    --at;
+  }
+  uint8_t piece[4096];
+  while (at > 0) {
+    const int64_t from = std::max<int64_t>(at - static_cast<int64_t>(sizeof piece), 0);
+    const int64_t n = ReadFileAt(bytes_.Fd(), from, piece, at - from);
+    if (n != at - from) return at;  // unreadable: the line is taken to begin there
+    for (int64_t i = n; i > 0; --i)
+      if (IsLineEnd(piece[i - 1])) return from + i;
+    at = from;
+  }
+  return 0;
+}
+
+bool RowReader::Back(Row& r) {
+  const int64_t here = Offset();
+  if (here <= 0) return false;
+  const int before = bytes_.ByteBefore(here - 1);
+  if (before < 0) return false;
+  int64_t start = here - LineWidth;  // the row before goes on into this one
+  bool endsLine = IsLineEnd(static_cast<uint8_t>(before));
+  if (!endsLine && bytes_.Ensure(1) <= 0) endsLine = true;  // the text's last line has no end
+  if (endsLine) {
+    int64_t end = here;
+    if (IsLineEnd(static_cast<uint8_t>(before))) {
+      end = here - 1;
+      if (before == LineFeed && here >= 2 && bytes_.ByteBefore(here - 2) == CarriageReturn)
+        end = here - 2;
+    }
+    const int64_t lineStart = LineStartBefore(end);
+    start = lineStart + LineWidth * (RowsOfLine(end - lineStart) - 1);
+    --line_;
+    lineStart_ = lineStart;
+  }
+  --row_;
+  bytes_.Back(start);
+  return Peek(r);
+}
+
+bool RowReader::BackCompared(Row& r, bool skipBlank) {
+  const int64_t offset = Offset();
+  const int64_t line = line_;
+  const int64_t lineStart = lineStart_;
+  const int64_t row = row_;
+  while (Back(r))
+    if (!skipBlank || !IsBlankRow(r.data, r.length)) return true;
+  // Nothing compared before: back to where it stood.
+  bytes_.Back(offset);
+  line_ = line;
+  lineStart_ = lineStart;
+  row_ = row;
+  return false;
 }
 
 bool RowReader::Next(Row& r, bool skipBlank) {

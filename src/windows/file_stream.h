@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "windows/compare_rules.h"
 #include "windows/text_rows.h"
 
 // One file read forward from a place through a buffer of its own. The buffer's pages are only
@@ -20,6 +21,12 @@ class ByteStream {
 
   // Goes to `offset`; what the buffer held is dropped.
   void Seek(int64_t offset);
+  // Goes back to `offset` (not past the current place): the buffer is kept when it holds it,
+  // else refilled around it, half of it before, so that further steps back find their bytes.
+  void Back(int64_t offset);
+  // The byte at `offset` before the current place (from the buffer, or read); -1 when it cannot
+  // be read.
+  int ByteBefore(int64_t offset);
   // Makes at least `n` bytes (as many as fit) readable at the current place unless the file ends
   // first; returns how many are.
   int64_t Ensure(int64_t n);
@@ -64,9 +71,6 @@ struct Row {
 // How a row ends (its line end follows its characters while the reader has not moved).
 RowEnd EndOf(const Row& r);
 
-// A row of nothing but tabs and blanks.
-bool IsBlankRow(const uint8_t* data, int64_t length);
-
 // The rows of one file, split by the one row splitter, with their line and row numbers.
 class RowReader {
  public:
@@ -82,6 +86,12 @@ class RowReader {
   bool PeekCompared(Row& r, bool skipBlank);
   // Moves past row `r`, the one at the current place.
   void Skip(const Row& r);
+  // Moves back to the row before the current place and gives it (as Peek would there); false at
+  // the file's first row. The current place must be a row start or the end of the text.
+  bool Back(Row& r);
+  // The compared row before the current place (blank ones passed over when `skipBlank`), moved
+  // back to; false, and nothing moved, when there is none.
+  bool BackCompared(Row& r, bool skipBlank);
   // The next compared row, moved past.
   bool Next(Row& r, bool skipBlank);
   // Up to `count` rows from the current place, each with its line end when `withEnds` (so that
@@ -100,8 +110,13 @@ class RowReader {
   bool Failed() const { return bytes_.Failed(); }
   int Fd() const { return bytes_.Fd(); }
   const ByteStream& Bytes() const { return bytes_; }
+  ByteStream& Stream() { return bytes_; }
 
  private:
+  // Where the line that ends with its line end at `end` begins: one past the last line end
+  // before it, or 0.
+  int64_t LineStartBefore(int64_t end);
+
   ByteStream bytes_;
   int64_t line_ = 1;
   int64_t lineStart_ = 0;

@@ -86,3 +86,31 @@ struct LineTally {
 // where the current line began, as a stretch index; it is moved on.
 void TallyLines(const uint8_t* bytes, int64_t n, int64_t base, bool before, bool after,
                 LineTally& tally, int64_t& lineStart);
+
+// Where a walk through the lines of a text stands between two pieces of it.
+struct LineWalk {
+  bool lineOpen = false;  // a line has begun and not ended
+  bool skipLf = false;    // a CR ended the last piece: an LF first in the next belongs to it
+};
+
+// Splits the next piece of a text into lines by the line rule above: `piece(bytes, n, begins)`
+// for each stretch of a line's characters (`begins`: the line begins with it) and `end(cr)`
+// after each line end (`cr`: it holds a CR).
+template <typename Piece, typename End>
+void WalkLinePiece(LineWalk& walk, const uint8_t* p, int64_t n, Piece& piece, End& end) {
+  int64_t i = 0;
+  if (walk.skipLf && n > 0 && p[0] == LineFeed) i = 1;
+  if (n > 0) walk.skipLf = false;
+  while (i < n) {
+    const int64_t length = FindLineEnd(p + i, n - i);
+    piece(p + i, length, !walk.lineOpen);
+    walk.lineOpen = true;
+    i += length;
+    if (i == n) break;
+    const bool cr = p[i] == CarriageReturn;
+    if (cr && i + 1 == n) walk.skipLf = true;
+    i += cr && i + 1 < n && p[i + 1] == LineFeed ? 2 : 1;
+    end(cr);
+    walk.lineOpen = false;
+  }
+}

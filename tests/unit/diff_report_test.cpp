@@ -30,13 +30,20 @@ void Collect(void* context, std::string_view bytes) {
   static_cast<std::string*>(context)->append(bytes);
 }
 
+// The comparison rules of a report and its own options, set in one place by a case.
+struct ReportSetup : CompareRules {
+  bool realign = false;
+  bool shortLooksFirst = true;
+};
+
 Report MakeReport(const std::string& dir, const std::string& one, const std::string& two,
-                  const ReportRules& rules, const ScanKnobs& knobs) {
+                  const ReportSetup& rules, const ScanKnobs& knobs) {
   ScratchFile f1(dir, "one", one);
   ScratchFile f2(dir, "two", two);
   Report report;
   const ReportSink sink{Collect, &report.text};
-  report.totals = WriteReport(f1.fd(), f2.fd(), rules, sink, knobs);
+  report.totals = WriteReport(f1.fd(), f2.fd(), rules,
+                              ReportOptions{rules.realign, rules.shortLooksFirst}, sink, knobs);
   return report;
 }
 
@@ -189,7 +196,7 @@ TEST(DiffReportTest, TextReportPatchesFileOneIntoFileTwo) {
     std::string one, two;
     // Now and then long enough for reads and look-aheads to end inside a row.
     RandomPair(random, c % 10 == 0 ? 9000 : static_cast<int>(random() % 300), one, two);
-    ReportRules rules;
+    ReportSetup rules;
     rules.text = true;
     rules.realign = c % 2 == 0;
     ScanKnobs knobs;
@@ -213,7 +220,7 @@ TEST(DiffReportTest, PoolAndShortLookAheadsGiveThePlainWalksReport) {
     SCOPED_TRACE("case " + std::to_string(c));
     std::string one, two;
     RandomPair(random, c % 10 == 0 ? 9000 : static_cast<int>(random() % 300), one, two);
-    ReportRules rules;
+    ReportSetup rules;
     rules.text = c % 3 != 0;
     rules.realign = random() % 3 != 0;
     rules.ignoreChars = random() % 3 == 0;
@@ -230,7 +237,7 @@ TEST(DiffReportTest, PoolAndShortLookAheadsGiveThePlainWalksReport) {
     pooled.workers = 1 + static_cast<int>(random() % 4);
     ScanKnobs plain;
     plain.blockBytes = int64_t{1} << 40;  // never worth the pool
-    ReportRules whole = rules;
+    ReportSetup whole = rules;
     whole.shortLooksFirst = false;
     const Report got = MakeReport(dir, one, two, rules, pooled);
     const Report want = MakeReport(dir, one, two, whole, plain);
@@ -289,14 +296,14 @@ TEST(DiffReportTest, DirectedCases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ReportRules rules;
+    ReportSetup rules;
     rules.text = c.text;
     rules.realign = true;
     ScanKnobs pooled;
     pooled.blockBytes = 256;
     ScanKnobs plain;
     plain.blockBytes = int64_t{1} << 40;
-    ReportRules whole = rules;
+    ReportSetup whole = rules;
     whole.shortLooksFirst = false;
     const Report got = MakeReport(dir, c.one, c.two, rules, pooled);
     EXPECT_EQ(got.text, MakeReport(dir, c.one, c.two, whole, plain).text);

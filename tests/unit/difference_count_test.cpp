@@ -9,13 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "display/row_compare.h"
 #include "scratch_file.h"
 #include "windows/text_rows.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// A row's text with tabs and blanks left out when they are ignored.
+std::string ModelStrip(const std::string& text, bool ignoreChars) {
+  std::string kept;
+  for (const char c : text)
+    if (!ignoreChars || (c != ' ' && c != '\t')) kept += c;
+  return kept;
+}
 
 // A row as the plain model splits it.
 struct ModelRow {
@@ -56,7 +63,7 @@ bool BlankText(const std::string& t) {
 // The count of the step-by-step rules: every pair in turn.
 // `landFrom` and `land`: the first differing pair whose file 1 offset is at or after landFrom.
 DifferenceCount ModelCount(const Bytes& one, const Bytes& two, const CountStart& start,
-                           const CountRules& rules, int64_t landFrom, CountPair& land) {
+                           const CompareRules& rules, int64_t landFrom, CountPair& land) {
   DifferenceCount count;
   count.differingIn.assign(static_cast<size_t>(start.slices), 0);
   count.comparedIn.assign(static_cast<size_t>(start.slices), 0);
@@ -81,8 +88,8 @@ DifferenceCount ModelCount(const Bytes& one, const Bytes& two, const CountStart&
     for (const ModelRow& r : ModelRows(two))
       if (r.offset >= start.from2 && !(rules.blankRowsIgnored && BlankText(r.text))) b.push_back(r);
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-      const bool equal = StripBlanksWhen(a[i].text, rules.ignoreChars) ==
-                         StripBlanksWhen(b[i].text, rules.ignoreChars);
+      const bool equal =
+          ModelStrip(a[i].text, rules.ignoreChars) == ModelStrip(b[i].text, rules.ignoreChars);
       note(!equal, CountPair{a[i].offset, b[i].offset, a[i].line, b[i].line, a[i].row, b[i].row});
     }
   } else {
@@ -150,7 +157,7 @@ TEST(DifferenceCountTest, CountEqualsTheStepByStepCount) {
     const Bytes two =
         random() % 5 == 0 ? RandomFile(random, text, size) : Changed(random, one, text);
     ScratchFile f1(dir, "one", one), f2(dir, "two", two);
-    CountRules rules;
+    CompareRules rules;
     rules.text = text;
     rules.ignoreChars = random() % 2 == 0;
     rules.blankRowsIgnored = text && rules.ignoreChars && random() % 2 == 0;
@@ -240,7 +247,7 @@ TEST(DifferenceCountTest, TextCountCreditsRowsAcrossSliceEdges) {
     start.fd2 = f2.fd();
     start.span = Size;
     start.slices = 2;
-    CountRules rules;
+    CompareRules rules;
     rules.text = true;
     CountPair land;
     const DifferenceCount want = ModelCount(one, two, start, rules, 0, land);
@@ -271,10 +278,10 @@ TEST(DifferenceCountTest, AKeyStopsTheCountAndTellsWhereItGot) {
   CountStart start{f1.fd(), f2.fd(), 0, 0, 1, 0, 0, static_cast<int64_t>(one.size()), 10};
   CountWatch watch;
   watch.stopWanted = StopAtOnce;
-  const DifferenceCount hex = CountDifferences(start, CountRules{}, watch);
+  const DifferenceCount hex = CountDifferences(start, CompareRules{}, watch);
   EXPECT_TRUE(hex.stopped);
   EXPECT_LT(hex.stopLine, static_cast<int64_t>(one.size()));
-  CountRules text;
+  CompareRules text;
   text.text = true;
   const DifferenceCount rows = CountDifferences(start, text, watch);
   EXPECT_TRUE(rows.stopped);

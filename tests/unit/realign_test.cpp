@@ -15,9 +15,9 @@ namespace {
 using Rows = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
 
-const TextRealignRules Exact{false, false};
-const TextRealignRules NoBlanks{true, false};    // tabs and blanks left out of every row
-const TextRealignRules NoBlankRows{true, true};  // and blank rows passed over
+const CompareRules Exact{true, false, false, {}, false};
+const CompareRules NoBlanks{true, true, false, {}, false};  // tabs and blanks left out of every row
+const CompareRules NoBlankRows{true, true, true, {}, false};  // and blank rows passed over
 
 ::testing::AssertionResult SamePlace(const Realignment& got, const Realignment& want) {
   if (got.found == want.found &&
@@ -31,14 +31,14 @@ const TextRealignRules NoBlankRows{true, true};  // and blank rows passed over
 }
 
 Realignment Text(const Rows& one, bool oneAtEnd, const Rows& two, bool twoAtEnd,
-                 const TextRealignRules& rules) {
+                 const CompareRules& rules) {
   const std::vector<std::string_view> views1(one.begin(), one.end());
   const std::vector<std::string_view> views2(two.begin(), two.end());
   return RealignText({views1, oneAtEnd}, {views2, twoAtEnd}, rules);
 }
 
 Realignment Hex(const Bytes& one, bool oneAtEnd, const Bytes& two, bool twoAtEnd,
-                const HexRealignRules& rules) {
+                const CompareRules& rules) {
   return RealignHex({one, oneAtEnd}, {two, twoAtEnd}, rules);
 }
 
@@ -66,7 +66,7 @@ TEST(RealignTextTest, NearestAgreeingRows) {
     bool oneAtEnd;
     Rows two;
     bool twoAtEnd;
-    TextRealignRules rules;
+    CompareRules rules;
     Realignment want;
   };
   const Case cases[] = {
@@ -248,8 +248,8 @@ Bytes Spaced(const Bytes& bytes) {
   return spaced;
 }
 
-HexRealignRules IgnoringBlanks() {
-  HexRealignRules rules;
+CompareRules IgnoringBlanks() {
+  CompareRules rules;
   rules.ignoreChars = true;
   rules.ignoreSet.set(' ');
   return rules;
@@ -263,15 +263,15 @@ TEST(RealignHexTest, NearestAgreeingBytes) {
   const Bytes abc = {'a', 'b', 'c'};
   const Bytes lead = {1, 2, 3, 4, 5};
   const Bytes other = {6, 7, 8, 9, 10, 11, 12, 13};
-  const HexRealignRules exact;
-  const HexRealignRules blanks = IgnoringBlanks();
+  const CompareRules exact;
+  const CompareRules blanks = IgnoringBlanks();
   struct Case {
     const char* what;
     Bytes one;
     bool oneAtEnd;
     Bytes two;
     bool twoAtEnd;
-    HexRealignRules rules;
+    CompareRules rules;
     Realignment want;
   };
   const Case cases[] = {
@@ -363,7 +363,7 @@ Realignment QuadraticSearch(int64_t lengthOne, int64_t lengthTwo, AgreeAt agreeA
   return {};
 }
 
-std::string ModelCompared(const std::string& row, const TextRealignRules& rules) {
+std::string ModelCompared(const std::string& row, const CompareRules& rules) {
   if (!rules.ignoreChars) return row;
   std::string out;
   for (char c : row)
@@ -372,21 +372,20 @@ std::string ModelCompared(const std::string& row, const TextRealignRules& rules)
 }
 
 // Whether row r is compared (not passed over as a blank row).
-bool ModelCompares(const Rows& rows, int64_t r, const TextRealignRules& rules) {
+bool ModelCompares(const Rows& rows, int64_t r, const CompareRules& rules) {
   return r < static_cast<int64_t>(rows.size()) &&
          !(rules.blankRowsIgnored && ModelCompared(rows[r], rules).empty());
 }
 
 // The compared forms of up to `count` compared rows from `from` on.
-Rows ModelRun(const Rows& rows, int64_t from, size_t count, const TextRealignRules& rules) {
+Rows ModelRun(const Rows& rows, int64_t from, size_t count, const CompareRules& rules) {
   Rows run;
   for (int64_t r = from; r < static_cast<int64_t>(rows.size()) && run.size() < count; ++r)
     if (ModelCompares(rows, r, rules)) run.push_back(ModelCompared(rows[r], rules));
   return run;
 }
 
-Realignment ModelText(Rows one, bool oneAtEnd, Rows two, bool twoAtEnd,
-                      const TextRealignRules& rules) {
+Realignment ModelText(Rows one, bool oneAtEnd, Rows two, bool twoAtEnd, const CompareRules& rules) {
   for (auto [rows, atEnd] : {std::pair<Rows*, bool*>{&one, &oneAtEnd}, {&two, &twoAtEnd}})
     if (rows->size() > RealignLookAheadRows) {
       rows->resize(RealignLookAheadRows);
@@ -455,9 +454,9 @@ bool RunTextCase(uint64_t seed) {
   bool twoAtEnd = false;
   const Rows one = LookAhead(random, Edited(random, base, 6, makeRun), oneAtEnd);
   const Rows two = LookAhead(random, Edited(random, base, 6, makeRun), twoAtEnd);
-  const TextRealignRules rules = Pick(random, 3) == 0   ? Exact
-                                 : Pick(random, 2) == 0 ? NoBlanks
-                                                        : NoBlankRows;
+  const CompareRules rules = Pick(random, 3) == 0   ? Exact
+                             : Pick(random, 2) == 0 ? NoBlanks
+                                                    : NoBlankRows;
   const Realignment want = ModelText(one, oneAtEnd, two, twoAtEnd, rules);
   const ::testing::AssertionResult same =
       SamePlace(Text(one, oneAtEnd, two, twoAtEnd, rules), want);
@@ -466,7 +465,7 @@ bool RunTextCase(uint64_t seed) {
 }
 
 // The compared bytes from `from` on, at most `count`.
-Bytes ModelBytes(const Bytes& bytes, int64_t from, size_t count, const HexRealignRules& rules) {
+Bytes ModelBytes(const Bytes& bytes, int64_t from, size_t count, const CompareRules& rules) {
   Bytes run;
   for (int64_t k = from; k < static_cast<int64_t>(bytes.size()) && run.size() < count; ++k)
     if (!(rules.ignoreChars && rules.ignoreSet[bytes[k]])) run.push_back(bytes[k]);
@@ -474,7 +473,7 @@ Bytes ModelBytes(const Bytes& bytes, int64_t from, size_t count, const HexRealig
 }
 
 Realignment ModelHex(Bytes one, bool oneAtEnd, Bytes two, bool twoAtEnd,
-                     const HexRealignRules& rules) {
+                     const CompareRules& rules) {
   for (auto [bytes, atEnd] : {std::pair<Bytes*, bool*>{&one, &oneAtEnd}, {&two, &twoAtEnd}})
     if (bytes->size() > static_cast<size_t>(RealignLookAheadBytes)) {
       bytes->resize(RealignLookAheadBytes);
@@ -541,7 +540,7 @@ bool RunHexCase(uint64_t seed) {
   bool twoAtEnd = false;
   const Bytes one = LookAhead(random, Edited(random, base, 80, makeRun), oneAtEnd);
   const Bytes two = LookAhead(random, Edited(random, base, 80, makeRun), twoAtEnd);
-  HexRealignRules rules;
+  CompareRules rules;
   if (Chance(random, 50)) {
     rules.ignoreChars = true;
     const size_t members = Pick(random, 3);

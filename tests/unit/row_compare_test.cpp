@@ -62,38 +62,14 @@ TEST_F(RowCompareTest, EqualRowsAndTheFirstDifference) {
     SCOPED_TRACE("'" + c.a + "' / '" + c.b + "' ignore " + std::to_string(c.ignore));
     Modes.IgnoreChars = c.ignore;
     UseSet(c.set);
-    EXPECT_EQ(RowsEqual(Bytes(c.a), Length(c.a), Bytes(c.b), Length(c.b)), c.equal);
-    EXPECT_EQ(RowsEqual(Bytes(c.b), Length(c.b), Bytes(c.a), Length(c.a)), c.equal);
+    const CompareRules rules = RulesFromSettings();
+    EXPECT_EQ(RowsAlike(rules, Bytes(c.a), Length(c.a), Bytes(c.b), Length(c.b)), c.equal);
+    EXPECT_EQ(RowsAlike(rules, Bytes(c.b), Length(c.b), Bytes(c.a), Length(c.a)), c.equal);
     Comparison.WindowOne.cursorColumn = Comparison.WindowTwo.cursorColumn = 77;
-    FirstDifference(Bytes(c.a), Length(c.a), Bytes(c.b), Length(c.b));
+    FirstDifference(rules, Bytes(c.a), Length(c.a), Bytes(c.b), Length(c.b));
     EXPECT_EQ(Comparison.MarkOffset, c.markOffset);
     EXPECT_EQ(Comparison.WindowOne.cursorColumn, c.columnA);
     EXPECT_EQ(Comparison.WindowTwo.cursorColumn, c.columnB);
-  }
-}
-
-TEST_F(RowCompareTest, StripBlanksRemovesTabsAndBlanksOnly) {
-  UseSet({9, 32, 'x'});
-  Modes.IgnoreChars = true;
-  EXPECT_EQ(StripBlanks(" a\tx b "), "axb");
-  Modes.IgnoreChars = false;
-  EXPECT_EQ(StripBlanks(" a\tx b "), " a\tx b ");
-}
-
-TEST_F(RowCompareTest, BlankRowsIgnoredNeedsTheSwitchAndCarriageReturnOrLineFeed) {
-  struct Case {
-    bool ignore;
-    std::vector<uint8_t> set;
-    bool expected;
-  };
-  const Case cases[] = {
-      {true, DefaultSet, true}, {true, {13}, true},         {true, {10}, true},
-      {true, {9, 32}, false},   {false, DefaultSet, false},
-  };
-  for (const Case& c : cases) {
-    Modes.IgnoreChars = c.ignore;
-    UseSet(c.set);
-    EXPECT_EQ(BlankRowsIgnored(), c.expected);
   }
 }
 

@@ -1,0 +1,427 @@
+#include "windows/pair_walker.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+
+namespace {
+
+constexpr int64_t RowsPerLook = 1024;       // text: pairs between two looks for a key
+constexpr int64_t IgnoringPerLook = 65536;  // hex, bytes passed over: pairs between two looks
+constexpr int64_t PiecesPerLook = 8;        // hex: pieces between two looks
+constexpr int64_t HexPiece = 64 * 1024;     // hex: bytes of each file compared at once
+
+PairPlace PlaceOf(const Row& a, const Row& b) {
+  return PairPlace{a.offset, b.offset, a.line, b.line, a.row, b.row};
+}
+
+PairPlace BytePlace(int64_t offset1, int64_t offset2) {
+  PairPlace at;
+  at.offset1 = offset1;
+  at.offset2 = offset2;
+  return at;
+}
+
+// The length of the run of differing pairs at the start of a and b (n bytes each).
+int64_t DifferingRun(const uint8_t* a, const uint8_t* b, int64_t n) {
+  int64_t k = 0;
+  while (k < n && a[k] != b[k]) ++k;
+  return k;
+}
+
+}  // namespace
+
+PairWalker::PairWalker(const PairWalkRequest& request)
+    : request_(request),
+      one_(request.fd1, request.lookAhead + request.keptBehind + 4096, request.keptBehind),
+      two_(request.fd2, request.lookAhead + request.keptBehind + 4096, request.keptBehind) {
+  const PairStart& s = request.start;
+  one_.Seek(s.from1, s.line1, s.lineStart1 < 0 ? s.from1 : s.lineStart1, s.row1);
+  two_.Seek(s.from2, s.line2, s.lineStart2 < 0 ? s.from2 : s.lineStart2, s.row2);
+  // Blank rows and ignored bytes make the files pair otherwise than byte for byte: only a walk
+  // with neither hands stretches to the pool (a stretch alike byte for byte is alike under every
+  // rule, but where it ends says nothing of where the pairs differ).
+  pooling_ = !request.rules.ignoreChars && !request.rules.blankRowsIgnored;
+}
+
+PairWalkEnd PairWalker::Walk(const PairVisitor& visitor) {
+  if (request_.rules.text) return WalkText(visitor);
+  if (request_.rules.ignoreChars) return WalkHexIgnoring(visitor);
+  return WalkHexPlain(visitor);
+}
+
+int PairWalker::Failed() const {
+  if (one_.Failed()) return 1;
+  return two_.Failed() ? 2 : 0;
+}
+
+bool PairWalker::StopWanted(const PairPlace& at) {
+  const PairWatch& watch = request_.watch;
+  if (watch.progress != nullptr && pace_.Due())
+    watch.progress(watch.context, at.offset1, at.line1, at.offset2, at.line2);
+  return watch.stopWanted != nullptr && watch.stopWanted();
+}
+
+bool PairWalker::MayPool(const PairVisitor& visitor, int64_t alikeRun) const {
+  return pooling_ && alikeRun >= AlikeBeforePool(request_.knobs) &&
+         (visitor.mayPool == nullptr || visitor.mayPool(visitor.context));
+}
+
+int64_t PairWalker::UpToCut(int64_t offset1, int64_t n) {
+  const std::vector<int64_t>& cuts = request_.cuts;
+  while (nextCut_ < cuts.size() && cuts[nextCut_] <= offset1) ++nextCut_;
+  if (nextCut_ == cuts.size()) return n;
+  return std::min(n, cuts[nextCut_] - offset1);
+}
+
+void PairWalker::TellAlike(const PairVisitor& visitor, int64_t offset1, int64_t offset2,
+                           int64_t n) {
+  while (n > 0) {
+    const int64_t part = UpToCut(offset1, n);
+    if (visitor.alike != nullptr) {
+      PairEvent event;
+      event.at = BytePlace(offset1, offset2);
+      event.pairs = part;
+      visitor.alike(visitor.context, event);
+    }
+    offset1 += part;
+    offset2 += part;
+    n -= part;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+PairWalkEnd PairWalker::WalkText(const PairVisitor& visitor) {
+  const CompareRules& rules = request_.rules;
+  PairWalkEnd end;
+  int64_t alikeRun = 0;  // bytes of file 1 in alike pairs since the last difference
+  int64_t lastAlike = -1;
+  for (int64_t pairs = 1;; ++pairs) {
+    if (lastAlike > knownDifference_ && MayPool(visitor, alikeRun)) {
+      alikeRun = 0;
+      if (!PoolText(visitor, end)) return end;
+    }
+    Row a, b;
+    const bool more1 = one_.PeekCompared(a, rules.blankRowsIgnored);
+    const bool more2 = two_.PeekCompared(b, rules.blankRowsIgnored);
+    end.failedFile = Failed();
+    if (!more1 || !more2 || end.failedFile != 0) {
+      end.more1 = more1;
+      end.more2 = more2;
+      return end;
+    }
+    PairEvent event;
+    event.at = PlaceOf(a, b);
+    event.row1 = &a;
+    event.row2 = &b;
+    if (pairs % RowsPerLook == 0 && StopWanted(event.at)) {
+      end.stopped = true;
+      end.at = event.at;
+      return end;
+    }
+    const bool equal = RowsAlike(rules, a.data, a.length, b.data, b.length) &&
+                       (!rules.lineEnds || EndOf(a) == EndOf(b));
+    if (equal) {
+      if (a.offset >= creditedTo_ && visitor.alike != nullptr)
+        visitor.alike(visitor.context, event);
+      alikeRun += a.next - a.offset;
+      lastAlike = a.offset;
+    } else {
+      alikeRun = 0;
+      const PairNext next = visitor.differs(visitor.context, *this, event);
+      if (next == PairNext::Stop) {
+        end.visitorStopped = true;
+        end.at = event.at;
+        return end;
+      }
+      if (next == PairNext::Moved) continue;
+    }
+    one_.Skip(a);
+    two_.Skip(b);
+  }
+}
+
+// Both readers stand at a row start in files that agree so far, byte for byte: the pool compares
+// the rest and counts file 1's rows on the way, and the readers go on from a row start shortly
+// before the first difference. Returns false when the walk ends (a key, a failed read).
+bool PairWalker::PoolText(const PairVisitor& visitor, PairWalkEnd& end) {
+  const int64_t from1 = one_.Offset();
+  const int64_t from2 = two_.Offset();
+  const int64_t left = std::min(FileSizeOf(request_.fd1) - from1, FileSizeOf(request_.fd2) - from2);
+  if (!ScanWorthwhile(left, request_.knobs)) {
+    pooling_ = false;  // the files only get shorter ahead
+    return true;
+  }
+  std::vector<int64_t> marks;  // the cuts inside the stretch
+  for (const int64_t cut : request_.cuts)
+    if (cut > from1 && cut - from1 < left) marks.push_back(cut - from1);
+  ScanRequest request =
+      CompareRequest(request_.fd1, request_.fd2, from1, from2, left, request_.knobs);
+  request.countText = true;
+  request.keepRows = 1;  // the restart row lies inside what the files hold alike
+  request.marks = marks.data();
+  request.markCount = static_cast<int>(marks.size());
+  request.stopWanted = request_.watch.stopWanted;
+  const ScanResult scan = RunScan(request);
+  if (!scan.ran) {
+    pooling_ = false;
+    return true;
+  }
+  if (scan.failedFile != 0) {
+    end.failedFile = scan.failedFile;
+    return false;
+  }
+  // The rows of each stretch between two cuts the scan passed, then the rest up to the restart
+  // row, which may lie before the last cut passed.
+  const auto tell = [&](int64_t offset1, int64_t rows) {
+    if (rows <= 0 || visitor.alike == nullptr) return;
+    PairEvent event;
+    event.at = BytePlace(offset1, offset1 + (from2 - from1));
+    event.pairs = rows;
+    visitor.alike(visitor.context, event);
+  };
+  int64_t told = 0;  // row starts from `from1` on told of so far
+  int64_t stretchFrom = 0;
+  for (size_t i = 0; i < scan.rowStartsBeforeMarks.size(); ++i) {
+    tell(from1 + stretchFrom, scan.rowStartsBeforeMarks[i] - told);
+    told = scan.rowStartsBeforeMarks[i];
+    stretchFrom = marks[i];
+    creditedTo_ = from1 + stretchFrom;
+  }
+  if (scan.restartRows > told) {
+    tell(from1 + stretchFrom, scan.restartRows - told);
+    creditedTo_ = std::max(creditedTo_, from1 + scan.restartOffset);
+  }
+  if (scan.hit >= 0) knownDifference_ = from1 + scan.hit;
+  const int64_t line1 = one_.Line();
+  const int64_t lineStart1 = one_.LineStart();
+  const int64_t row1 = one_.RowNumber();
+  one_.Seek(from1 + scan.restartOffset, line1 + scan.restartLines,
+            scan.restartLines > 0 ? from1 + scan.restartLineStart : lineStart1,
+            row1 + scan.restartRows);
+  // Without cuts, the whole lines up to the one of the difference are passed by their ends
+  // alone: the files agree on them byte for byte.
+  if (scan.hit >= 0 && request_.cuts.empty()) {
+    const int64_t restart = one_.Offset();
+    const int64_t rowsBefore = one_.RowNumber();
+    one_.PassLinesBefore(knownDifference_);
+    tell(restart, one_.RowNumber() - rowsBefore);
+    creditedTo_ = one_.Offset();
+  }
+  // File 2 moves on as far, over as many lines and rows.
+  const int64_t toFileTwo = from2 - from1;
+  two_.Seek(one_.Offset() + toFileTwo, two_.Line() + (one_.Line() - line1),
+            one_.LineStart() == lineStart1 ? two_.LineStart() : one_.LineStart() + toFileTwo,
+            two_.RowNumber() + (one_.RowNumber() - row1));
+  if (scan.interrupted) {
+    end.stopped = true;
+    end.at = PairPlace{one_.Offset(), two_.Offset(),    one_.Line(),
+                       two_.Line(),   one_.RowNumber(), two_.RowNumber()};
+    return false;
+  }
+  return true;
+}
+
+void PairWalker::GatherRows(int count, std::vector<std::string_view>& rows1, bool& atEnd1,
+                            std::vector<std::string_view>& rows2, bool& atEnd2) {
+  one_.Gather(count, request_.rules.lineEnds, rows1, atEnd1);
+  two_.Gather(count, request_.rules.lineEnds, rows2, atEnd2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hex
+
+std::span<const uint8_t> PairWalker::GatherBytes(int file, int64_t count, bool& atEnd) {
+  ByteStream& s = Bytes(file);
+  count = std::min(count, request_.lookAhead);
+  const int64_t held = s.Ensure(count);
+  atEnd = held < count;
+  return {s.Here(), static_cast<size_t>(std::min(held, count))};
+}
+
+PairWalkEnd PairWalker::WalkHexPlain(const PairVisitor& visitor) {
+  ByteStream& one = Bytes(1);
+  ByteStream& two = Bytes(2);
+  PairWalkEnd end;
+  int64_t alikeRun = 0;  // alike pairs since the last difference
+  for (int64_t pieces = 1;; ++pieces) {
+    if (MayPool(visitor, alikeRun)) {
+      alikeRun = 0;
+      if (!PoolHex(visitor, end)) return end;
+    }
+    const int64_t n = std::min(one.Ensure(HexPiece), two.Ensure(HexPiece));
+    end.failedFile = Failed();
+    if (n <= 0 || end.failedFile != 0) {
+      end.more1 = one.Ensure(1) > 0;
+      end.more2 = two.Ensure(1) > 0;
+      return end;
+    }
+    if (pieces % PiecesPerLook == 0 && StopWanted(BytePlace(one.Offset(), two.Offset()))) {
+      end.stopped = true;
+      end.at = BytePlace(one.Offset(), two.Offset());
+      return end;
+    }
+    // The piece: alike stretches and differing runs one after the other, each told up to a cut.
+    for (int64_t left = n; left > 0 && !MayPool(visitor, alikeRun);) {
+      const int64_t alike = CommonPrefix(one.Here(), two.Here(), left);
+      if (alike > 0) {
+        TellAlike(visitor, one.Offset(), two.Offset(), alike);
+        one.Skip(alike);
+        two.Skip(alike);
+        alikeRun += alike;
+        left -= alike;
+        continue;
+      }
+      alikeRun = 0;
+      PairEvent event;
+      event.at = BytePlace(one.Offset(), two.Offset());
+      event.pairs = UpToCut(one.Offset(), DifferingRun(one.Here(), two.Here(), left));
+      event.bytes1 = one.Here();
+      event.bytes2 = two.Here();
+      const PairNext next = visitor.differs(visitor.context, *this, event);
+      if (next == PairNext::Stop) {
+        end.visitorStopped = true;
+        end.at = event.at;
+        return end;
+      }
+      if (next == PairNext::Moved) break;
+      one.Skip(event.pairs);
+      two.Skip(event.pairs);
+      left -= event.pairs;
+    }
+  }
+}
+
+// Both streams stand where the files agree so far: the pool compares the rest and both move on
+// to the first difference. Returns false when the walk ends (a key, a failed read, the end).
+bool PairWalker::PoolHex(const PairVisitor& visitor, PairWalkEnd& end) {
+  ByteStream& one = Bytes(1);
+  ByteStream& two = Bytes(2);
+  const int64_t from1 = one.Offset();
+  const int64_t from2 = two.Offset();
+  const int64_t size1 = FileSizeOf(request_.fd1);
+  const int64_t size2 = FileSizeOf(request_.fd2);
+  const int64_t left = std::min(size1 - from1, size2 - from2);
+  if (!ScanWorthwhile(left, request_.knobs)) {
+    pooling_ = false;
+    return true;
+  }
+  ScanRequest request =
+      CompareRequest(request_.fd1, request_.fd2, from1, from2, left, request_.knobs);
+  request.stopWanted = request_.watch.stopWanted;
+  const ScanResult scan = RunScan(request);
+  if (!scan.ran) {
+    pooling_ = false;
+    return true;
+  }
+  if (scan.failedFile != 0) {
+    end.failedFile = scan.failedFile;
+    return false;
+  }
+  const int64_t alike = scan.hit >= 0 ? scan.hit : scan.clean;
+  TellAlike(visitor, from1, from2, alike);
+  one.Seek(from1 + alike);
+  two.Seek(from2 + alike);
+  if (scan.interrupted) {
+    end.stopped = true;
+    end.at = BytePlace(from1 + alike, from2 + alike);
+    return false;
+  }
+  if (scan.hit < 0 && !scan.cut) {  // the stretch's end: one file (or both) ends there
+    end.more1 = from1 + alike < size1;
+    end.more2 = from2 + alike < size2;
+    return false;
+  }
+  return true;
+}
+
+PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
+  ByteStream& one = Bytes(1);
+  ByteStream& two = Bytes(2);
+  const CompareRules& rules = request_.rules;
+  PairWalkEnd end;
+  // Moves a stream to its next compared byte; false at the file's end.
+  const auto next = [&rules](ByteStream& s) {
+    for (;;) {
+      const int64_t available = s.Ensure(1);
+      if (available <= 0) return false;
+      const uint8_t* p = s.Here();
+      int64_t i = 0;
+      while (i < available && PassedOver(rules, p[i])) ++i;
+      s.Skip(i);
+      if (i < available) return true;
+    }
+  };
+  for (int64_t pairs = 1;; ++pairs) {
+    const bool more1 = next(one);
+    const bool more2 = next(two);
+    end.failedFile = Failed();
+    if (!more1 || !more2 || end.failedFile != 0) {
+      end.more1 = more1;
+      end.more2 = more2;
+      return end;
+    }
+    PairEvent event;
+    event.at = BytePlace(one.Offset(), two.Offset());
+    event.bytes1 = one.Here();
+    event.bytes2 = two.Here();
+    if (pairs % IgnoringPerLook == 0 && StopWanted(event.at)) {
+      end.stopped = true;
+      end.at = event.at;
+      return end;
+    }
+    if (*one.Here() == *two.Here()) {
+      if (visitor.alike != nullptr) visitor.alike(visitor.context, event);
+    } else {
+      const PairNext step = visitor.differs(visitor.context, *this, event);
+      if (step == PairNext::Stop) {
+        end.visitorStopped = true;
+        end.at = event.at;
+        return end;
+      }
+      if (step == PairNext::Moved) continue;
+    }
+    one.Skip(1);
+    two.Skip(1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Going back
+
+bool PairWalker::StepBack(PairPlace& at) {
+  const CompareRules& rules = request_.rules;
+  if (rules.text) {
+    const int64_t offset = one_.Offset();
+    const int64_t line = one_.Line();
+    const int64_t lineStart = one_.LineStart();
+    const int64_t row = one_.RowNumber();
+    Row a, b;
+    if (!one_.BackCompared(a, rules.blankRowsIgnored)) return false;
+    if (!two_.BackCompared(b, rules.blankRowsIgnored)) {
+      one_.Seek(offset, line, lineStart, row);
+      return false;
+    }
+    at = PlaceOf(a, b);
+    return true;
+  }
+  // Hex: the compared byte before the place in each file.
+  int64_t before[2] = {Bytes(1).Offset(), Bytes(2).Offset()};
+  for (int file = 0; file < 2; ++file) {
+    ByteStream& s = Bytes(file + 1);
+    int64_t back = before[file] - 1;
+    for (; back >= 0; --back) {
+      const int c = s.ByteBefore(back);
+      if (c < 0) return false;
+      if (!PassedOver(rules, static_cast<uint8_t>(c))) break;
+    }
+    if (back < 0) return false;
+    before[file] = back;
+  }
+  Bytes(1).Back(before[0]);
+  Bytes(2).Back(before[1]);
+  at = BytePlace(before[0], before[1]);
+  return true;
+}

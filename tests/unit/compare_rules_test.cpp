@@ -1,0 +1,62 @@
+#include "windows/compare_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/settings.h"
+
+namespace {
+
+class CompareRulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Modes = {}; }
+  void TearDown() override { Modes = {}; }
+};
+
+// Blank rows are passed over only in the text view, with the ignore switch on and a line end in
+// the ignore set; the view and the set go into the rules as they stand.
+TEST_F(CompareRulesTest, TheRulesFollowTheSettings) {
+  struct Case {
+    bool text;
+    bool ignore;
+    std::vector<uint8_t> set;
+    bool blankRows;
+  };
+  const Case cases[] = {
+      {true, true, {9, 10, 13, 32}, true},
+      {true, true, {13}, true},
+      {true, true, {10}, true},
+      {true, true, {9, 32}, false},
+      {true, false, {9, 10, 13, 32}, false},
+      {false, true, {9, 10, 13, 32}, false},
+  };
+  for (const Case& c : cases) {
+    Modes.AsciiMode = c.text;
+    Modes.IgnoreChars = c.ignore;
+    Modes.IgnoreSet.reset();
+    for (const uint8_t m : c.set) SetIgnoreMember(m, true);
+    const CompareRules rules = RulesFromSettings();
+    EXPECT_EQ(rules.text, c.text);
+    EXPECT_EQ(rules.ignoreChars, c.ignore);
+    EXPECT_EQ(rules.blankRowsIgnored, c.blankRows);
+    EXPECT_EQ(rules.ignoreSet, Modes.IgnoreSet);
+    EXPECT_FALSE(rules.lineEnds);
+    for (const uint8_t m : c.set) EXPECT_EQ(PassedOver(rules, m), c.ignore);
+  }
+}
+
+TEST_F(CompareRulesTest, BlankRowsHoldNothingButTabsAndBlanks) {
+  const struct {
+    const char* row;
+    bool blank;
+  } cases[] = {{"", true}, {" \t ", true}, {" x ", false}, {"\r", false}, {"\xA0", false}};
+  for (const auto& c : cases) {
+    const auto* data = reinterpret_cast<const uint8_t*>(c.row);
+    EXPECT_EQ(IsBlankRow(data, static_cast<int64_t>(std::char_traits<char>::length(c.row))),
+              c.blank)
+        << c.row;
+  }
+}
+
+}  // namespace
