@@ -1,0 +1,185 @@
+#include "windows/pair_walker.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scratch_file.h"
+
+namespace {
+
+// A row as a plain model splits a text: a line ends at CR, LF or CR LF, and a line of more than
+// 80 characters makes rows of 80, the last one shorter.
+struct ModelRow {
+  int64_t offset;
+  int64_t line;
+  int64_t lineStart;
+  int64_t row;
+  std::string text;
+};
+
+std::vector<ModelRow> ModelRows(const std::string& text) {
+  std::vector<ModelRow> rows;
+  int64_t line = 1;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    size_t next = end;
+    if (next < text.size()) next += text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    const size_t length = end - at;
+    for (size_t k = 0; k == 0 || k < length; k += 80) {
+      rows.push_back(ModelRow{static_cast<int64_t>(at + k), line, static_cast<int64_t>(at),
+                              static_cast<int64_t>(rows.size()),
+                              text.substr(at + k, std::min<size_t>(80, length - k))});
+    }
+    ++line;
+    at = next;
+  }
+  return rows;
+}
+
+bool ModelBlank(const std::string& row) {
+  return row.find_first_not_of(" \t") == std::string::npos;
+}
+
+// Text with every kind of row: LF, CR LF and lone CR ends, blank and empty lines, lines of 80,
+// 160 and more characters, a CR CR LF, and now and then no end after the last line.
+std::string RandomText(std::mt19937_64& random, size_t size) {
+  static const char* const Ends[] = {"\n", "\r\n", "\r", "\r\r\n", "\n\r"};
+  std::string text;
+  while (text.size() < size) {
+    const int kind = static_cast<int>(random() % 8);
+    if (kind == 0) text.append(80 * (1 + random() % 3) + random() % 2, 'x');
+    if (kind == 1) text.append(random() % 4, random() % 2 == 0 ? ' ' : '\t');
+    if (kind >= 2) text.append(random() % 30, static_cast<char>('a' + random() % 26));
+    if (kind == 7) text.append(random() % 500, 'y');
+    text += Ends[random() % 5];
+  }
+  if (random() % 3 == 0) text.append(1 + random() % 170, 'z');
+  return text;
+}
+
+// Stepping back from the end of a text, or from any row, gives the rows a forward walk gives,
+// in the opposite order, with their lines, line starts and row numbers; with blank rows passed
+// over, the compared rows alone. The readers' buffers are small so that steps back leave them
+// and lines run past them.
+TEST(RowReaderTest, StepsBackOverTheRowsAForwardWalkGives) {
+  const std::string dir = ScratchDir("mp-walker-");
+  std::mt19937_64 random(20270104);
+  for (int c = 0; c < 200; ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const std::string text = RandomText(random, c % 20 == 0 ? 20000 : random() % 900);
+    ScratchFile file(dir, "text", text);
+    const std::vector<ModelRow> rows = ModelRows(text);
+    const bool skipBlank = c % 2 == 1;
+    const int64_t capacity = 300 + static_cast<int64_t>(random() % 2000);
+    RowReader reader(file.fd(), capacity);
+    // From the end: walk forward first, then all the way back.
+    Row r;
+    while (reader.Next(r, false)) {
+    }
+    ASSERT_EQ(reader.Offset(), static_cast<int64_t>(text.size()));
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+      if (skipBlank && ModelBlank(it->text)) continue;
+      ASSERT_TRUE(reader.BackCompared(r, skipBlank)) << it->offset;
+      ASSERT_EQ(r.offset, it->offset);
+      EXPECT_EQ(r.line, it->line);
+      EXPECT_EQ(r.lineStart, it->lineStart);
+      EXPECT_EQ(r.row, it->row);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data), r.length), it->text);
+    }
+    const int64_t at = reader.Offset();
+    EXPECT_FALSE(reader.BackCompared(r, skipBlank));
+    EXPECT_EQ(reader.Offset(), at);  // nothing before: nothing moved
+    // From a row in the middle, placed there as a walk would find it.
+    if (rows.empty()) continue;
+    const ModelRow& from = rows[random() % rows.size()];
+    reader.Seek(from.offset, from.line, from.lineStart, from.row);
+    if (from.row > 0) {
+      ASSERT_TRUE(reader.Back(r));
+      EXPECT_EQ(r.offset, rows[from.row - 1].offset);
+      EXPECT_EQ(r.line, rows[from.row - 1].line);
+    }
+  }
+  ::rmdir(dir.c_str());
+}
+
+// The walker steps both files back together, one compared pair at a time (blank rows passed over
+// in each file, ignored bytes in each file), to the pairs a forward pairing gives, and stops
+// with nothing moved where either file has none before.
+TEST(PairWalkerTest, StepsBackOverThePairsAForwardPairingGives) {
+  const std::string dir = ScratchDir("mp-walker-");
+  std::mt19937_64 random(20270105);
+  for (int c = 0; c < 120; ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const bool text = c % 3 != 0;
+    const std::string one = RandomText(random, random() % 1500);
+    const std::string two = RandomText(random, random() % 1500);
+    ScratchFile f1(dir, "one", one);
+    ScratchFile f2(dir, "two", two);
+    PairWalkRequest request;
+    request.fd1 = f1.fd();
+    request.fd2 = f2.fd();
+    request.rules.text = text;
+    request.rules.ignoreChars = random() % 2 == 0;
+    request.rules.blankRowsIgnored = text && request.rules.ignoreChars;
+    for (const char k : {' ', '\t', '\r', '\n'})
+      request.rules.ignoreSet.set(static_cast<uint8_t>(k));
+    request.lookAhead = 200 + static_cast<int64_t>(random() % 1000);
+    // The pairs a forward pairing gives, as (offset1, offset2).
+    std::vector<std::pair<int64_t, int64_t>> pairs;
+    if (text) {
+      std::vector<int64_t> a, b;
+      for (const ModelRow& r : ModelRows(one))
+        if (!request.rules.blankRowsIgnored || !ModelBlank(r.text)) a.push_back(r.offset);
+      for (const ModelRow& r : ModelRows(two))
+        if (!request.rules.blankRowsIgnored || !ModelBlank(r.text)) b.push_back(r.offset);
+      for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) pairs.emplace_back(a[i], b[i]);
+    } else {
+      std::vector<int64_t> a, b;
+      const auto kept = [&](char x) {
+        return !request.rules.ignoreChars || !request.rules.ignoreSet[static_cast<uint8_t>(x)];
+      };
+      for (size_t i = 0; i < one.size(); ++i)
+        if (kept(one[i])) a.push_back(static_cast<int64_t>(i));
+      for (size_t i = 0; i < two.size(); ++i)
+        if (kept(two[i])) b.push_back(static_cast<int64_t>(i));
+      for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) pairs.emplace_back(a[i], b[i]);
+    }
+    if (pairs.empty()) continue;
+    // Start just past pair k, as a forward walk would stand there, and step back to the top.
+    const size_t k = random() % pairs.size();
+    if (text) {
+      const auto place = [](const std::string& t, int64_t offset, PairStart& s, int file) {
+        for (const ModelRow& r : ModelRows(t)) {
+          if (r.offset != offset) continue;
+          (file == 1 ? s.from1 : s.from2) = r.offset;
+          (file == 1 ? s.line1 : s.line2) = r.line;
+          (file == 1 ? s.lineStart1 : s.lineStart2) = r.lineStart;
+          (file == 1 ? s.row1 : s.row2) = r.row;
+        }
+      };
+      place(one, pairs[k].first, request.start, 1);
+      place(two, pairs[k].second, request.start, 2);
+    } else {
+      request.start.from1 = pairs[k].first;
+      request.start.from2 = pairs[k].second;
+    }
+    PairWalker walker(request);
+    for (size_t back = k; back-- > 0;) {
+      PairPlace at;
+      ASSERT_TRUE(walker.StepBack(at)) << back;
+      EXPECT_EQ(at.offset1, pairs[back].first);
+      EXPECT_EQ(at.offset2, pairs[back].second);
+    }
+    PairPlace at;
+    EXPECT_FALSE(walker.StepBack(at));
+  }
+  ::rmdir(dir.c_str());
+}
+
+}  // namespace
