@@ -209,7 +209,7 @@ void RowReader::PassLinesBefore(int64_t limit) {
       const int64_t end = i + FindLineEnd(p + i, n - i);
       if (end + 1 >= n) break;
       rows += RowsOfLine(at + end - counted);
-      i = end + (p[end] == CarriageReturn && p[end + 1] == LineFeed ? 2 : 1);
+      i = end + LineEndBytes(p + end, n - end);
       ++lines;
       start = at + i;
       counted = start;

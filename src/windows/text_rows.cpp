@@ -9,8 +9,7 @@ uint64_t LineEndBits(const uint8_t* p) {
 TextRow SplitRow(const uint8_t* bytes, int64_t available) {
   const int64_t length = FindLineEnd(bytes, available < LineWidth ? available : LineWidth);
   if (length < available && IsLineEnd(bytes[length])) {
-    const bool crLf = length + 1 < available && IsCrLf(bytes + length);
-    return TextRow{length, length + (crLf ? 2 : 1), true};
+    return TextRow{length, length + LineEndBytes(bytes + length, available - length), true};
   }
   // LineWidth characters with more of the line behind them, unless the text ends right here.
   return TextRow{length, length, length == available};
@@ -35,8 +34,7 @@ void TallyLines(const uint8_t* bytes, int64_t n, int64_t base, bool before, bool
       else
         tally.innerRows += RowsOfLine(at - lineStart);
       ++tally.lineEnds;
-      const bool crLf = (i + 1 < n || after) && IsCrLf(bytes + i);
-      lineStart = at + (crLf ? 2 : 1);
+      lineStart = at + LineEndBytes(bytes + i, i + 1 < n || after ? 2 : 1);
     }
   }
 }

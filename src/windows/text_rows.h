@@ -44,6 +44,12 @@ inline bool IsCrLf(const uint8_t* p) {
   return p[0] == CarriageReturn && p[1] == LineFeed;
 }
 
+// The bytes of the line end at p when `known` bytes from p on are known: 2 for a CR with its LF
+// after it, else 1 (an LF, a lone CR, or a CR whose next byte is not known yet).
+inline int64_t LineEndBytes(const uint8_t* p, int64_t known) {
+  return known > 1 && IsCrLf(p) ? 2 : 1;
+}
+
 // Index of the first CR or LF in bytes[0, n), or n.
 inline int64_t FindLineEnd(const uint8_t* bytes, int64_t n) {
   int64_t i = 0;
@@ -109,7 +115,7 @@ void WalkLinePiece(LineWalk& walk, const uint8_t* p, int64_t n, Piece& piece, En
     if (i == n) break;
     const bool cr = p[i] == CarriageReturn;
     if (cr && i + 1 == n) walk.skipLf = true;
-    i += cr && i + 1 < n && p[i + 1] == LineFeed ? 2 : 1;
+    i += LineEndBytes(p + i, n - i);
     end(cr);
     walk.lineOpen = false;
   }
