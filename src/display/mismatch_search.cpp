@@ -11,6 +11,7 @@
 #include "ui/message.h"
 #include "windows/file_window.h"
 #include "windows/long_scan.h"
+#include "windows/pair_walker.h"
 #include "windows/window_landing.h"
 
 // The search is the row-by-row (text) or byte-by-byte (hex) walk of the rules, with one short
@@ -56,52 +57,64 @@ void ShowProgress(const FileWindow& w, int64_t r, int j, int64_t origin = 0) {
   ShowPosition(PositionColumn, PositionRow(w), r, j, origin);
 }
 
-// What one search shares with its scans: their knobs, the pacing of the position fields, and the
-// rows walked in the text view.
+// What one search shares with its walks: the rules, their knobs and the pacing of the position
+// fields.
 struct MismatchRun {
   CompareRules rules;  // what counts as equal, as the settings stood when it began
   ScanKnobs knobs;
   ScanPace pace;
-  RowWalk walk;
 };
 
-// Where the position fields of a scan count from: file offsets of its start (hex) or the line
-// numbers there (text).
-struct ScanBases {
-  int64_t one;
-  int64_t two;
-};
-
-// The text position fields while a scan runs.
-void ShowTextScan(void* context, const ScanPlace& at) {
-  const auto& base = *static_cast<const ScanBases*>(context);
-  ShowProgress(Comparison.WindowOne, base.one + at.line, Comparison.WindowOne.cursorColumn);
-  ShowProgress(Comparison.WindowTwo, base.two + at.line, Comparison.WindowTwo.cursorColumn);
-}
-
-// The hex position fields while a scan runs.
-void ShowHexScan(void* context, const ScanPlace& at) {
-  const auto& base = *static_cast<const ScanBases*>(context);
+// The position fields while the pair walker runs: the lines (text) or the rows of the offsets
+// (hex) where it stands.
+void ShowWalkPlace(void*, int64_t offset1, int64_t line1, int64_t offset2, int64_t line2) {
   const FileWindow& w1 = Comparison.WindowOne;
   const FileWindow& w2 = Comparison.WindowTwo;
-  ShowProgress(w1, (base.one + at.done - w1.rowOrigin) / Modes.HexWidth + 1, w1.cursorColumn,
-               w1.rowOrigin);
-  ShowProgress(w2, (base.two + at.done - w2.rowOrigin) / Modes.HexWidth + 1, w2.cursorColumn,
-               w2.rowOrigin);
+  if (Modes.AsciiMode) {
+    ShowProgress(w1, line1, w1.cursorColumn);
+    ShowProgress(w2, line2, w2.cursorColumn);
+    return;
+  }
+  ShowProgress(w1, (offset1 - w1.rowOrigin) / Modes.HexWidth + 1, w1.cursorColumn, w1.rowOrigin);
+  ShowProgress(w2, (offset2 - w2.rowOrigin) / Modes.HexWidth + 1, w2.cursorColumn, w2.rowOrigin);
 }
 
-// A comparison of both windows from file offsets from1 and from2 on.
-LongScan CompareScan(MismatchRun& state, int64_t from1, int64_t from2) {
-  LongScan scan;
-  scan.job.kind = ScanJob::Compare;
-  scan.one = &Comparison.WindowOne;
-  scan.two = &Comparison.WindowTwo;
-  scan.from1 = from1;
-  scan.from2 = from2;
-  scan.stopWanted = KeyWaiting;
-  scan.pace = &state.pace;
-  scan.knobs = state.knobs;
-  return scan;
+// The landing visitor: the walk stops at the first pair that differs under the rules.
+PairNext StopAtDifference(void*, PairWalker&, const PairEvent&) {
+  return PairNext::Stop;
+}
+
+// Bytes of each file the walker reads at once.
+constexpr int64_t WalkReadBytes = 256 * 1024;
+
+// A walk of the pair from the given places on, under the search's rules, a key stopping it.
+PairWalkRequest WalkFrom(const MismatchRun& state, const PairStart& start) {
+  PairWalkRequest request;
+  request.fd1 = Comparison.WindowOne.fd;
+  request.fd2 = Comparison.WindowTwo.fd;
+  request.rules = state.rules;
+  request.start = start;
+  request.watch.stopWanted = KeyWaiting;
+  request.watch.progress = ShowWalkPlace;
+  request.knobs = state.knobs;
+  request.lookAhead = WalkReadBytes;
+  return request;
+}
+
+// Where a walk that began at the windows' current pair leaves them for the step-by-step walk: on
+// the first pair that differs, on the last pair when a file ran out of pairs first (so that the
+// step-by-step walk meets the end itself), or where a key stopped it. `before` is the pair
+// before that one, when there is one. False when the walk stopped at its first pair.
+bool LandingPair(PairWalker& walker, const PairWalkEnd& end, PairPlace& at, PairPlace& before) {
+  if (end.failedFile != 0)
+    EndOnReadError(end.failedFile == 1 ? Comparison.WindowOne : Comparison.WindowTwo);
+  if (end.visitorStopped || end.stopped) {
+    at = end.at;
+  } else if (!walker.StepBack(at)) {
+    return false;
+  }
+  before = at;
+  return walker.StepBack(before);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -153,32 +166,30 @@ bool IsTextDataRow(const FileWindow& w, int64_t row) {
   return row >= w.firstRow && row <= w.lastRow && w.rowLine[row - w.firstRow] != 0;
 }
 
-// Runs over the rows both files hold alike from their current rows on; returns the rows it
-// passed.
+// Runs the pair walker from the current rows on and lands both windows where it stopped;
+// returns the rows it passed.
 int64_t TextRun(MismatchRun& state) {
   FileWindow& w1 = Comparison.WindowOne;
   FileWindow& w2 = Comparison.WindowTwo;
   const int64_t start1 = w1.currentRow;
   const int64_t start2 = w2.currentRow;
   if (!IsTextDataRow(w1, start1) || !IsTextDataRow(w2, start2)) return 0;
-  const int64_t offset1 = w1.rowOffset[start1 - w1.firstRow];
-  const int64_t offset2 = w2.rowOffset[start2 - w2.firstRow];
-  const int64_t line1 = w1.rowLine[start1 - w1.firstRow];
-  const int64_t lineDelta = w2.rowLine[start2 - w2.firstRow] - line1;
-  RowWalk& walk = state.walk;
-  walk.count = 0;
-  walk.offset = offset1;
-  walk.line = line1;
-  LongScan scan = CompareScan(state, offset1, offset2);
-  scan.walk = &walk;
-  ScanBases bases{0, lineDelta};
-  scan.progress = ShowTextScan;
-  scan.progressContext = &bases;
-  RunLongScan(scan);
-  // The walk went over file 1's rows; file 2's begin as many bytes and lines further on.
-  LandText(w1, walk, start1, start1 + walk.count);
-  LandText(w2, walk, start2, start2 + walk.count, offset2 - offset1, lineDelta);
-  return walk.count;
+  PairStart start;
+  start.from1 = w1.rowOffset[start1 - w1.firstRow];
+  start.from2 = w2.rowOffset[start2 - w2.firstRow];
+  start.line1 = w1.rowLine[start1 - w1.firstRow];
+  start.line2 = w2.rowLine[start2 - w2.firstRow];
+  start.row1 = start1;
+  start.row2 = start2;
+  PairWalker walker(WalkFrom(state, start));
+  const PairWalkEnd end = walker.Walk(PairVisitor{nullptr, nullptr, StopAtDifference, nullptr});
+  PairPlace at;
+  PairPlace before;
+  LandingPair(walker, end, at, before);
+  if (at.row1 <= start1 || at.row2 <= start2) return 0;
+  LandOnRow(w1, at.row1, at.offset1, at.line1);
+  LandOnRow(w2, at.row2, at.offset2, at.line2);
+  return at.row1 - start1;
 }
 
 // A text run is tried again at once when it passed more rows than a landing leaves to the
@@ -287,24 +298,24 @@ bool SettleHexWindow(const CompareRules& rules, FileWindow& w, int64_t& p) {
   }
 }
 
-// Runs over the bytes both files hold alike from positions p1 and p2 on; returns the bytes it
-// compared.
+// Runs the pair walker from positions p1 and p2 on and brings both windows to where it stopped,
+// as the byte-by-byte walk would have left them; returns the bytes it passed in file 1.
 int64_t HexRun(int64_t& p1, int64_t& p2, MismatchRun& state) {
   FileWindow& w1 = Comparison.WindowOne;
   FileWindow& w2 = Comparison.WindowTwo;
-  const int64_t start1 = HexRowStart(w1, w1.firstRow) + p1;
-  const int64_t start2 = HexRowStart(w2, w2.firstRow) + p2;
-  LongScan scan = CompareScan(state, start1, start2);
-  scan.job.ignoring = state.rules.ignoreChars;
-  scan.job.ignored = state.rules.ignoreSet;
-  ScanBases bases{start1, start2};
-  scan.progress = ShowHexScan;
-  scan.progressContext = &bases;
-  const int64_t compared = RunLongScan(scan).compared;
-  if (compared <= 0) return 0;
-  p1 = FastForwardHex(w1, start1, start1 + compared - 1, start1 + compared);
-  p2 = FastForwardHex(w2, start2, start2 + compared - 1, start2 + compared);
-  return compared;
+  PairStart start;
+  start.from1 = HexRowStart(w1, w1.firstRow) + p1;
+  start.from2 = HexRowStart(w2, w2.firstRow) + p2;
+  PairWalker walker(WalkFrom(state, start));
+  const PairWalkEnd end = walker.Walk(PairVisitor{nullptr, nullptr, StopAtDifference, nullptr});
+  PairPlace at;
+  PairPlace before;
+  if (!LandingPair(walker, end, at, before) || before.offset1 < start.from1 ||
+      before.offset2 < start.from2)
+    return 0;
+  p1 = FastForwardHex(w1, start.from1, before.offset1, at.offset1);
+  p2 = FastForwardHex(w2, start.from2, before.offset2, at.offset2);
+  return at.offset1 - start.from1;
 }
 
 // The cursor column a difference marks: the position's column, but never past the final data

@@ -25,20 +25,6 @@ alignas(64) uint8_t ChunkOneRoom[TailRoom + ScanChunkLimit + ChunkPadding];
 uint8_t* const ChunkOne = ChunkOneRoom + TailRoom;
 alignas(64) uint8_t ChunkTwo[ScanChunkLimit + ChunkPadding];
 
-// How many of the rows a text scan walked it leaves to the step-by-step walk (see LandText).
-// The landing rebuilds the window as the refills of the walk would have left it, and to replay a
-// refill it must know where that fill's last line ends: a fill that holds rows from F on reads to
-// the end of the line that reaches row F + AsciiInitialRows - 1, and at most to row
-// F + AsciiDataRowLimit - 1. A refill the landing replays begins at least AsciiInitialRows - 1 -
-// AsciiShiftRows - AsciiShiftRows / 2 = 74 rows before the row it lands on, so the landing may ask
-// about rows up to 308 - 74 = 234 past it, and all of them must lie in what the walk recorded;
-// 240 covers that with a few to spare. The oracles pass with fewer (down to 75 rows for the
-// comparison, 76 for the string search, which may land one row past the last recorded), since
-// most rows end their line and the search for a fill's end stops at the first that does; they
-// fail at 74 and 75. Walking the held-back rows step by step costs nothing measurable.
-constexpr int64_t RowsAskedPastLanding =
-    (AsciiDataRowLimit - 1) - (AsciiInitialRows - 1 - AsciiShiftRows - AsciiShiftRows / 2);
-constexpr int64_t RowsHeldBack = 240;
 static_assert(RowsHeldBack > RowsAskedPastLanding);
 
 // Rows walked again on the calling thread before where the workers stopped, so that the rows

@@ -29,6 +29,21 @@ int64_t DifferingRun(const uint8_t* a, const uint8_t* b, int64_t n) {
   return k;
 }
 
+// What the pool's progress is shown as: where its stretch began.
+struct PoolProgress {
+  const PairWatch* watch;
+  ScanPace* pace;
+  PairPlace from;
+};
+
+void ShowPoolProgress(void* context, const ScanResult& sofar) {
+  const auto& at = *static_cast<const PoolProgress*>(context);
+  if (!at.pace->Due()) return;
+  at.watch->progress(at.watch->context, at.from.offset1 + sofar.clean,
+                     at.from.line1 + sofar.tally.lines, at.from.offset2 + sofar.clean,
+                     at.from.line2 + sofar.tally.lines);
+}
+
 }  // namespace
 
 PairWalker::PairWalker(const PairWalkRequest& request)
@@ -38,10 +53,6 @@ PairWalker::PairWalker(const PairWalkRequest& request)
   const PairStart& s = request.start;
   one_.Seek(s.from1, s.line1, s.lineStart1 < 0 ? s.from1 : s.lineStart1, s.row1);
   two_.Seek(s.from2, s.line2, s.lineStart2 < 0 ? s.from2 : s.lineStart2, s.row2);
-  // Blank rows and ignored bytes make the files pair otherwise than byte for byte: only a walk
-  // with neither hands stretches to the pool (a stretch alike byte for byte is alike under every
-  // rule, but where it ends says nothing of where the pairs differ).
-  pooling_ = !request.rules.ignoreChars && !request.rules.blankRowsIgnored;
 }
 
 PairWalkEnd PairWalker::Walk(const PairVisitor& visitor) {
@@ -63,7 +74,14 @@ bool PairWalker::StopWanted(const PairPlace& at) {
 }
 
 bool PairWalker::MayPool(const PairVisitor& visitor, int64_t alikeRun) const {
+  // A stretch both files hold alike byte for byte, from two places where the walk pairs them, is
+  // alike under every rule, and the walk pairs them again where it ends. Under rules that pass
+  // blank rows or bytes over, the pool does not tell how many pairs it passed, so only a visitor
+  // that counts no alike pairs has it then.
+  const CompareRules& rules = request_.rules;
+  const bool plain = !rules.ignoreChars && !rules.blankRowsIgnored;
   return pooling_ && alikeRun >= AlikeBeforePool(request_.knobs) &&
+         (plain || visitor.alike == nullptr) &&
          (visitor.mayPool == nullptr || visitor.mayPool(visitor.context));
 }
 
@@ -104,8 +122,9 @@ PairWalkEnd PairWalker::WalkText(const PairVisitor& visitor) {
       if (!PoolText(visitor, end)) return end;
     }
     Row a, b;
-    const bool more1 = one_.PeekCompared(a, rules.blankRowsIgnored);
-    const bool more2 = two_.PeekCompared(b, rules.blankRowsIgnored);
+    const bool more1 = PeekCompared(one_, a, end);
+    const bool more2 = !end.stopped && PeekCompared(two_, b, end);
+    if (end.stopped) return end;
     end.failedFile = Failed();
     if (!more1 || !more2 || end.failedFile != 0) {
       end.more1 = more1;
@@ -143,6 +162,25 @@ PairWalkEnd PairWalker::WalkText(const PairVisitor& visitor) {
   }
 }
 
+bool PairWalker::PeekCompared(RowReader& reader, Row& r, PairWalkEnd& end) {
+  for (int64_t passed = 1; reader.Peek(r); ++passed) {
+    if (!RowPassedOver(request_.rules, r.data, r.length)) return true;
+    reader.Skip(r);
+    // A long run of blank rows is no reason to leave a key unanswered.
+    if (passed % RowsPerLook == 0 && StopWanted(Here())) {
+      end.stopped = true;
+      end.at = Here();
+      return false;
+    }
+  }
+  return false;
+}
+
+PairPlace PairWalker::Here() const {
+  return PairPlace{one_.Offset(), two_.Offset(),    one_.Line(),
+                   two_.Line(),   one_.RowNumber(), two_.RowNumber()};
+}
+
 // Both readers stand at a row start in files that agree so far, byte for byte: the pool compares
 // the rest and counts file 1's rows on the way, and the readers go on from a row start shortly
 // before the first difference. Returns false when the walk ends (a key, a failed read).
@@ -164,6 +202,11 @@ bool PairWalker::PoolText(const PairVisitor& visitor, PairWalkEnd& end) {
   request.marks = marks.data();
   request.markCount = static_cast<int>(marks.size());
   request.stopWanted = request_.watch.stopWanted;
+  PoolProgress progress{&request_.watch, &pace_, PairPlace{from1, from2, one_.Line(), two_.Line()}};
+  if (request_.watch.progress != nullptr) {
+    request.progress = ShowPoolProgress;
+    request.progressContext = &progress;
+  }
   const ScanResult scan = RunScan(request);
   if (!scan.ran) {
     pooling_ = false;
@@ -217,8 +260,7 @@ bool PairWalker::PoolText(const PairVisitor& visitor, PairWalkEnd& end) {
             two_.RowNumber() + (one_.RowNumber() - row1));
   if (scan.interrupted) {
     end.stopped = true;
-    end.at = PairPlace{one_.Offset(), two_.Offset(),    one_.Line(),
-                       two_.Line(),   one_.RowNumber(), two_.RowNumber()};
+    end.at = Here();
     return false;
   }
   return true;
@@ -311,6 +353,11 @@ bool PairWalker::PoolHex(const PairVisitor& visitor, PairWalkEnd& end) {
   ScanRequest request =
       CompareRequest(request_.fd1, request_.fd2, from1, from2, left, request_.knobs);
   request.stopWanted = request_.watch.stopWanted;
+  PoolProgress progress{&request_.watch, &pace_, BytePlace(from1, from2)};
+  if (request_.watch.progress != nullptr) {
+    request.progress = ShowPoolProgress;
+    request.progressContext = &progress;
+  }
   const ScanResult scan = RunScan(request);
   if (!scan.ran) {
     pooling_ = false;
@@ -329,12 +376,7 @@ bool PairWalker::PoolHex(const PairVisitor& visitor, PairWalkEnd& end) {
     end.at = BytePlace(from1 + alike, from2 + alike);
     return false;
   }
-  if (scan.hit < 0 && !scan.cut) {  // the stretch's end: one file (or both) ends there
-    end.more1 = from1 + alike < size1;
-    end.more2 = from2 + alike < size2;
-    return false;
-  }
-  return true;
+  return true;  // at the difference, or where a file ends: the walk goes on from there
 }
 
 PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
@@ -342,9 +384,10 @@ PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
   ByteStream& two = Bytes(2);
   const CompareRules& rules = request_.rules;
   PairWalkEnd end;
-  // Moves a stream to its next compared byte; false at the file's end.
-  const auto next = [&rules](ByteStream& s) {
-    for (;;) {
+  // Moves a stream to its next compared byte; false at the file's end, or when a key stopped a
+  // long run of bytes passed over.
+  const auto next = [&](ByteStream& s) {
+    for (int64_t pieces = 1;; ++pieces) {
       const int64_t available = s.Ensure(1);
       if (available <= 0) return false;
       const uint8_t* p = s.Here();
@@ -352,11 +395,22 @@ PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
       while (i < available && PassedOver(rules, p[i])) ++i;
       s.Skip(i);
       if (i < available) return true;
+      if (pieces % PiecesPerLook == 0 && StopWanted(BytePlace(one.Offset(), two.Offset()))) {
+        end.stopped = true;
+        end.at = BytePlace(one.Offset(), two.Offset());
+        return false;
+      }
     }
   };
+  int64_t alikeRun = 0;  // alike pairs since the last difference
   for (int64_t pairs = 1;; ++pairs) {
+    if (MayPool(visitor, alikeRun)) {
+      alikeRun = 0;
+      if (!PoolHex(visitor, end)) return end;
+    }
     const bool more1 = next(one);
-    const bool more2 = next(two);
+    const bool more2 = !end.stopped && next(two);
+    if (end.stopped) return end;
     end.failedFile = Failed();
     if (!more1 || !more2 || end.failedFile != 0) {
       end.more1 = more1;
@@ -374,7 +428,9 @@ PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
     }
     if (*one.Here() == *two.Here()) {
       if (visitor.alike != nullptr) visitor.alike(visitor.context, event);
+      ++alikeRun;
     } else {
+      alikeRun = 0;
       const PairNext step = visitor.differs(visitor.context, *this, event);
       if (step == PairNext::Stop) {
         end.visitorStopped = true;

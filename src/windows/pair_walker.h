@@ -141,6 +141,11 @@ class PairWalker {
   // The pairs from file 1 offset `offset1` on up to the next cut (n at most).
   int64_t UpToCut(int64_t offset1, int64_t n);
   bool StopWanted(const PairPlace& at);
+  // The next compared row of a reader, not moved past (blank rows passed over when the rules
+  // say so); false at the file's end or when a key stopped a long run of blank rows.
+  bool PeekCompared(RowReader& reader, Row& r, PairWalkEnd& end);
+  // Where the readers stand.
+  PairPlace Here() const;
   int Failed() const;
 
   PairWalkRequest request_;

@@ -33,7 +33,47 @@ bool BeginsLine(const FileWindow& w, int64_t row) {
   return ReadFileAt(w.fd, w.rowOffset[0] - 1, &before, 1) == 1 && IsLineEnd(before);
 }
 
+// The rows of a file shortly before (and after) a row whose place is known, read around it on
+// demand: stepping back from it, or forward.
+class RowsAround {
+ public:
+  RowsAround(int fd, int64_t row, int64_t offset, int64_t line)
+      : back_(fd, ReaderBytes), forward_(fd, ReaderBytes), first_(row) {
+    back_.Seek(offset, line, offset, row);
+    forward_.Seek(offset, line, offset, row);
+  }
+  RowMark At(int64_t row) {
+    Row r;
+    while (row < first_ && back_.Back(r)) {
+      marks_.insert(marks_.begin(), RowMark{r.offset, r.line, r.endsLine});
+      --first_;
+    }
+    while (row >= first_ + static_cast<int64_t>(marks_.size()) && forward_.Next(r, false))
+      marks_.push_back(RowMark{r.offset, r.line, r.endsLine});
+    const int64_t index =
+        std::clamp<int64_t>(row - first_, 0, static_cast<int64_t>(marks_.size()) - 1);
+    if (marks_.empty()) return RowMark{forward_.Offset(), forward_.Line(), true};
+    return marks_[static_cast<size_t>(index)];
+  }
+
+ private:
+  static constexpr int64_t ReaderBytes = 64 * 1024;
+  RowReader back_;
+  RowReader forward_;
+  int64_t first_;               // the row of marks_[0]
+  std::vector<RowMark> marks_;  // the rows read so far, from first_ on
+};
+
 }  // namespace
+
+void LandOnRow(FileWindow& w, int64_t row, int64_t offset, int64_t line) {
+  if (row - RowsHeldBack > w.currentRow) {
+    // The landing asks only of the rows of its last fills, a few hundred before `row`.
+    RowsAround around(w.fd, row, offset, line);
+    FastForwardText(w, row - RowsHeldBack, [&around](int64_t r) { return around.At(r); });
+  }
+  MoveForwardTo(w, row);
+}
 
 void MoveForward(FileWindow& w) {
   ++w.currentRow;

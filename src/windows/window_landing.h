@@ -21,6 +21,11 @@ bool GoToLine(FileWindow& w, int64_t line, const ScanKnobs& knobs = {});
 // false when the offset lies past the file's end (the end marker row).
 bool GoToByte(FileWindow& w, int64_t offset);
 
+// Text: brings a window forward to row `row`, which begins at file offset `offset` in line
+// `line`, as forward moves one row at a time would; only the rows shortly before it are read
+// (stepping back from it), the window's own fills read the rest. Hex: see FastForwardHex.
+void LandOnRow(FileWindow& w, int64_t row, int64_t offset, int64_t line);
+
 // Brings a window back to its file's start and on to row `row` (text) or to the row holding file
 // offset `offset` with the cursor on it (hex).
 void LandFromStart(FileWindow& w, int64_t offset, int64_t row);
