@@ -181,41 +181,53 @@ PairPlace PairWalker::Here() const {
                    two_.Line(),   one_.RowNumber(), two_.RowNumber()};
 }
 
+PairWalker::PoolRun PairWalker::RunPool(bool text, std::vector<int64_t>& marks, ScanResult& scan,
+                                        PairWalkEnd& end) {
+  const int64_t from1 = one_.Offset();
+  const int64_t from2 = two_.Offset();
+  const int64_t left = std::min(FileSizeOf(request_.fd1) - from1, FileSizeOf(request_.fd2) - from2);
+  if (!ScanWorthwhile(left, request_.knobs)) {
+    pooling_ = false;  // the files only get shorter ahead
+    return PoolRun::Declined;
+  }
+  ScanRequest request =
+      CompareRequest(request_.fd1, request_.fd2, from1, from2, left, request_.knobs);
+  if (text) {
+    for (const int64_t cut : request_.cuts)  // the cuts inside the stretch
+      if (cut > from1 && cut - from1 < left) marks.push_back(cut - from1);
+    request.countText = true;
+    request.keepRows = 1;  // the restart row lies inside what the files hold alike
+    request.marks = marks.data();
+    request.markCount = static_cast<int>(marks.size());
+  }
+  request.stopWanted = request_.watch.stopWanted;
+  PoolProgress progress{&request_.watch, &pace_, Here()};
+  if (request_.watch.progress != nullptr) {
+    request.progress = ShowPoolProgress;
+    request.progressContext = &progress;
+  }
+  scan = RunScan(request);
+  if (!scan.ran) {
+    pooling_ = false;
+    return PoolRun::Declined;
+  }
+  if (scan.failedFile != 0) {
+    end.failedFile = scan.failedFile;
+    return PoolRun::Failed;
+  }
+  return PoolRun::Ran;
+}
+
 // Both readers stand at a row start in files that agree so far, byte for byte: the pool compares
 // the rest and counts file 1's rows on the way, and the readers go on from a row start shortly
 // before the first difference. Returns false when the walk ends (a key, a failed read).
 bool PairWalker::PoolText(const PairVisitor& visitor, PairWalkEnd& end) {
   const int64_t from1 = one_.Offset();
   const int64_t from2 = two_.Offset();
-  const int64_t left = std::min(FileSizeOf(request_.fd1) - from1, FileSizeOf(request_.fd2) - from2);
-  if (!ScanWorthwhile(left, request_.knobs)) {
-    pooling_ = false;  // the files only get shorter ahead
-    return true;
-  }
-  std::vector<int64_t> marks;  // the cuts inside the stretch
-  for (const int64_t cut : request_.cuts)
-    if (cut > from1 && cut - from1 < left) marks.push_back(cut - from1);
-  ScanRequest request =
-      CompareRequest(request_.fd1, request_.fd2, from1, from2, left, request_.knobs);
-  request.countText = true;
-  request.keepRows = 1;  // the restart row lies inside what the files hold alike
-  request.marks = marks.data();
-  request.markCount = static_cast<int>(marks.size());
-  request.stopWanted = request_.watch.stopWanted;
-  PoolProgress progress{&request_.watch, &pace_, PairPlace{from1, from2, one_.Line(), two_.Line()}};
-  if (request_.watch.progress != nullptr) {
-    request.progress = ShowPoolProgress;
-    request.progressContext = &progress;
-  }
-  const ScanResult scan = RunScan(request);
-  if (!scan.ran) {
-    pooling_ = false;
-    return true;
-  }
-  if (scan.failedFile != 0) {
-    end.failedFile = scan.failedFile;
-    return false;
-  }
+  std::vector<int64_t> marks;
+  ScanResult scan;
+  const PoolRun run = RunPool(true, marks, scan, end);
+  if (run != PoolRun::Ran) return run == PoolRun::Declined;
   // The rows of each stretch between two cuts the scan passed, then the rest up to the restart
   // row, which may lie before the last cut passed.
   const auto tell = [&](int64_t offset1, int64_t rows) {
@@ -337,36 +349,16 @@ PairWalkEnd PairWalker::WalkHexPlain(const PairVisitor& visitor) {
 }
 
 // Both streams stand where the files agree so far: the pool compares the rest and both move on
-// to the first difference. Returns false when the walk ends (a key, a failed read, the end).
+// to the first difference. Returns false when the walk ends (a key, a failed read).
 bool PairWalker::PoolHex(const PairVisitor& visitor, PairWalkEnd& end) {
   ByteStream& one = Bytes(1);
   ByteStream& two = Bytes(2);
   const int64_t from1 = one.Offset();
   const int64_t from2 = two.Offset();
-  const int64_t size1 = FileSizeOf(request_.fd1);
-  const int64_t size2 = FileSizeOf(request_.fd2);
-  const int64_t left = std::min(size1 - from1, size2 - from2);
-  if (!ScanWorthwhile(left, request_.knobs)) {
-    pooling_ = false;
-    return true;
-  }
-  ScanRequest request =
-      CompareRequest(request_.fd1, request_.fd2, from1, from2, left, request_.knobs);
-  request.stopWanted = request_.watch.stopWanted;
-  PoolProgress progress{&request_.watch, &pace_, BytePlace(from1, from2)};
-  if (request_.watch.progress != nullptr) {
-    request.progress = ShowPoolProgress;
-    request.progressContext = &progress;
-  }
-  const ScanResult scan = RunScan(request);
-  if (!scan.ran) {
-    pooling_ = false;
-    return true;
-  }
-  if (scan.failedFile != 0) {
-    end.failedFile = scan.failedFile;
-    return false;
-  }
+  std::vector<int64_t> marks;
+  ScanResult scan;
+  const PoolRun run = RunPool(false, marks, scan, end);
+  if (run != PoolRun::Ran) return run == PoolRun::Declined;
   const int64_t alike = scan.hit >= 0 ? scan.hit : scan.clean;
   TellAlike(visitor, from1, from2, alike);
   one.Seek(from1 + alike);

@@ -133,6 +133,11 @@ class PairWalker {
   PairWalkEnd WalkText(const PairVisitor& visitor);
   PairWalkEnd WalkHexPlain(const PairVisitor& visitor);
   PairWalkEnd WalkHexIgnoring(const PairVisitor& visitor);
+  enum class PoolRun : uint8_t { Declined, Failed, Ran };
+  // Hands the stretch ahead of both readers to the pool as a comparison (text: counting file 1's
+  // rows, up to each cut inside it); Declined, and no more asking, when it is too short or no
+  // thread could be started.
+  PoolRun RunPool(bool text, std::vector<int64_t>& marks, ScanResult& scan, PairWalkEnd& end);
   bool PoolText(const PairVisitor& visitor, PairWalkEnd& end);
   bool PoolHex(const PairVisitor& visitor, PairWalkEnd& end);
   bool MayPool(const PairVisitor& visitor, int64_t alikeRun) const;
