@@ -67,6 +67,9 @@ void MakeHiliteFlashing();
 // The working layer: the modes the rest of the program consults. These are the built-in start
 // values; start-up derives them from SettingsBlock, and the configuration file, the command-line
 // switches, the configuration screen and single-key commands change them in place.
+// Who writes them: base/ (DeriveModes), config/ (the file and the screen), shell/ (the switches)
+// and commands/ (the single keys); everything else reads them, and the comparisons read them
+// through one CompareRules record (windows/compare_rules.h) filled when a walk begins.
 struct Settings {
   bool AsciiMode = true;      // files are read and shown as text lines (else hex rows)
   bool WordStarMode = false;  // bit 7 of every shown character is cleared

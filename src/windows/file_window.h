@@ -17,6 +17,12 @@ constexpr int AsciiBlankLimit = 299;   // text: last buffer row blanked after th
 constexpr int HexEndGuard = 25104;     // hex: no search position reaches this buffer byte
 
 // The state of one file's window. Absolute rows are counted from 0 over the whole file.
+//
+// Who writes what: windows/ writes every field (opening, the fills, the landings of
+// window_landing.h, which are the one way a command brings a window to a row, a line or a byte).
+// Above it, the searches and the scrolling of display/ and the commands of commands/ move
+// currentRow forward or back among the rows held and set cursorColumn; nothing else is written
+// outside windows/.
 struct FileWindow {
   int fd = -1;                      // the file, opened read-only (text and hex views alike)
   uint8_t* rowBuffer = nullptr;     // WindowBytes bytes: text rows of 81 bytes or hex rows
@@ -54,21 +60,28 @@ FileWindow ReservedWindow(int file);
 
 // The comparison on the screen: the two windows, how they are shown, the column mark, what the
 // searches have found, and what the commands tell the key loop. The command loop (re)loads the
-// windows and clears the search state at every load; the commands change the rest.
+// windows and clears the search state at every load; the commands change the rest. Each field
+// says which layers write it.
 struct ComparisonState {
-  FileWindow WindowOne = ReservedWindow(1);  // file 1, the upper pane
+  FileWindow WindowOne = ReservedWindow(1);  // file 1, the upper pane (see FileWindow)
   FileWindow WindowTwo = ReservedWindow(2);  // file 2, the lower pane (unused in single-file mode)
   int ShiftRows = 150;      // rows dropped per refill: 150 text, 522 hex-24, 156 hex-80
-  bool SingleFile = false;  // only file 1 is loaded
-  bool Zoomed = false;      // one file fills the screen
-  int ZoomFile = 1;         // the zoomed file, 1 or 2
-  int MarkOffset = 0;  // column marker switch: 0 none; text: added to cursorColumn; hex: > 0 shown
+                            // (commands: the key loop, at each load)
+  bool SingleFile = false;  // only file 1 is loaded (shell: the start; filesel: the prompts)
+  bool Zoomed = false;      // one file fills the screen (shell, filesel: the start; commands: Z)
+  int ZoomFile = 1;         // the zoomed file, 1 or 2 (as Zoomed)
+  // column marker switch: 0 none; text: added to cursorColumn; hex: > 0 shown (display: the
+  // next-mismatch search and the first differing characters; commands: the moves that clear it,
+  // the count's landing, G, R, the find)
+  int MarkOffset = 0;
   bool CompareStarted = false;      // the pair on row 0 has been compared since the last load
-  bool HexDifferenceFound = false;  // the last hex search stopped on a differing byte
-  bool Found1 = false;              // the find command has found its string in file 1
-  bool Found2 = false;              // ... in file 2
-  bool KeyLoopDone = false;         // ends the inner key loop
+                                    // (display: the search; commands: loads, G, the count)
+  bool HexDifferenceFound = false;  // the last hex search stopped on a differing byte (as above)
+  bool Found1 = false;              // the find command has found its string in file 1 (commands)
+  bool Found2 = false;              // ... in file 2 (commands)
+  bool KeyLoopDone = false;         // ends the inner key loop (commands)
   bool ReloadRequested = false;     // the key loop ended to reopen both files from their start
+                                    // (commands)
 };
 extern ComparisonState Comparison;
 
