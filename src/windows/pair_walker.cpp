@@ -8,8 +8,7 @@ namespace {
 
 constexpr int64_t RowsPerLook = 1024;       // text: pairs between two looks for a key
 constexpr int64_t IgnoringPerLook = 65536;  // hex, bytes passed over: pairs between two looks
-constexpr int64_t PiecesPerLook = 8;        // hex: pieces between two looks
-constexpr int64_t HexPiece = 64 * 1024;     // hex: bytes of each file compared at once
+constexpr int64_t HexPiece = 256 * 1024;    // hex: bytes of each file compared between two looks
 
 PairPlace PlaceOf(const Row& a, const Row& b) {
   return PairPlace{a.offset, b.offset, a.line, b.line, a.row, b.row};
@@ -300,19 +299,19 @@ PairWalkEnd PairWalker::WalkHexPlain(const PairVisitor& visitor) {
   ByteStream& two = Bytes(2);
   PairWalkEnd end;
   int64_t alikeRun = 0;  // alike pairs since the last difference
-  for (int64_t pieces = 1;; ++pieces) {
+  for (;;) {
     if (MayPool(visitor, alikeRun)) {
       alikeRun = 0;
       if (!PoolHex(visitor, end)) return end;
     }
-    const int64_t n = std::min(one.Ensure(HexPiece), two.Ensure(HexPiece));
+    const int64_t n = std::min({one.Ensure(HexPiece), two.Ensure(HexPiece), HexPiece});
     end.failedFile = Failed();
     if (n <= 0 || end.failedFile != 0) {
       end.more1 = one.Ensure(1) > 0;
       end.more2 = two.Ensure(1) > 0;
       return end;
     }
-    if (pieces % PiecesPerLook == 0 && StopWanted(BytePlace(one.Offset(), two.Offset()))) {
+    if (StopWanted(BytePlace(one.Offset(), two.Offset()))) {
       end.stopped = true;
       end.at = BytePlace(one.Offset(), two.Offset());
       return end;
@@ -379,15 +378,15 @@ PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
   // Moves a stream to its next compared byte; false at the file's end, or when a key stopped a
   // long run of bytes passed over.
   const auto next = [&](ByteStream& s) {
-    for (int64_t pieces = 1;; ++pieces) {
-      const int64_t available = s.Ensure(1);
+    for (;;) {
+      const int64_t available = std::min(s.Ensure(1), HexPiece);
       if (available <= 0) return false;
       const uint8_t* p = s.Here();
       int64_t i = 0;
       while (i < available && PassedOver(rules, p[i])) ++i;
       s.Skip(i);
       if (i < available) return true;
-      if (pieces % PiecesPerLook == 0 && StopWanted(BytePlace(one.Offset(), two.Offset()))) {
+      if (StopWanted(BytePlace(one.Offset(), two.Offset()))) {
         end.stopped = true;
         end.at = BytePlace(one.Offset(), two.Offset());
         return false;

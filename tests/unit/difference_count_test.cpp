@@ -266,25 +266,41 @@ TEST(DifferenceCountTest, TextCountCreditsRowsAcrossSliceEdges) {
   ::rmdir(dir.c_str());
 }
 
-bool StopAtOnce() {
-  return true;
+// A key arrives at the third look for one.
+int Looks = 0;
+bool StopAtTheThirdLook() {
+  return ++Looks >= 3;
 }
 
+// A key stops the count where it stands: the pairs before that place are counted, no more, and
+// the place is file 1's line (text) or offset (hex). A difference before it is in the totals.
 TEST(DifferenceCountTest, AKeyStopsTheCountAndTellsWhereItGot) {
   const std::string dir = ScratchDir("mp-count-");
-  Bytes one(4 << 20, 'a'), two = one;
-  two[10] = 'b';
+  std::string lines;
+  for (int i = 0; i < 200000; ++i) lines += "line " + std::to_string(i % 7) + "\n";
+  const Bytes one(lines.begin(), lines.end());
+  Bytes two = one;
+  two[10] = 'x';  // in line 2
   ScratchFile f1(dir, "one", one), f2(dir, "two", two);
   CountStart start{f1.fd(), f2.fd(), 0, 0, 1, 0, 0, static_cast<int64_t>(one.size()), 10};
   CountWatch watch;
-  watch.stopWanted = StopAtOnce;
-  const DifferenceCount hex = CountDifferences(start, CompareRules{}, watch);
-  EXPECT_TRUE(hex.stopped);
-  EXPECT_LT(hex.stopLine, static_cast<int64_t>(one.size()));
-  CompareRules text;
-  text.text = true;
-  const DifferenceCount rows = CountDifferences(start, text, watch);
-  EXPECT_TRUE(rows.stopped);
+  watch.stopWanted = StopAtTheThirdLook;
+  for (const bool text : {false, true}) {
+    SCOPED_TRACE(text ? "text" : "hex");
+    CompareRules rules;
+    rules.text = text;
+    Looks = 0;
+    const DifferenceCount got = CountDifferences(start, rules, watch);
+    ASSERT_TRUE(got.stopped);
+    int64_t compared = 0;
+    for (const int64_t n : got.comparedIn) compared += n;
+    EXPECT_EQ(got.differing, 1);
+    EXPECT_EQ(got.first.offset1, text ? 7 : 10);  // the row of line 2, or the byte
+    // Lines are counted from 1, offsets from 0: the pairs before the stop are the ones counted.
+    EXPECT_EQ(compared, text ? got.stopLine - 1 : got.stopLine);
+    EXPECT_GT(got.stopLine, text ? 2 : 10);
+    EXPECT_LT(got.stopLine, text ? 200000 : static_cast<int64_t>(one.size()));
+  }
   ::rmdir(dir.c_str());
 }
 
