@@ -171,12 +171,17 @@ void FileTwoCursorRight() {
   if (both) CursorRight(Comparison.WindowOne);
 }
 
+// The commands that walk the pair are handed its windows and rules.
 void NextMismatchCommand() {
-  NextMismatch();
+  NextMismatch(PairNow());
 }
 
 void CountKey() {
-  CountCommand();
+  CountCommand(PairNow());
+}
+
+void RealignKey() {
+  RealignCommand(PairNow());
 }
 
 void FindKey() {
@@ -306,7 +311,7 @@ constexpr Command Commands[] = {
     {KeyCtrlF3 + 7, FileTwoCursorRight},
     {'*', NextMismatchCommand},
     {KeyF2, NextMismatchCommand},
-    {'R', RealignCommand},
+    {'R', RealignKey},
     {'#', CountKey},
     {'/', HelpCommand},
     {'?', HelpCommand},

@@ -31,10 +31,11 @@ const std::string BoxTitle = "[ Differences ]";
 constexpr char Shades[] = {' ', '\xB0', '\xB1', '\xB2', '\xDB'};
 constexpr char Pointer = '\x18';
 
-// The pair from the current rows back to the first row of the file further back.
-CountStart StartOfPair() {
-  FileWindow& w1 = Comparison.WindowOne;
-  FileWindow& w2 = Comparison.WindowTwo;
+// The pair as "*" pairs it, from the current rows (the cursor bytes in the hex view) back to the
+// top of the file further back.
+CountStart StartOfPair(const PairContext& pair) {
+  const FileWindow& w1 = pair.one;
+  const FileWindow& w2 = pair.two;
   const int64_t back = std::min(w1.currentRow, w2.currentRow);
   CountStart start;
   start.fd1 = w1.fd;
@@ -42,7 +43,7 @@ CountStart StartOfPair() {
   start.slices = MapCells;
   start.row1 = w1.currentRow - back;
   start.row2 = w2.currentRow - back;
-  if (Modes.AsciiMode) {
+  if (pair.rules.text) {
     const RowPlace one = RowPlaceOf(w1, start.row1);
     const RowPlace two = RowPlaceOf(w2, start.row2);
     start.from1 = one.offset;
@@ -51,10 +52,13 @@ CountStart StartOfPair() {
     start.line2 = two.line;
     start.span = w1.fileSize - start.from1;
   } else {
-    start.from1 = HexRowStart(w1, start.row1);
-    start.from2 = HexRowStart(w2, start.row2);
+    const int64_t cursor1 = HexRowStart(w1, w1.currentRow) + w1.cursorColumn;
+    const int64_t cursor2 = HexRowStart(w2, w2.currentRow) + w2.cursorColumn;
+    const int64_t bytesBack = std::min(cursor1, cursor2);
+    start.from1 = cursor1 - bytesBack;
+    start.from2 = cursor2 - bytesBack;
     start.span = w1.fileSize - start.from1;
-    if (!Modes.IgnoreChars) start.span = std::min(start.span, w2.fileSize - start.from2);
+    if (!pair.rules.ignoreChars) start.span = std::min(start.span, w2.fileSize - start.from2);
   }
   start.span = std::max<int64_t>(start.span, 1);
   return start;
@@ -106,28 +110,41 @@ void DrawMap(const DifferenceCount& count, int pointer) {
   WriteGlyphs(under);
 }
 
-// Enter: both files to the first difference at or after the slice under the pointer, marked.
-bool LandOn(const CountStart& start, const CompareRules& rules, int pointer) {
-  const CountPair pair = FirstDifferenceFrom(start, rules, SliceBegin(start, pointer));
-  if (pair.offset1 < 0) return false;
-  FileWindow& w1 = Comparison.WindowOne;
-  FileWindow& w2 = Comparison.WindowTwo;
-  LandFromStart(w1, pair.offset1, pair.row1);
-  LandFromStart(w2, pair.offset2, pair.row2);
+// What Enter finds: a difference to go to, none, or a key that stopped the search.
+enum class Landing : uint8_t { Landed, NoneThere, Stopped };
+
+// Enter: both files to the first difference at or after the slice under the pointer, marked. A
+// key stops the search for it, and nothing moves.
+Landing LandOn(const PairContext& pair, const CountStart& start, int pointer) {
+  CountWatch watch;
+  watch.stopWanted = KeyWaiting;
+  watch.progress = ShowCountPlace;
+  bool stopped = false;
+  const CountPair found = FirstDifferenceFrom(start, pair.rules, SliceBegin(start, pointer),
+                                              pair.knobs, watch, &stopped);
+  if (stopped) {
+    GetKey();  // the key that stopped it does nothing else
+    return Landing::Stopped;
+  }
+  if (found.offset1 < 0) return Landing::NoneThere;
+  FileWindow& w1 = pair.one;
+  FileWindow& w2 = pair.two;
+  LandFromStart(w1, found.offset1, found.row1, found.line1);
+  LandFromStart(w2, found.offset2, found.row2, found.line2);
   Comparison.CompareStarted = true;
-  if (Modes.AsciiMode) {
+  if (pair.rules.text) {
     const uint8_t* a = RowData(w1, w1.currentRow);
     const uint8_t* b = RowData(w2, w2.currentRow);
-    FirstDifference(rules, a + 1, a[0], b + 1, b[0]);
+    FirstDifference(pair.rules, a + 1, a[0], b + 1, b[0]);
   } else {
     Comparison.HexDifferenceFound = true;
     Comparison.MarkOffset = 1;
   }
-  return true;
+  return Landing::Landed;
 }
 
 // The result box until Esc, or Enter with a difference to go to.
-void ShowResult(const DifferenceCount& count, const CountStart& start, const CompareRules& rules) {
+void ShowResult(const PairContext& pair, const DifferenceCount& count, const CountStart& start) {
   const std::string summary = Summary(count);
   NoteBoxShown(summary);
   SaveScreen();
@@ -151,8 +168,9 @@ void ShowResult(const DifferenceCount& count, const CountStart& start, const Com
     } else if (key == KeyEsc) {
       break;
     } else if (key == KeyEnter) {
-      if (LandOn(start, rules, pointer)) break;
-      Beep();
+      const Landing landed = LandOn(pair, start, pointer);
+      if (landed == Landing::Landed) break;
+      if (landed == Landing::NoneThere) Beep();
     } else {
       Beep();
     }
@@ -163,24 +181,24 @@ void ShowResult(const DifferenceCount& count, const CountStart& start, const Com
 
 }  // namespace
 
-void CountCommand(const ScanKnobs& knobs) {
+void CountCommand(const PairContext& pair) {
   if (Comparison.Zoomed || Comparison.SingleFile) return Beep();
-  RefreshFileSize(Comparison.WindowOne);
-  RefreshFileSize(Comparison.WindowTwo);
-  const CountStart start = StartOfPair();
-  const CompareRules rules = RulesFromSettings();
+  RefreshFileSize(pair.one);
+  RefreshFileSize(pair.two);
+  const CountStart start = StartOfPair(pair);
   CountWatch watch;
   watch.stopWanted = KeyWaiting;
   watch.progress = ShowCountPlace;
-  const DifferenceCount count = CountDifferences(start, rules, watch, knobs);
+  const DifferenceCount count = CountDifferences(start, pair.rules, watch, pair.knobs);
   if (count.stopped) GetKey();  // the key that stopped it does nothing else
   RedrawScreen(false);
   if (!count.stopped && count.differing == 0) {
     // As "*" says it: from the top of both files or not, and whether one file ended first.
-    const bool fromStart = start.row1 == 0 && start.row2 == 0;
+    const bool fromStart =
+        pair.rules.text ? start.row1 == 0 && start.row2 == 0 : start.from1 == 0 && start.from2 == 0;
     MessageBox(ClosingMessage(count.endedFirst != 2, count.endedFirst != 1, fromStart), true, true);
     return;
   }
-  ShowResult(count, start, rules);
+  ShowResult(pair, count, start);
   RedrawScreen(false);
 }

@@ -26,12 +26,12 @@ constexpr char NotFoundText[] = "No realignment found within 10000 lines...";
 constexpr char NotFoundHex[] = "No realignment found within 1 MiB...";
 
 // A walk of the pair from file offsets from1 and from2 on, for its look-ahead.
-PairWalkRequest LookAheadFrom(const CompareRules& rules, int64_t from1, int64_t from2,
+PairWalkRequest LookAheadFrom(const PairContext& pair, int64_t from1, int64_t from2,
                               int64_t lookAhead) {
   PairWalkRequest request;
-  request.fd1 = Comparison.WindowOne.fd;
-  request.fd2 = Comparison.WindowTwo.fd;
-  request.rules = rules;
+  request.fd1 = pair.one.fd;
+  request.fd2 = pair.two.fd;
+  request.rules = pair.rules;
   request.start.from1 = from1;
   request.start.from2 = from2;
   request.lookAhead = lookAhead;
@@ -50,12 +50,12 @@ int64_t HexStart(const FileWindow& w) {
   return HexRowStart(w, w.currentRow) + w.cursorColumn;
 }
 
-void RealignTextView(const CompareRules& rules) {
-  FileWindow& w1 = Comparison.WindowOne;
-  FileWindow& w2 = Comparison.WindowTwo;
+void RealignTextView(const PairContext& pair) {
+  FileWindow& w1 = pair.one;
+  FileWindow& w2 = pair.two;
   Realignment found;
   {
-    PairWalker walker(LookAheadFrom(rules, CurrentRowOffset(w1), CurrentRowOffset(w2),
+    PairWalker walker(LookAheadFrom(pair, CurrentRowOffset(w1), CurrentRowOffset(w2),
                                     int64_t{RealignLookAheadRows} * RowBytesNeeded));
     std::vector<std::string_view> rows1;
     std::vector<std::string_view> rows2;
@@ -64,7 +64,7 @@ void RealignTextView(const CompareRules& rules) {
     if (KeyWaiting()) return;
     walker.GatherRows(RealignLookAheadRows, rows1, end1, rows2, end2);
     if (KeyWaiting()) return;
-    found = RealignText({rows1, end1}, {rows2, end2}, rules);
+    found = RealignText({rows1, end1}, {rows2, end2}, pair.rules);
   }
   if (!found.found) return MessageBox(NotFoundText, true, true);
   if (found.offsetOne == 0 && found.offsetTwo == 0) return Beep();
@@ -76,14 +76,14 @@ void RealignTextView(const CompareRules& rules) {
   RedrawScreen(false);
 }
 
-void RealignHexView(const CompareRules& rules) {
-  FileWindow& w1 = Comparison.WindowOne;
-  FileWindow& w2 = Comparison.WindowTwo;
+void RealignHexView(const PairContext& pair) {
+  FileWindow& w1 = pair.one;
+  FileWindow& w2 = pair.two;
   const int64_t from1 = HexStart(w1);
   const int64_t from2 = HexStart(w2);
   Realignment found;
   {
-    PairWalker walker(LookAheadFrom(rules, from1, from2, RealignLookAheadBytes));
+    PairWalker walker(LookAheadFrom(pair, from1, from2, RealignLookAheadBytes));
     bool end1 = false;
     bool end2 = false;
     if (KeyWaiting()) return;
@@ -91,7 +91,7 @@ void RealignHexView(const CompareRules& rules) {
     if (KeyWaiting()) return;
     const auto bytes2 = walker.GatherBytes(2, RealignLookAheadBytes, end2);
     if (KeyWaiting()) return;
-    found = RealignHex({bytes1, end1}, {bytes2, end2}, rules);
+    found = RealignHex({bytes1, end1}, {bytes2, end2}, pair.rules);
   }
   if (!found.found) return MessageBox(NotFoundHex, true, true);
   if (found.offsetOne == 0 && found.offsetTwo == 0) return Beep();
@@ -111,13 +111,12 @@ void RealignHexView(const CompareRules& rules) {
 
 }  // namespace
 
-void RealignCommand() {
+void RealignCommand(const PairContext& pair) {
   if (Comparison.Zoomed || Comparison.SingleFile) return Beep();
-  RefreshFileSize(Comparison.WindowOne);
-  RefreshFileSize(Comparison.WindowTwo);
-  const CompareRules rules = RulesFromSettings();
-  if (rules.text)
-    RealignTextView(rules);
+  RefreshFileSize(pair.one);
+  RefreshFileSize(pair.two);
+  if (pair.rules.text)
+    RealignTextView(pair);
   else
-    RealignHexView(rules);
+    RealignHexView(pair);
 }

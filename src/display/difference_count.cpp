@@ -125,7 +125,7 @@ DifferenceCount CountDifferences(const CountStart& start, const CompareRules& ru
 }
 
 CountPair FirstDifferenceFrom(const CountStart& start, const CompareRules& rules, int64_t from1,
-                              const ScanKnobs& knobs) {
+                              const ScanKnobs& knobs, const CountWatch& watch, bool* stopped) {
   Landing landing{from1, CountPair{}};
   CountStart from = start;
   if (!rules.text && !rules.ignoreChars && from1 > start.from1) {
@@ -133,9 +133,10 @@ CountPair FirstDifferenceFrom(const CountStart& start, const CompareRules& rules
     from.from2 += from1 - start.from1;
     from.from1 = from1;
   }
-  PairWalkRequest request = CountWalk(from, rules, CountWatch{}, knobs);
+  PairWalkRequest request = CountWalk(from, rules, watch, knobs);
   request.cuts.clear();  // the landing tells no slices apart
   PairWalker walker(request);
-  walker.Walk(PairVisitor{&landing, nullptr, LandingDiffers, nullptr});
-  return landing.found;
+  const PairWalkEnd end = walker.Walk(PairVisitor{&landing, nullptr, LandingDiffers, nullptr});
+  if (stopped != nullptr) *stopped = end.stopped;
+  return end.stopped ? CountPair{} : landing.found;
 }

@@ -48,9 +48,11 @@ DifferenceCount CountDifferences(const CountStart& start, const CompareRules& ru
                                  const CountWatch& watch, const ScanKnobs& knobs = ScanKnobs{});
 
 // The first differing pair whose file 1 offset lies at or after `from1` (with the same start and
-// rules as the count), or a pair with offset1 -1 when there is none.
+// rules as the count), or a pair with offset1 -1 when there is none or a key stopped the search
+// (`stopped` then says so).
 CountPair FirstDifferenceFrom(const CountStart& start, const CompareRules& rules, int64_t from1,
-                              const ScanKnobs& knobs = ScanKnobs{});
+                              const ScanKnobs& knobs = ScanKnobs{},
+                              const CountWatch& watch = CountWatch{}, bool* stopped = nullptr);
 
 // The slice of the map a file 1 offset falls in.
 int SliceOf(const CountStart& start, int64_t offset1);

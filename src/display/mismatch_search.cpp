@@ -11,6 +11,7 @@
 #include "ui/message.h"
 #include "windows/file_window.h"
 #include "windows/long_scan.h"
+#include "windows/pair_context.h"
 #include "windows/pair_walker.h"
 #include "windows/window_landing.h"
 
@@ -60,16 +61,16 @@ void ShowProgress(const FileWindow& w, int64_t r, int j, int64_t origin = 0) {
 // What one search shares with its walks: the rules, their knobs and the pacing of the position
 // fields.
 struct MismatchRun {
-  CompareRules rules;  // what counts as equal, as the settings stood when it began
-  ScanKnobs knobs;
+  const PairContext& pair;  // the windows, the rules and the knobs
   ScanPace pace;
 };
 
 // The position fields while the pair walker runs: the lines (text) or the rows of the offsets
 // (hex) where it stands.
-void ShowWalkPlace(void*, int64_t offset1, int64_t line1, int64_t offset2, int64_t line2) {
-  const FileWindow& w1 = Comparison.WindowOne;
-  const FileWindow& w2 = Comparison.WindowTwo;
+void ShowWalkPlace(void* context, int64_t offset1, int64_t line1, int64_t offset2, int64_t line2) {
+  const auto& pair = *static_cast<const PairContext*>(context);
+  const FileWindow& w1 = pair.one;
+  const FileWindow& w2 = pair.two;
   if (Modes.AsciiMode) {
     ShowProgress(w1, line1, w1.cursorColumn);
     ShowProgress(w2, line2, w2.cursorColumn);
@@ -90,13 +91,15 @@ constexpr int64_t WalkReadBytes = 256 * 1024;
 // A walk of the pair from the given places on, under the search's rules, a key stopping it.
 PairWalkRequest WalkFrom(const MismatchRun& state, const PairStart& start) {
   PairWalkRequest request;
-  request.fd1 = Comparison.WindowOne.fd;
-  request.fd2 = Comparison.WindowTwo.fd;
-  request.rules = state.rules;
+  const PairContext& pair = state.pair;
+  request.fd1 = pair.one.fd;
+  request.fd2 = pair.two.fd;
+  request.rules = pair.rules;
   request.start = start;
   request.watch.stopWanted = KeyWaiting;
   request.watch.progress = ShowWalkPlace;
-  request.knobs = state.knobs;
+  request.watch.context = const_cast<PairContext*>(&pair);
+  request.knobs = pair.knobs;
   request.lookAhead = WalkReadBytes;
   return request;
 }
@@ -105,9 +108,9 @@ PairWalkRequest WalkFrom(const MismatchRun& state, const PairStart& start) {
 // the first pair that differs, on the last pair when a file ran out of pairs first (so that the
 // step-by-step walk meets the end itself), or where a key stopped it. `before` is the pair
 // before that one, when there is one. False when the walk stopped at its first pair.
-bool LandingPair(PairWalker& walker, const PairWalkEnd& end, PairPlace& at, PairPlace& before) {
-  if (end.failedFile != 0)
-    EndOnReadError(end.failedFile == 1 ? Comparison.WindowOne : Comparison.WindowTwo);
+bool LandingPair(const PairContext& pair, PairWalker& walker, const PairWalkEnd& end, PairPlace& at,
+                 PairPlace& before) {
+  if (end.failedFile != 0) EndOnReadError(end.failedFile == 1 ? pair.one : pair.two);
   if (end.visitorStopped || end.stopped) {
     at = end.at;
   } else if (!walker.StepBack(at)) {
@@ -127,10 +130,10 @@ bool IsBlankWindowRow(const FileWindow& w, int64_t row) {
 }
 
 // Whether the current rows of the two windows compare equal.
-bool CurrentRowsEqual(const CompareRules& rules) {
-  const uint8_t* a = RowData(Comparison.WindowOne, Comparison.WindowOne.currentRow);
-  const uint8_t* b = RowData(Comparison.WindowTwo, Comparison.WindowTwo.currentRow);
-  return RowsAlike(rules, a + 1, a[0], b + 1, b[0]);
+bool CurrentRowsEqual(const PairContext& pair) {
+  const uint8_t* a = RowData(pair.one, pair.one.currentRow);
+  const uint8_t* b = RowData(pair.two, pair.two.currentRow);
+  return RowsAlike(pair.rules, a + 1, a[0], b + 1, b[0]);
 }
 
 // Rows passed over between two looks for a waiting key while blank rows are skipped.
@@ -169,8 +172,8 @@ bool IsTextDataRow(const FileWindow& w, int64_t row) {
 // Runs the pair walker from the current rows on and lands both windows where it stopped;
 // returns the rows it passed.
 int64_t TextRun(MismatchRun& state) {
-  FileWindow& w1 = Comparison.WindowOne;
-  FileWindow& w2 = Comparison.WindowTwo;
+  FileWindow& w1 = state.pair.one;
+  FileWindow& w2 = state.pair.two;
   const int64_t start1 = w1.currentRow;
   const int64_t start2 = w2.currentRow;
   if (!IsTextDataRow(w1, start1) || !IsTextDataRow(w2, start2)) return 0;
@@ -185,7 +188,7 @@ int64_t TextRun(MismatchRun& state) {
   const PairWalkEnd end = walker.Walk(PairVisitor{nullptr, nullptr, StopAtDifference, nullptr});
   PairPlace at;
   PairPlace before;
-  LandingPair(walker, end, at, before);
+  LandingPair(state.pair, walker, end, at, before);
   if (at.row1 <= start1 || at.row2 <= start2) return 0;
   LandOnRow(w1, at.row1, at.offset1, at.line1);
   LandOnRow(w2, at.row2, at.offset2, at.line2);
@@ -198,8 +201,8 @@ constexpr int64_t TextRunWorthwhile = 241;
 
 // The search in the text view: pairs of rows.
 void TextSearch(MismatchRun& state) {
-  FileWindow& w1 = Comparison.WindowOne;
-  FileWindow& w2 = Comparison.WindowTwo;
+  FileWindow& w1 = state.pair.one;
+  FileWindow& w2 = state.pair.two;
   Comparison.MarkOffset = 0;
   bool end1 = false;
   bool end2 = false;
@@ -216,9 +219,9 @@ void TextSearch(MismatchRun& state) {
   }
   if (end1 || end2) stop = true;
   // A key that interrupts the skipping ends the search as a key between two pairs does.
-  const CompareRules& rules = state.rules;
+  const CompareRules& rules = state.pair.rules;
   const bool interrupted = rules.blankRowsIgnored && (!SkipBlankRows(w1) || !SkipBlankRows(w2));
-  bool equal = interrupted || CurrentRowsEqual(rules);
+  bool equal = interrupted || CurrentRowsEqual(state.pair);
   ScanSchedule schedule{16, 4096, TextRunWorthwhile};
   while (equal && !stop && !KeyWaiting()) {
     if (schedule.Due()) {
@@ -231,7 +234,7 @@ void TextSearch(MismatchRun& state) {
       ShowWindowPosition(w1);
       ShowWindowPosition(w2);
     }
-    equal = CurrentRowsEqual(rules);
+    equal = CurrentRowsEqual(state.pair);
     if (equal) {
       ++w1.currentRow;
       ++w2.currentRow;
@@ -271,9 +274,9 @@ bool IsFileByte(const FileWindow& w, int64_t p) {
 
 // Two positions compare equal when they hold the same value and are both file bytes or both not:
 // a file byte of value 0 is not the padding behind a shorter file's last byte.
-bool SameHexBytes(int64_t p1, int64_t p2) {
-  return Comparison.WindowOne.rowBuffer[p1] == Comparison.WindowTwo.rowBuffer[p2] &&
-         IsFileByte(Comparison.WindowOne, p1) == IsFileByte(Comparison.WindowTwo, p2);
+bool SameHexBytes(const PairContext& pair, int64_t p1, int64_t p2) {
+  return pair.one.rowBuffer[p1] == pair.two.rowBuffer[p2] &&
+         IsFileByte(pair.one, p1) == IsFileByte(pair.two, p2);
 }
 
 // One window's part of a search step: ignored bytes are passed over, the current row follows the
@@ -301,8 +304,8 @@ bool SettleHexWindow(const CompareRules& rules, FileWindow& w, int64_t& p) {
 // Runs the pair walker from positions p1 and p2 on and brings both windows to where it stopped,
 // as the byte-by-byte walk would have left them; returns the bytes it passed in file 1.
 int64_t HexRun(int64_t& p1, int64_t& p2, MismatchRun& state) {
-  FileWindow& w1 = Comparison.WindowOne;
-  FileWindow& w2 = Comparison.WindowTwo;
+  FileWindow& w1 = state.pair.one;
+  FileWindow& w2 = state.pair.two;
   PairStart start;
   start.from1 = HexRowStart(w1, w1.firstRow) + p1;
   start.from2 = HexRowStart(w2, w2.firstRow) + p2;
@@ -310,7 +313,7 @@ int64_t HexRun(int64_t& p1, int64_t& p2, MismatchRun& state) {
   const PairWalkEnd end = walker.Walk(PairVisitor{nullptr, nullptr, StopAtDifference, nullptr});
   PairPlace at;
   PairPlace before;
-  if (!LandingPair(walker, end, at, before) || before.offset1 < start.from1 ||
+  if (!LandingPair(state.pair, walker, end, at, before) || before.offset1 < start.from1 ||
       before.offset2 < start.from2)
     return 0;
   p1 = FastForwardHex(w1, start.from1, before.offset1, at.offset1);
@@ -340,8 +343,8 @@ void EndInPadding(FileWindow& w, int64_t p) {
 
 // The search in the hex view: pairs of bytes.
 void HexSearch(MismatchRun& state) {
-  FileWindow& w1 = Comparison.WindowOne;
-  FileWindow& w2 = Comparison.WindowTwo;
+  FileWindow& w1 = state.pair.one;
+  FileWindow& w2 = state.pair.two;
   // A search that begins after a difference it found, or from a byte the cursor was moved to,
   // has not compared the files from their start.
   const bool fromStart = AtFirstByte(w1) && AtFirstByte(w2) && !Comparison.CompareStarted &&
@@ -356,13 +359,13 @@ void HexSearch(MismatchRun& state) {
   ScanSchedule schedule{16, 4096, 1};
   for (;;) {
     if (schedule.Due()) schedule.Tried(HexRun(p1, p2, state));
-    if (!SettleHexWindow(state.rules, w1, p1) || !SettleHexWindow(state.rules, w2, p2))
+    if (!SettleHexWindow(state.pair.rules, w1, p1) || !SettleHexWindow(state.pair.rules, w2, p2))
       break;  // differ stays false
     if (state.pace.Due()) {
       ShowWindowPosition(w1);
       ShowWindowPosition(w2);
     }
-    differ = !SameHexBytes(p1, p2);
+    differ = !SameHexBytes(state.pair, p1, p2);
     if (differ || p1 >= HeldBytes(w1) || p2 >= HeldBytes(w2) || p1 >= HexEndGuard ||
         p2 >= HexEndGuard || KeyWaiting())
       break;
@@ -402,18 +405,20 @@ void HexSearch(MismatchRun& state) {
 
 }  // namespace
 
-void NextMismatch(const ScanKnobs& knobs) {
+void NextMismatch(const PairContext& pair) {
   if (Comparison.Zoomed || Comparison.SingleFile) {
     Beep();
     return;
   }
-  RefreshFileSize(Comparison.WindowOne);
-  RefreshFileSize(Comparison.WindowTwo);
-  MismatchRun state{};
-  state.rules = RulesFromSettings();
-  state.knobs = knobs;
-  if (state.rules.text)
+  RefreshFileSize(pair.one);
+  RefreshFileSize(pair.two);
+  MismatchRun state{pair, {}};
+  if (pair.rules.text)
     TextSearch(state);
   else
     HexSearch(state);
+}
+
+void NextMismatch(const ScanKnobs& knobs) {
+  NextMismatch(PairNow(knobs));
 }

@@ -4,9 +4,12 @@
 #include <string>
 
 #include "windows/block_scan.h"
+#include "windows/pair_context.h"
 
-// Moves both windows forward until their rows (bytes) differ, a file ends or a key waits. The
-// knobs of its scans are the program's own unless a test or benchmark turns them.
+// Moves both windows of the pair forward until their rows (bytes) differ under its rules, a file
+// ends or a key waits.
+void NextMismatch(const PairContext& pair);
+// The same for the comparison's windows under the rules the settings give now.
 void NextMismatch(const ScanKnobs& knobs = ScanKnobs{});
 
 // The message when a comparison ended with every pair alike: both files ended ("Files are

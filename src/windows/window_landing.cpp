@@ -1,7 +1,6 @@
 #include "windows/window_landing.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "platform/files.h"
@@ -12,13 +11,6 @@
 namespace {
 
 constexpr int64_t StreamBytes = int64_t{1} << 20;  // the read buffer of a walk over a file
-
-// The rows of a file from a row start on (where lines begin is of no use here).
-std::unique_ptr<RowReader> RowsFrom(int fd, int64_t offset, int64_t line, int64_t row) {
-  auto rows = std::make_unique<RowReader>(fd, StreamBytes);
-  rows->Seek(offset, line, offset, row);
-  return rows;
-}
 
 bool AtEndMarker(const FileWindow& w) {
   return w.atEnd && w.currentRow >= w.lastRow;
@@ -159,13 +151,13 @@ bool GoToByte(FileWindow& w, int64_t offset) {
   return true;
 }
 
-void LandFromStart(FileWindow& w, int64_t offset, int64_t row) {
+void LandFromStart(FileWindow& w, int64_t offset, int64_t row, int64_t line) {
   w.atEnd = false;
   RebuildWindow(w, 0, Modes.AsciiMode ? 0 : w.rowOrigin, 1);
   w.currentRow = 0;
   w.cursorColumn = 0;
   if (Modes.AsciiMode) {
-    FastForwardText(w, row, RowWalkerOf(w.fd));
+    LandOnRow(w, row, offset, line);
   } else {
     FastForwardHex(w, w.rowOrigin, offset, offset);
     w.cursorColumn = static_cast<uint8_t>((offset - w.rowOrigin) % Modes.HexWidth);
@@ -205,29 +197,4 @@ bool FindRow(int fd, int64_t row, RowPlace& place) {
     }
   }
   return false;
-}
-
-WalkedRow RowWalkerOf(int fd) {
-  struct Walker {
-    explicit Walker(int f) : fd(f), rows(RowsFrom(f, 0, 1, 0)) {}
-    int fd;
-    std::unique_ptr<RowReader> rows;
-    std::vector<RowMark> ring = std::vector<RowMark>(RowWalkSlots);
-    int64_t count = 0;  // rows walked
-  };
-  auto walker = std::make_shared<Walker>(fd);
-  return [walker](int64_t row) {
-    Walker& w = *walker;
-    if (row < w.count - RowWalkSlots) {
-      w.rows = RowsFrom(w.fd, 0, 1, 0);
-      w.count = 0;
-    }
-    Row r;
-    while (w.count <= row) {
-      if (!w.rows->Next(r, false)) return RowMark{r.offset, r.line, true};
-      w.ring[static_cast<size_t>(w.count % RowWalkSlots)] = RowMark{r.offset, r.line, r.endsLine};
-      ++w.count;
-    }
-    return w.ring[static_cast<size_t>(row % RowWalkSlots)];
-  };
 }

@@ -26,9 +26,9 @@ bool GoToByte(FileWindow& w, int64_t offset);
 // (stepping back from it), the window's own fills read the rest. Hex: see FastForwardHex.
 void LandOnRow(FileWindow& w, int64_t row, int64_t offset, int64_t line);
 
-// Brings a window back to its file's start and on to row `row` (text) or to the row holding file
-// offset `offset` with the cursor on it (hex).
-void LandFromStart(FileWindow& w, int64_t offset, int64_t row);
+// Brings a window back to its file's start and on to row `row`, which begins at `offset` in line
+// `line` (text), or to the row holding file offset `offset` with the cursor on it (hex).
+void LandFromStart(FileWindow& w, int64_t offset, int64_t row, int64_t line);
 
 // Hex: gives the window rows that begin at `origin` (0 .. HexWidth - 1) and brings it to the row
 // holding file offset `offset`, the cursor on it.
@@ -45,7 +45,3 @@ struct RowPlace {
 RowPlace RowPlaceOf(const FileWindow& w, int64_t row);
 // The same by a walk over the file from its start; false when the file has fewer rows.
 bool FindRow(int fd, int64_t row, RowPlace& place);
-
-// Text: where each row of a file begins, by a walk from its start (for the landing of a window;
-// rows asked for out of order are walked again).
-WalkedRow RowWalkerOf(int fd);

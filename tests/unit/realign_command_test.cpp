@@ -63,7 +63,9 @@ class RealignCommandTest : public ::testing::Test {
     EXPECT_LE(HeadlessBoxes.size(), 1u);
     return HeadlessBoxes.empty() ? "" : HeadlessBoxes[0];
   }
-  std::string Realign() { return Run(RealignCommand); }
+  std::string Realign() {
+    return Run([] { RealignCommand(PairNow()); });
+  }
   std::string Next() {
     return Run([] { NextMismatch(); });
   }
