@@ -99,16 +99,18 @@ void GoToCommand() {
     FileWindow* moved[2] = {};
     const int count = MovedWindows(moved);
     bool reached = true;
-    for (int i = 0; i < count; ++i)
-      reached =
-          (Modes.AsciiMode ? GoToLine(*moved[i], value) : GoToByte(*moved[i], value)) && reached;
+    bool stopped = false;  // a key stopped the count of the lines; it waits for the key loop
+    for (int i = 0; i < count && !stopped; ++i)
+      reached = (Modes.AsciiMode ? GoToLine(*moved[i], value, {}, KeyWaiting, &stopped)
+                                 : GoToByte(*moved[i], value)) &&
+                reached;
     ResetMark();
     // A hit or a difference found before is no longer where the moved rows stand.
     for (int i = 0; i < count; ++i)
       (moved[i] == &Comparison.WindowOne ? Comparison.Found1 : Comparison.Found2) = false;
     Comparison.CompareStarted = false;
     Comparison.HexDifferenceFound = false;
-    if (!reached) Beep();
+    if (!reached && !stopped) Beep();
   }
   RedrawScreen(false);
 }

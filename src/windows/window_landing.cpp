@@ -76,7 +76,8 @@ void MoveForwardTo(FileWindow& w, int64_t target) {
   while (w.currentRow < target && w.currentRow < w.lastRow) MoveForward(w);
 }
 
-bool GoToLine(FileWindow& w, int64_t line, const ScanKnobs& knobs) {
+bool GoToLine(FileWindow& w, int64_t line, const ScanKnobs& knobs, bool (*stopWanted)(),
+              bool* stopped) {
   // Held rows from the first one on that has the line: behind or at the current row it is only
   // a move back inside the window.
   int64_t held = -1;
@@ -108,7 +109,11 @@ bool GoToLine(FileWindow& w, int64_t line, const ScanKnobs& knobs) {
     scan.from1 = walk.offset;
     scan.walk = &walk;
     scan.knobs = knobs;
-    RunLongScan(scan);
+    scan.stopWanted = stopWanted;
+    if (RunLongScan(scan).interrupted) {  // a key: the window stays where it was
+      if (stopped != nullptr) *stopped = true;
+      return false;
+    }
     if (walk.count > 0) {
       LandText(w, walk, w.currentRow, w.currentRow + walk.count);
       ShiftThreshold(w);

@@ -15,8 +15,10 @@ void MoveForwardTo(FileWindow& w, int64_t target);
 
 // Text: makes the first row of line `line` (from 1) the window's current row (reloading the
 // file from its start first when the line lies before the rows held). Returns false when the file
-// ends before that line: the window then stands on its end marker row.
-bool GoToLine(FileWindow& w, int64_t line, const ScanKnobs& knobs = {});
+// ends before that line: the window then stands on its end marker row. The count of the lines
+// ahead stops when `stopWanted` says so; the window then stays where it was, and `stopped` says so.
+bool GoToLine(FileWindow& w, int64_t line, const ScanKnobs& knobs = {},
+              bool (*stopWanted)() = nullptr, bool* stopped = nullptr);
 // Hex: makes the row holding byte `offset` the current row with the cursor on that byte. Returns
 // false when the offset lies past the file's end (the end marker row).
 bool GoToByte(FileWindow& w, int64_t offset);
