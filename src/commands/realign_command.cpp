@@ -97,13 +97,20 @@ void RealignHexView(const PairContext& pair) {
   if (found.offsetOne == 0 && found.offsetTwo == 0) return Beep();
   const int64_t to1 = from1 + found.offsetOne;
   const int64_t to2 = from2 + found.offsetTwo;
-  // File 1 keeps its rows; file 2's rows are re-based so that its agreeing byte stands in the
-  // column of file 1's, and the two rows then match byte for byte.
+  // One file keeps its rows; the other's are re-based so that its agreeing byte stands in the
+  // same column, and the two rows then match byte for byte. File 1 keeps them unless file 2's
+  // agreeing byte lies before that column (bytes inserted at file 1's start): a row cannot begin
+  // before a file's first byte, so file 2 keeps its rows then.
   const int64_t width = Modes.HexWidth;
-  MoveForwardTo(w1, (to1 - w1.rowOrigin) / width);
-  const int64_t column = (to1 - w1.rowOrigin) % width;
-  RebaseRows(w2, ((to2 - column) % width + width) % width, to2);
-  w1.cursorColumn = static_cast<uint8_t>(column);
+  const int64_t column1 = (to1 - w1.rowOrigin) % width;
+  const bool oneKeeps = to2 >= column1;
+  FileWindow& keeps = oneKeeps ? w1 : w2;
+  const int64_t kept = oneKeeps ? to1 : to2;
+  const int64_t rebased = oneKeeps ? to2 : to1;
+  const int64_t column = (kept - keeps.rowOrigin) % width;
+  MoveForwardTo(keeps, (kept - keeps.rowOrigin) / width);
+  RebaseRows(oneKeeps ? w2 : w1, (rebased - column) % width, rebased);
+  keeps.cursorColumn = static_cast<uint8_t>(column);
   Comparison.HexDifferenceFound = false;
   ResetMark();
   RedrawScreen(false);

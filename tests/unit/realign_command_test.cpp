@@ -278,6 +278,34 @@ TEST_F(RealignCommandTest, HexRowsAreLinedUpByteForByte) {
   }
 }
 
+// Bytes inserted at file 1's very start, any count that is no multiple of the row width: R from
+// the top lines both files up on their agreeing bytes, file 2 on its byte 0 (a row cannot begin
+// before a file's first byte, so file 1's rows are the ones re-based then).
+TEST_F(RealignCommandTest, HexBytesInsertedAtTheStartOfFileOne) {
+  const std::string base = Noise(20000, 9);
+  for (const int width : {24, 80}) {
+    for (const int inserted : {1, 5, 23, 25, 47, 79}) {
+      SCOPED_TRACE(std::to_string(width) + " wide, " + std::to_string(inserted) + " inserted");
+      Load(Noise(static_cast<size_t>(inserted), 3) + base, base, false, width);
+      EXPECT_EQ(Realign(), "");
+      const FileWindow& w1 = Comparison.WindowOne;
+      const FileWindow& w2 = Comparison.WindowTwo;
+      EXPECT_EQ(Where(), Place(inserted, 0));
+      EXPECT_EQ(w1.cursorColumn, w2.cursorColumn);
+      for (const FileWindow* w : {&w1, &w2}) {
+        EXPECT_GE(w->rowOrigin, 0);
+        EXPECT_LT(w->rowOrigin, width);
+        EXPECT_LE(w->rowOrigin, HexRowStart(*w, w->currentRow) + w->cursorColumn);
+      }
+      const size_t from = w1.cursorColumn;
+      const size_t rest = static_cast<size_t>(width) - from;
+      EXPECT_EQ(
+          std::string(reinterpret_cast<const char*>(RowData(w1, w1.currentRow)) + from, rest),
+          std::string(reinterpret_cast<const char*>(RowData(w2, w2.currentRow)) + from, rest));
+    }
+  }
+}
+
 // After R has re-based file 2's rows, G and the find still land on true file offsets; a byte
 // before the origin is on no row, so G takes the rows back to byte 0 for it.
 TEST_F(RealignCommandTest, GoAndFindCountFromTheRowOrigin) {
