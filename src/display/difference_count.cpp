@@ -36,18 +36,39 @@ PairWalkRequest CountWalk(const CountStart& start, const CompareRules& rules,
   return request;
 }
 
-// The tally: every pair goes to its slice, every run of differing pairs is one run.
+// The tally: every pair goes to its slice. In the hex view every run of differing bytes is a run
+// and every byte of it counts; in the text view a run, as a hunk of the report, goes on over
+// alike pairs up to one where both files begin a line, and counts the lines it spans in the file
+// that has more of them (a long line whose rows differ is one line).
 struct Tally {
   const CountStart& start;
   DifferenceCount& count;
-  bool previousDiffered = false;
+  bool text;
+  bool inRun = false;  // a run of differing pairs is going on
+  int64_t firstLine1 = 0;
+  int64_t firstLine2 = 0;
+  int64_t lastLine1 = 0;
+  int64_t lastLine2 = 0;
+
+  void CloseRun() {
+    if (inRun && text)
+      count.differing += std::max(lastLine1 - firstLine1 + 1, lastLine2 - firstLine2 + 1);
+    inRun = false;
+  }
 };
 
 void TallyAlike(void* context, const PairEvent& event) {
   auto& tally = *static_cast<Tally*>(context);
-  tally.previousDiffered = false;
   tally.count.comparedIn[static_cast<size_t>(SliceOf(tally.start, event.at.offset1))] +=
       event.pairs;
+  const Row* a = event.row1;
+  const Row* b = event.row2;
+  if (!tally.text || a == nullptr || (a->offset == a->lineStart && b->offset == b->lineStart)) {
+    tally.CloseRun();
+  } else if (tally.inRun) {
+    tally.lastLine1 = a->line;
+    tally.lastLine2 = b->line;
+  }
 }
 
 PairNext TallyDiffers(void* context, PairWalker&, const PairEvent& event) {
@@ -56,9 +77,15 @@ PairNext TallyDiffers(void* context, PairWalker&, const PairEvent& event) {
   const auto slice = static_cast<size_t>(SliceOf(tally.start, event.at.offset1));
   count.comparedIn[slice] += event.pairs;
   count.differingIn[slice] += event.pairs;
-  count.differing += event.pairs;
-  if (!tally.previousDiffered) ++count.runs;
-  tally.previousDiffered = true;
+  if (!tally.text) count.differing += event.pairs;
+  if (!tally.inRun) {
+    ++count.runs;
+    tally.firstLine1 = event.at.line1;
+    tally.firstLine2 = event.at.line2;
+  }
+  tally.inRun = true;
+  tally.lastLine1 = event.at.line1;
+  tally.lastLine2 = event.at.line2;
   if (count.first.offset1 < 0) count.first = event.at;
   count.last = event.at;
   count.last.offset1 += event.pairs - 1;  // a hex run's last pair
@@ -112,9 +139,10 @@ DifferenceCount CountDifferences(const CountStart& start, const CompareRules& ru
   DifferenceCount count;
   count.differingIn.assign(static_cast<size_t>(std::max(start.slices, 1)), 0);
   count.comparedIn.assign(count.differingIn.size(), 0);
-  Tally tally{start, count};
+  Tally tally{start, count, rules.text};
   PairWalker walker(CountWalk(start, rules, watch, knobs));
   const PairWalkEnd end = walker.Walk(PairVisitor{&tally, TallyAlike, TallyDiffers, nullptr});
+  tally.CloseRun();
   if (end.stopped) {
     count.stopped = true;
     count.stopLine = rules.text ? end.at.line1 : end.at.offset1;

@@ -29,9 +29,10 @@ struct CountStart {
 using CountPair = PairPlace;
 
 struct DifferenceCount {
-  int64_t differing = 0;  // rows (text) or bytes (hex) that differ
-  int64_t runs = 0;       // runs of differing pairs one after the other
-  CountPair first;        // the first and last differing pairs (offset1 -1 when none)
+  int64_t differing = 0;  // bytes (hex) that differ; text: lines, each run counting the lines it
+                          // spans in the file that has more of them
+  int64_t runs = 0;  // runs of differing pairs (text: up to a pair where both files begin a line)
+  CountPair first;   // the first and last differing pairs (offset1 -1 when none)
   CountPair last;
   int endedFirst = 0;    // 1 or 2: that file ended while the other still had more to compare
   bool stopped = false;  // a key stopped the count

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/diff_report.h"
 #include "scratch_file.h"
 #include "windows/text_rows.h"
 
@@ -28,6 +29,7 @@ std::string ModelStrip(const std::string& text, bool ignoreChars) {
 struct ModelRow {
   int64_t offset, line, row;
   std::string text;
+  bool begins;  // the row begins its line
 };
 
 std::vector<ModelRow> ModelRows(const Bytes& file) {
@@ -49,7 +51,8 @@ std::vector<ModelRow> ModelRows(const Bytes& file) {
           file[next] == LineFeed)
         ++next;
     }
-    rows.push_back({at, line, static_cast<int64_t>(rows.size()), text});
+    rows.push_back({at, line, static_cast<int64_t>(rows.size()), text,
+                    rows.empty() || rows.back().line != line});
     at = next;
     if (ends) ++line;
   }
@@ -82,16 +85,50 @@ DifferenceCount ModelCount(const Bytes& one, const Bytes& two, const CountStart&
     previous = differ;
   };
   if (rules.text) {
+    // Lines, not rows: a run of differing pairs goes on over alike pairs up to a pair where both
+    // files begin a line, and counts the lines it spans in the file that has more of them.
     std::vector<ModelRow> a, b;
     for (const ModelRow& r : ModelRows(one))
       if (r.offset >= start.from1 && !(rules.blankRowsIgnored && BlankText(r.text))) a.push_back(r);
     for (const ModelRow& r : ModelRows(two))
       if (r.offset >= start.from2 && !(rules.blankRowsIgnored && BlankText(r.text))) b.push_back(r);
+    // The walk begins its first rows' lines where it begins.
+    for (auto* side : {&a, &b}) {
+      for (ModelRow& r : *side) {
+        if (r.offset == (side == &a ? start.from1 : start.from2)) r.begins = true;
+      }
+    }
+    bool inRun = false;
+    int64_t first1 = 0, first2 = 0, last1 = 0, last2 = 0;
+    const auto close = [&] {
+      if (inRun) count.differing += std::max(last1 - first1 + 1, last2 - first2 + 1);
+      inRun = false;
+    };
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
       const bool equal =
           ModelStrip(a[i].text, rules.ignoreChars) == ModelStrip(b[i].text, rules.ignoreChars);
-      note(!equal, CountPair{a[i].offset, b[i].offset, a[i].line, b[i].line, a[i].row, b[i].row});
+      const CountPair pair{a[i].offset, b[i].offset, a[i].line, b[i].line, a[i].row, b[i].row};
+      const auto s = static_cast<size_t>(SliceOf(start, pair.offset1));
+      ++count.comparedIn[s];
+      if (equal && inRun && a[i].begins && b[i].begins) close();
+      if (!equal) {
+        ++count.differingIn[s];
+        if (!inRun) {
+          ++count.runs;
+          first1 = pair.line1;
+          first2 = pair.line2;
+        }
+        inRun = true;
+        if (count.first.offset1 < 0) count.first = pair;
+        if (land.offset1 < 0 && pair.offset1 >= landFrom) land = pair;
+        count.last = pair;
+      }
+      if (inRun) {
+        last1 = pair.line1;
+        last2 = pair.line2;
+      }
     }
+    close();
   } else {
     std::vector<int64_t> a, b;
     for (int64_t i = start.from1; i < static_cast<int64_t>(one.size()); ++i)
@@ -262,6 +299,44 @@ TEST(DifferenceCountTest, TextCountCreditsRowsAcrossSliceEdges) {
     EXPECT_EQ(got.last.row2, want.last.row2);
     EXPECT_EQ(got.differingIn, want.differingIn);
     EXPECT_EQ(got.comparedIn, want.comparedIn);
+  }
+  ::rmdir(dir.c_str());
+}
+
+// The text count counts lines as the report's hunks do: a long line whose rows differ is one line,
+// a run goes on over alike rows up to where both files begin a line, and lines changed side by
+// side are one run.
+TEST(DifferenceCountTest, TheTextCountCountsLinesAsTheReportDoes) {
+  const std::string dir = ScratchDir("mp-count-");
+  const std::string longLine(200, 'a');
+  std::string changedLong = longLine;
+  changedLong[5] = changedLong[90] = changedLong[170] = 'b';
+  std::string firstRowOnly = longLine;
+  firstRowOnly[3] = 'c';
+  const struct {
+    const char* what;
+    std::string one, two;
+    int64_t lines, runs;
+  } cases[] = {
+      {"every row of a long line", "x\n" + longLine + "\ny\n", "x\n" + changedLong + "\ny\n", 1, 1},
+      {"the first row of a long line", "x\n" + longLine + "\ny\n", "x\n" + firstRowOnly + "\ny\n",
+       1, 1},
+      {"two lines side by side", "a\nb\nc\nd\n", "a\nB\nC\nd\n", 2, 1},
+      {"two lines apart", "a\nb\nc\nd\n", "A\nb\nC\nd\n", 2, 2},
+      {"a long line against short ones", "x\n" + longLine + "\ny\n", "x\np\nq\nr\ny\n", 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFile f1(dir, "one", c.one), f2(dir, "two", c.two);
+    CountStart start{f1.fd(), f2.fd(), 0, 0, 1, 0, 0, static_cast<int64_t>(c.one.size()), 10};
+    CompareRules rules;
+    rules.text = true;
+    const DifferenceCount got = CountDifferences(start, rules, CountWatch{});
+    EXPECT_EQ(got.differing, c.lines);
+    EXPECT_EQ(got.runs, c.runs);
+    const ReportTotals report = WriteReport(f1.fd(), f2.fd(), rules, ReportOptions{}, ReportSink{});
+    EXPECT_EQ(got.differing, report.differing);
+    EXPECT_EQ(got.runs, report.runs);
   }
   ::rmdir(dir.c_str());
 }
