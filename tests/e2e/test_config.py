@@ -2,7 +2,6 @@
 reads back, Esc writes nothing, and a view changed there reloads the files in the other view."""
 
 import os
-import unittest
 
 import e2e_common
 from e2e_common import STATUS, ProgramCase, hex_group, position, wait_comparison, write_text_files
@@ -77,7 +76,6 @@ class ConfigScreen(ProgramCase):
         self.quit(pane)
         self.assertEqual(self.files_written(), [])
 
-    @unittest.skip("waits for the configuration file's writer and reader")
     def test_w_writes_a_file_that_the_next_start_reads_back(self):
         pane = self.start(["-x", "a.txt", "b.txt"])
         self.open_config(pane)
@@ -91,8 +89,8 @@ class ConfigScreen(ProgramCase):
         self.assertTrue(lines[6].startswith(b"True "), lines[6])
         self.assertTrue(lines[15].startswith(b"True "), lines[15])
 
-        # The next start, without a switch, takes the modes from the file.
-        pane = self.start(["-x", "a.txt", "b.txt"])
+        # The next start, without a switch, takes the modes from the file: the text view too.
+        pane = self.start(["a.txt", "b.txt"])
         self.assertIn("WS:[O]n", pane.capture()[24])
         self.open_config(pane)
         pane.wait_until(lambda lines: "Toggle [N]oisy beep:  Bell sounds" in lines[21],

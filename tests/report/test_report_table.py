@@ -238,6 +238,23 @@ CASES = [
          b"mirrorpane: standard output: write error\n", "/dev/full"),
 ]
 
+# A file that opens but whose reads fail: the program's own memory, read from offset 0, which is
+# never mapped.
+UNREADABLE = "/proc/self/mem"
+READ_ERROR = b"mirrorpane: " + UNREADABLE.encode() + b": read error\n"
+READ_ERROR_CASES = [
+    Case("a read error in file 2, text", ["--report", "-x", "a.txt", UNREADABLE], {"a.txt": FIVE},
+         b"", 2, READ_ERROR),
+    Case("a read error in file 1, text", ["--report", "-x", UNREADABLE, "a.txt"], {"a.txt": FIVE},
+         b"", 2, READ_ERROR),
+    Case("a read error, hex", ["--report", "a.bin", UNREADABLE], {"a.bin": HEX}, b"", 2,
+         READ_ERROR),
+    Case("a read error, realigning", ["--report", "--realign", UNREADABLE, "a.bin"],
+         {"a.bin": RANDOM}, b"", 2, READ_ERROR),
+    Case("a read error, count", ["--count", "-x", "a.txt", UNREADABLE], {"a.txt": FIVE}, b"", 2,
+         READ_ERROR),
+]
+
 CASE_NAMED = {case.name: case for case in CASES}
 assert len(CASE_NAMED) == len(CASES), "two cases of one name"
 
@@ -254,8 +271,7 @@ class ReportTable(unittest.TestCase):
 
     def run_case(self, case):
         """Runs one case in a directory of its own; returns the finished process."""
-        where = os.path.join(self.scratch, "case%d" % CASES.index(case))
-        os.mkdir(where)
+        where = tempfile.mkdtemp(dir=self.scratch, prefix="case")
         for name, data in case.files.items():
             if name.endswith("/"):
                 os.mkdir(os.path.join(where, name))
@@ -278,6 +294,13 @@ class ReportTable(unittest.TestCase):
 
     def test_cases(self):
         for case in CASES:
+            with self.subTest(case.name):
+                self.check(case)
+
+    # Exit status 2, not 1 (which says the files differ), and nothing on standard output.
+    @unittest.skipUnless(os.path.exists(UNREADABLE), "no " + UNREADABLE)
+    def test_a_read_error(self):
+        for case in READ_ERROR_CASES:
             with self.subTest(case.name):
                 self.check(case)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The include-layer check (.ci/check-layers) on scratch trees of a few files: it passes a clean
-tree and catches an include that points up a layer, written as an angle include or as a path
-with "..", and units that include each other.
+tree and catches an include that points up a layer, however it is written (an angle include, a
+path with "..", a comment or a line continuation inside the directive, a file of another ending
+than .h and .cpp), and units that include each other.
 
 Usage: check_layers_test.py CHECK_LAYERS"""
 
@@ -21,6 +22,17 @@ CLEAN = {
     "windows/x.cpp": '#include "windows/x.h"\n#include "x.h"\n#include <vector>\n',
     "display/screen.cpp": '#include "../windows/x.h"\n#include <windows/x.h>\n',
     "main.cpp": '#include "display/../windows/x.h"\n',
+    # Comments, continuations and other endings that stay inside the layers.
+    "windows/tables.inc": '#include /* keys */ "platform/keys.h"\n',
+    "windows/names.def": "#include \\\n  <base/settings.h>\n",
+    "windows/x_table.txt": '# /* lower */ include "../platform/keys.h"\n',
+    "windows/w.cpp": ('#include "tables.inc"\n#include "names.def"\n#include "x_table.txt"\n'
+                      '// #include "commands/go.h"\n'
+                      '/* #include "commands/go.h"\n   #include <commands/go.h> */\n'
+                      'const char* Text = "/*";\n#include "windows/x.h" // */\n'
+                      "const char* Raw = R\"(\n#include \"commands/go.h\"\n)\";\n"
+                      "int Big = 1'000; char Quote = '\"';\n#include \"windows/x.h\"\n"),
+    "commands/go.h": '#pragma once\n#include "windows/x.h"\n',
 }
 
 
@@ -47,6 +59,61 @@ class CheckLayers(unittest.TestCase):
             ("path with .. upward",
              {"ui/box.cpp": '#include <cstdio>\n#include "../windows/x.h"\n'},
              "ui/box.cpp:2: layer 2 includes windows/x.h of layer 3 above it"),
+            ("block comment before the name",
+             {"windows/z.cpp": '#include /* x */ "commands/go.h"\n'},
+             "windows/z.cpp:1: layer 3 includes commands/go.h of layer 6 above it"),
+            ("block comment after the hash",
+             {"windows/z.cpp": '#include <vector>\n# /*c*/ include "commands/go.h"\n'},
+             "windows/z.cpp:2: layer 3 includes commands/go.h of layer 6 above it"),
+            ("block comment before the hash",
+             {"windows/z.cpp": '/*c*/ #include <commands/go.h>\n'},
+             "windows/z.cpp:1: layer 3 includes commands/go.h of layer 6 above it"),
+            ("block comment over two lines",
+             {"windows/z.cpp": '#include /* one\n two */ "commands/go.h"\n'},
+             "windows/z.cpp:1: layer 3 includes commands/go.h of layer 6 above it"),
+            ("a comment that ends just before the directive",
+             {"windows/z.cpp": '/* one\n */ #include "commands/go.h"\n'},
+             "windows/z.cpp:1: layer 3 includes commands/go.h of layer 6 above it"),
+            ("continuation before the name",
+             {"windows/z.cpp": '#include <vector>\n#include \\\n"commands/go.h"\n'},
+             "windows/z.cpp:2: layer 3 includes commands/go.h of layer 6 above it"),
+            ("continuation inside the word",
+             {"windows/z.cpp": '#inc\\\nlude "commands/go.h"\n'},
+             "windows/z.cpp:1: layer 3 includes commands/go.h of layer 6 above it"),
+            ("continuation after the hash, CRLF line ends",
+             {"windows/z.cpp": '#\\\r\ninclude <commands/go.h>\r\n'},
+             "windows/z.cpp:1: layer 3 includes commands/go.h of layer 6 above it"),
+            ("a string that only looks like a comment",
+             {"windows/z.cpp": 'const char* Open = "/*";\n#include "commands/go.h" // */\n'},
+             "windows/z.cpp:2: layer 3 includes commands/go.h of layer 6 above it"),
+            ("a quote character before a string that looks like a comment",
+             {"windows/z.cpp": 'char Quote = \'"\'; const char* Open = "/*";\n'
+                               '#include "commands/go.h" // */\n'},
+             "windows/z.cpp:2: layer 3 includes commands/go.h of layer 6 above it"),
+            ("a digit separator before a string that looks like a comment",
+             {"windows/z.cpp": 'int Big = 1\'000; const char* Open = "\'/*";\n'
+                               '#include "commands/go.h" // */\n'},
+             "windows/z.cpp:2: layer 3 includes commands/go.h of layer 6 above it"),
+            ("digraph hash", {"windows/z.cpp": '%:include "commands/go.h"\n'},
+             "windows/z.cpp:1: layer 3 includes commands/go.h of layer 6 above it"),
+            ("upward include in a .inc file",
+             {"windows/z.inc": '#include "commands/go.h"\n'},
+             "windows/z.inc:1: layer 3 includes commands/go.h of layer 6 above it"),
+            ("upward include in a .def file",
+             {"windows/z.def": '\n#include <commands/go.h>\n'},
+             "windows/z.def:2: layer 3 includes commands/go.h of layer 6 above it"),
+            ("upward include in an included file of any ending",
+             {"windows/z.cpp": '#include "z.table"\n',
+              "windows/z.table": '{1, 2},\n#include "../commands/go.h"\n'},
+             "windows/z.table:2: layer 3 includes commands/go.h of layer 6 above it"),
+            ("an included file of another ending includes one above it, through a second one",
+             {"windows/z.cpp": '#include "z.part"\n',
+              "windows/z.part": '#include "z.more"\n',
+              "windows/z.more": '#include "commands/go.h"\n'},
+             "windows/z.more:1: layer 3 includes commands/go.h of layer 6 above it"),
+            ("include named by a macro",
+             {"windows/z.cpp": '#define Header "commands/go.h"\n#include Header\n'},
+             "windows/z.cpp:2: includes a file named by a macro, which cannot be checked"),
             ("units that include each other",
              {"windows/y.h": '#pragma once\n#include "windows/x.h"\n',
               "windows/x.h": '#pragma once\n#include "windows/y.h"\n'},

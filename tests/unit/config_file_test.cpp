@@ -1,8 +1,11 @@
 #include "config/config_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include "base/support_paths.h"
 #include "config/ignore_list.h"
 #include "platform/files.h"
+#include "unit/child_run.h"
 #include "unit/screen_probe.h"
 
 namespace {
@@ -414,6 +418,34 @@ TEST_F(ConfigFileTest, AFailedWriteLeavesWhatIsThereAsItWas) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"adir", "old.cnf"}));
     EXPECT_TRUE(fs::is_empty(dir + "adir"));
   }
+}
+
+// A configuration file its owner made read-only is left as it is, although its directory would
+// let it be replaced. Root may write any file, so as root the writer runs in a child process that
+// has given up root for an unprivileged user who owns the directory and the file.
+TEST_F(ConfigFileTest, AWriteProtectedFileStaysAsItWas) {
+  constexpr uid_t Nobody = 65534;
+  const std::string path = dir + "MirrPane.cnf";
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(dir.c_str(), Nobody, Nobody), 0);
+  }
+  const std::string answer = RunInChild([&]() -> std::string {
+    if (root && (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
+                 setresuid(Nobody, Nobody, Nobody) != 0))
+      return "cannot give up root";
+    Write("MirrPane.cnf", "old contents\r\n");
+    if (chmod(path.c_str(), 0444) != 0) return "cannot protect the file";
+    Paths.ConfigPath = path;
+    WriteConfig();
+    return "written";
+  });
+  ASSERT_EQ(answer, "written");
+  EXPECT_EQ(FileText(path), "old contents\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"MirrPane.cnf"});  // no temporary file left
 }
 
 TEST_F(ConfigFileTest, AWriteThroughALinkReplacesTheFileItNamesOrNothing) {

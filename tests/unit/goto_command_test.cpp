@@ -167,6 +167,45 @@ TEST_F(GoToTest, HexMovesAheadBehindAndPastTheEnd) {
   }
 }
 
+// A line longer than the window holds leaves the window's first held row inside it: going to
+// that line reloads from the start and lands on its first row, wherever the current row stands.
+TEST_F(GoToTest, ReachesTheFirstRowOfALineTheWindowHoldsOnlyTheRestOf) {
+  const std::string longLine(80 * 800, 'a');  // rows 1 to 800 when a short line comes first
+  const std::string odd(80 * 700 + 17, 'b');  // 701 rows, the last one short
+  struct Case {
+    const char* what;
+    std::string text;
+    int64_t stepTo;  // the current row before G
+    int64_t line;
+    int64_t row;  // where G lands
+  } cases[] = {
+      {"first line, current row in it", longLine + "\nz\n", 500, 1, 0},
+      {"second line, current row in it", "x\n" + longLine + "\ny\n", 500, 2, 1},
+      {"second line, current row on the line after it", "x\n" + longLine + "\ny\n", 801, 2, 1},
+      {"CR LF ends, current row after it", "x\r\n" + longLine + "\r\ny\r\n", 801, 2, 1},
+      {"CR ends, a short last row", "x\r" + odd + "\ry\r", 650, 2, 1},
+      {"no line end after it", "x\n" + odd, 690, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(c.text, 0);
+    FileWindow& w = Comparison.WindowOne;
+    while (w.currentRow < c.stepTo) {
+      ++w.currentRow;
+      ShiftThreshold(w);
+      ++model.currentRow;
+      ShiftThreshold(model);
+    }
+    ASSERT_EQ(RowLineOf(w, w.firstRow), c.line);  // the line's first row is no longer held
+    ASSERT_GT(w.firstRow, c.row);
+    EXPECT_TRUE(GoToLine(w, c.line));
+    EXPECT_EQ(w.currentRow, c.row);
+    EXPECT_EQ(RowLineOf(w, w.currentRow), c.line);
+    EXPECT_TRUE(ModelLine(c.line));
+    EXPECT_TRUE(SameWindow(w, model));
+  }
+}
+
 // The landing after the workers counted the lines is the window the row-by-row walk makes, over
 // random texts and block sizes.
 TEST_F(GoToTest, LandsWhereTheRowByRowWalkLands) {
