@@ -136,6 +136,48 @@ TEST_F(CountScreens, AKeyStopsTheCountAndTheBoxSaysHowFarItGot) {
   EXPECT_TRUE(Shows(r.snapshots[0], ": 1 differing lines so far"));
 }
 
+// In the hex view the count pairs the bytes under the cursors, as "*" does: identical files with
+// file 2's cursor a byte on differ, and a byte inserted at file 2's start and stepped over by hand
+// leaves nothing that differs.
+TEST_F(CountScreens, HexPairsTheBytesUnderTheCursors) {
+  std::string x;
+  for (int i = 0; i < 3000; ++i) x += static_cast<char>('a' + i % 23);
+  Write("a.bin", x);
+  Write("b.bin", x);
+  Write("c.bin", "Z" + x);
+  const struct {
+    const char* two;
+    const char* says;
+  } cases[] = {
+      {"b.bin", "differing bytes in"},
+      {"c.bin", "From start of this comparison, files are alike..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.two);
+    const auto r = Play(Run({"a.bin", c.two}, {Key(KeyCtrlRight), Key('#'), Snap()}));
+    ASSERT_EQ(r.snapshots.size(), 1u);
+    EXPECT_TRUE(Shows(r.snapshots[0], c.says)) << RenderPicture(r.snapshots[0]);
+  }
+}
+
+// A key stops Enter's search for the difference to go to: nothing moves, and the box stays.
+TEST_F(CountScreens, AKeyStopsTheLandingAndNothingMoves) {
+  std::string a, b;
+  for (int i = 1; i <= 400000; ++i) {
+    a += "same " + std::to_string(i) + "\n";
+    b += (i == 2 || i == 399999 ? "SAME " : "same ") + std::to_string(i) + "\n";
+  }
+  Write("a.txt", a);
+  Write("b.txt", b);
+  const auto r =
+      Play(Run({"-x", "a.txt", "b.txt"}, {Key('#'), Key(KeyEnd), Key(KeyEnter), Typeahead('x', 3),
+                                          Snap(), Key(KeyEsc), Snap()}));
+  ASSERT_EQ(r.snapshots.size(), 2u);
+  EXPECT_TRUE(Shows(r.snapshots[0], "2 differing lines in 2 runs"))
+      << RenderPicture(r.snapshots[0]);
+  EXPECT_EQ(Cells(r.snapshots[1], 9, 1, 6), "     1") << RenderPicture(r.snapshots[1]);
+}
+
 TEST_F(CountScreens, ZoomedTheCountBeepsAndNothingChanges) {
   WritePair();
   const auto r =
