@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/diff_report.h"
+#include "platform/terminal_output.h"
 #include "scratch_file.h"
 #include "windows/text_rows.h"
 
@@ -376,6 +377,45 @@ TEST(DifferenceCountTest, AKeyStopsTheCountAndTellsWhereItGot) {
     EXPECT_GT(got.stopLine, text ? 2 : 10);
     EXPECT_LT(got.stopLine, text ? 200000 : static_cast<int64_t>(one.size()));
   }
+  ::rmdir(dir.c_str());
+}
+
+// A key test slow enough that the pool's stretch lasts a while.
+bool SlowKeyTest() {
+  ::usleep(2000);
+  return false;
+}
+
+struct Shown {
+  int64_t furthest = 0;
+};
+
+void NoteShown(void* context, int64_t offset1, int64_t, int64_t, int64_t) {
+  auto& shown = *static_cast<Shown*>(context);
+  shown.furthest = std::max(shown.furthest, offset1);
+}
+
+// The position fields move while the pool compares a long alike stretch, not only while the
+// calling thread walks.
+TEST(DifferenceCountTest, ThePositionIsShownWhileThePoolRuns) {
+  const std::string dir = ScratchDir("mp-count-");
+  const Bytes one(4 << 20, 'q');
+  ScratchFile f1(dir, "one", one), f2(dir, "two", one);
+  CountStart start{f1.fd(), f2.fd(), 0, 0, 1, 0, 0, static_cast<int64_t>(one.size()), 10};
+  Shown shown;
+  CountWatch watch;
+  watch.stopWanted = SlowKeyTest;
+  watch.progress = NoteShown;
+  watch.context = &shown;
+  ScanKnobs knobs;
+  knobs.blockBytes = 16 * 1024;
+  knobs.workers = 2;
+  const bool headless = Headless;
+  Headless = false;  // the position fields are paced by the clock
+  const DifferenceCount count = CountDifferences(start, CompareRules{}, watch, knobs);
+  Headless = headless;
+  EXPECT_EQ(count.differing, 0);
+  EXPECT_GT(shown.furthest, int64_t{1} << 20);
   ::rmdir(dir.c_str());
 }
 
