@@ -560,6 +560,38 @@ class HexReport {
       inStep_ = RealignLookAheadBytes;
       return false;
     }
+    // The one-sided run of |i - j| bytes goes where it leaves the fewer differing pairs: at the
+    // end of the gap (the pairs in step first), or at its start (when nothing is passed over).
+    if (!rules_.ignoreChars && i != j) {
+      const int64_t common = std::min(i, j);
+      const int64_t skip1 = i - common;
+      const int64_t skip2 = j - common;
+      int64_t differAtEnd = 0;
+      int64_t differAtStart = 0;
+      for (int64_t k = 0; k < common; ++k) {
+        const auto at = static_cast<size_t>(k);
+        differAtEnd += bytes1[at] != bytes2[at] ? 1 : 0;
+        differAtStart +=
+            bytes1[at + static_cast<size_t>(skip1)] != bytes2[at + static_cast<size_t>(skip2)] ? 1
+                                                                                               : 0;
+      }
+      if (differAtStart < differAtEnd) {
+        WriteOneSided(bytes1, 0, skip1, p1, p2, true);
+        WriteOneSided(bytes2, 0, skip2, p2, p1, false);
+        for (int64_t k = 0; k < common; ++k) {
+          const uint8_t a = bytes1[static_cast<size_t>(skip1 + k)];
+          const uint8_t b = bytes2[static_cast<size_t>(skip2 + k)];
+          if (a == b)
+            CloseRun();
+          else
+            AddPair(p1 + skip1 + k, p2 + skip2 + k, a, b);
+        }
+        CloseRun();
+        one_.Seek(p1 + i);
+        two_.Seek(p2 + j);
+        return true;
+      }
+    }
     // The pairs in step while both files have bytes before the agreeing ones, then the rest.
     int64_t x = 0;
     int64_t y = 0;

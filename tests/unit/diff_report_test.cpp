@@ -290,6 +290,11 @@ TEST(DiffReportTest, DirectedCases) {
        "head\n" + longLine + "\nend\n", "HEAD\n" + longTwo + "\nend\n", ""},
       {"an anchor nearer than one in the first look-ahead lies across its end", false, junkOne,
        junkTwo, ""},
+      // The one-sided run goes where it leaves no pair differing: before the filler.
+      {"bytes inserted before filler", false,
+       RandomBytes(4, 200) + std::string(100, '\0') + RandomBytes(5, 300),
+       RandomBytes(4, 200) + std::string(33, 'I') + std::string(100, '\0') + RandomBytes(5, 300),
+       "000000c8 000000c8 33 - 49494949494949494949494949494949...\n"},
       {"bytes inserted, and filler that is no anchor", false,
        std::string(100, '\0') + RandomBytes(3, 200),
        std::string(100, '\0') + "ins" + RandomBytes(3, 200), "00000064 00000064 3 - 696e73\n"},
