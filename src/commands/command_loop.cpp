@@ -338,11 +338,12 @@ struct KeyRemap {
   KeyCode from, to;
 };
 
-// With a Shift key held the keypad keys act as their Ctrl forms.
+// With a Shift key held the keypad keys act as their Ctrl forms. A terminal sends keypad 4 and 6
+// with Shift as Shift-Left and Shift-Right.
 constexpr KeyRemap ShiftRemaps[] = {
-    {'4', KeyCtrlLeft}, {'6', KeyCtrlRight},    {'7', KeyCtrlHome}, {KeyHome, KeyCtrlHome},
-    {'1', KeyCtrlEnd},  {KeyEnd, KeyCtrlEnd},   {'9', KeyCtrlPgUp}, {KeyPgUp, KeyCtrlPgUp},
-    {'3', KeyCtrlPgDn}, {KeyPgDn, KeyCtrlPgDn},
+    {'4', KeyCtrlLeft}, {'6', KeyCtrlRight},    {'7', KeyCtrlHome},     {KeyHome, KeyCtrlHome},
+    {'1', KeyCtrlEnd},  {KeyEnd, KeyCtrlEnd},   {'9', KeyCtrlPgUp},     {KeyPgUp, KeyCtrlPgUp},
+    {'3', KeyCtrlPgDn}, {KeyPgDn, KeyCtrlPgDn}, {KeyLeft, KeyCtrlLeft}, {KeyRight, KeyCtrlRight},
 };
 
 KeyCode ReadCommandKey() {

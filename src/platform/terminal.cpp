@@ -142,16 +142,30 @@ void ReclaimFromChild() {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
 }
 
+// The process group in the terminal's foreground when it is not ours: a job that a shell with
+// job control runs in a group of its own. Async-signal-safe.
+pid_t ForeignForegroundGroup() {
+  const pid_t group = tcgetpgrp(STDIN_FILENO);
+  return group > 0 && group != getpgrp() ? group : 0;
+}
+
 // The program ends while a child program has the terminal: the child is asked to end too, and
-// is waited for briefly so that it does not live on without its parent. A hang-up is passed on
-// as it is; any other ending signal as SIGTERM (what USR1 or a fault of ours means is nothing
-// the child knows of). An interactive shell ignores SIGTERM, so a hang-up follows, as if the
-// terminal had closed. After a fault the handler may not get far: the terminal is given back
-// before the child is dealt with. Async-signal-safe.
+// is waited for briefly so that it does not live on without its parent. A job the child runs in
+// the foreground is hung up first, as a closing terminal would do it: a shell need not pass a
+// signal on to the process groups of its jobs. To the child a hang-up is passed on as it is; any
+// other ending signal as SIGTERM (what USR1 or a fault of ours means is nothing the child knows
+// of). An interactive shell ignores SIGTERM, so a hang-up follows, as if the terminal had
+// closed. After a fault the handler may not get far: the terminal is given back before the child
+// is dealt with. Async-signal-safe.
 void EndChild(int signal) {
   const pid_t child = ChildPid;
   if (child <= 0) return;
+  const pid_t job = ForeignForegroundGroup();  // before the terminal is taken back from it
   if (IsCrashSignal(signal)) ReclaimFromChild();
+  if (job != 0 && job != child) {
+    kill(-job, SIGHUP);
+    kill(-job, SIGCONT);
+  }
   const int first = signal == SIGHUP ? SIGHUP : SIGTERM;
   kill(child, first);
   if (!ChildEndedWithin(child, ChildGraceMs) && first != SIGHUP) {
@@ -163,13 +177,17 @@ void EndChild(int signal) {
 
 // A signal that ends the program: the terminal is given back, then the signal is raised again
 // with its default action (SA_RESETHAND has restored it), so the process ends as the signal
-// says: a shell sees status 128 + signal (130 for Ctrl-C) and a crash still dumps core.
+// says: a shell sees status 128 + signal (130 for Ctrl-C) and a crash still dumps core. Where
+// the raised signal is held back (a sanitizer defers it), the handler returns: the interrupted
+// code then finds errno as it left it, whatever failed here on a terminal that is gone.
 void OnEndingSignal(int signal) {
+  const int savedErrno = errno;
   RemoveWriteTemporary();  // a whole-file write under way leaves no temporary file behind
   if (TerminalSession == SessionRaw) GiveBackFromSignal();
   if (TerminalSession == SessionHandedOver) EndChild(signal);
   TerminalSession = SessionOff;
   raise(signal);
+  errno = savedErrno;
 }
 
 // Whether SIGCONT is waiting (it is held back while the stop handler runs).
@@ -226,7 +244,9 @@ void OnContinueSignal(int) {
 }
 
 void OnResizeSignal(int) {
+  const int savedErrno = errno;
   ResizePending = 1;
+  errno = savedErrno;
 }
 
 void InstallHandler(int signal, void (*handler)(int), int flags, int alsoBlocked = 0) {

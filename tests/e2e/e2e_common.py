@@ -46,6 +46,26 @@ def wait_comparison(pane, last_row, rows=25, what="the comparison screen"):
     return pane.wait_until(drawn, what="%s with %r on its last row" % (what, last_row))
 
 
+def shows_path(text, path, before=""):
+    """Whether `text` shows `path` right after `before` and ending there: whole, or cut as a field
+    too narrow for it cuts it, a part before the file's name put as "...". So a test that looks
+    for a path in the scratch directory holds however long the path of that directory is."""
+    def ends(at):
+        return at == len(text) or text[at].isspace() or text[at] in "\u2502\u2551"  # │ ║
+    name = len(os.path.basename(path)) + 1  # the name with the "/" before it
+    for match in re.finditer(re.escape(before), text):
+        shown = text[match.end():]
+        if shown.startswith(path) and ends(match.end() + len(path)):
+            return True
+        head, dots, rest = shown.partition("...")
+        if not dots or not path.startswith(head):
+            continue
+        for kept in range(name, len(path) - len(head)):
+            if rest.startswith(path[-kept:]) and ends(match.end() + len(head) + len(dots) + kept):
+                return True
+    return False
+
+
 def check_help_of_copy(test, tmux, program, work):
     """A copy of the program (installed or unpacked) compares two files started in `work`, with
     no MP and a bare environment, and shows its help on F1: it found its support files."""

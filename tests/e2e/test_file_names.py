@@ -3,11 +3,10 @@ prompt or in the pick list ending the program with the terminal given back, and 
 directory or as name.* completed from file 1."""
 
 import os
-import re
 import shlex
 
 import e2e_common
-from e2e_common import ProgramCase, wait_comparison
+from e2e_common import ProgramCase, shows_path, wait_comparison
 from tmux_harness import PRIMARY_SCREEN, check_way_out, end_by_keys
 
 QUESTION = "any other key to type filename in directly"
@@ -49,7 +48,8 @@ class FileNames(ProgramCase):
         pane.wait_for_text("[ Too few Filenames entered ]")
         self.type_name(pane, "a.txt")
         lines = pane.wait_for_text("File One is:")
-        self.assertTrue(any(re.search(r"File One is:  /\S*/a.txt ", l) for l in lines), lines)
+        path = os.path.join(self.dir, "a.txt")
+        self.assertTrue(any(shows_path(l, path, "File One is:  ") for l in lines), lines)
         self.type_name(pane, "b.txt")
         one, two = self.compared(pane, "beta")
         self.assertIn("alpha 1", one)
@@ -61,7 +61,8 @@ class FileNames(ProgramCase):
         pane = self.start([], env={"LC_ALL": "C.UTF-8"})
         self.type_name(pane, "x\u00e9.txt")
         lines = pane.wait_for_text("File One is:")
-        self.assertTrue(any(re.search(r"File One is:  /\S*/x\u00e9.txt ", l) for l in lines), lines)
+        path = os.path.join(self.dir, "x\u00e9.txt")
+        self.assertTrue(any(shows_path(l, path, "File One is:  ") for l in lines), lines)
         self.type_name(pane, "b.txt")
         one, two = self.compared(pane, "beta")
         self.assertIn("accented 1", one)

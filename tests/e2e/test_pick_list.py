@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 import e2e_common
-from e2e_common import ProgramCase, wait_comparison
+from e2e_common import ProgramCase, shows_path, wait_comparison
 
 PROMPT = "[F1] for file pick list"
 
@@ -125,7 +125,8 @@ class PickList(ProgramCase):
             and any("note number 15" in line for line in lines), what="the first page viewed")
         self.assertIn("note number 1", lines[3])
         self.assertNotIn("note number 16", "\n".join(lines))
-        self.assertIn("Viewing %s/other/notes.txt" % self.dir, lines[21])
+        self.assertTrue(shows_path(lines[21], os.path.join(self.dir, "other", "notes.txt"),
+                                   "Viewing "), lines[21])
         self.assertIn("Press [Esc] to Quit, any other key to continue . . .", lines[22])
         pane.send_keys("Space")
         lines = pane.wait_until(
@@ -154,7 +155,8 @@ class PickList(ProgramCase):
         self.move_to(pane, "disk.img")
         pane.send_keys("v")
         lines = pane.wait_for_text("disk image")
-        self.assertIn("Viewing %s/images/disk.img" % self.dir, lines[21])
+        self.assertTrue(shows_path(lines[21], os.path.join(self.dir, "images", "disk.img"),
+                                   "Viewing "), lines[21])
         pane.send_keys("Escape")
         lines = pane.wait_until(lambda l: "To select this filename" in l[21], what="the list")
         self.assertIn("disk.img", lines[21])

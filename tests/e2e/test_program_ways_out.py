@@ -44,10 +44,12 @@ class ProgramWaysOut(WaysOutCases, ProgramCase):
         shell.run("MP=/nonexistent %s -x %s %s" % (
             shlex.quote(e2e_common.ARGS.program), shlex.quote(os.path.join(self.dir, "a.txt")),
             shlex.quote(fifo)))
-        # The prompt before the command is on the last line too until the command is echoed.
-        shell.pane.wait_for_text("Error opening File 2:  %s . . ." % fifo)
-        lines = shell.wait_for_prompt()
-        self.assertIn("Error opening File 2:  %s . . ." % fifo, lines)
+        # The message is a line of its own, however often the terminal wraps it. The prompt
+        # before the command is on the last line too until the command is echoed.
+        message = "Error opening File 2:  %s . . ." % fifo
+        wait_for(lambda: message in shell.pane.capture(joined=True), "the error message")
+        shell.wait_for_prompt()
+        self.assertIn(message, shell.pane.capture(joined=True))
         self.assertEqual(shell.last_status(), 1)
         self.assertEqual(shell.terminal_settings(), before)
         self.assertEqual(shell.screen_state(), PRIMARY_SCREEN)

@@ -98,6 +98,35 @@ class Shell(ProgramCase):
                 self.assertEqual(outer.terminal_settings(), before)
                 self.assertEqual(outer.screen_state(), PRIMARY_SCREEN)
 
+    def test_a_job_of_the_shell_ends_with_the_program(self):
+        # A shell with job control runs a job in a process group of its own, which a signal to
+        # the shell alone does not reach: the job must end as it would when the terminal closes.
+        shells = [path for path in (shutil.which("dash"), shutil.which("bash")) if path]
+        for shell, signum in ((shell, signum) for shell in shells for signum in (
+                signal.SIGTERM, signal.SIGHUP, signal.SIGUSR1, signal.SIGALRM, signal.SIGPIPE,
+                signal.SIGXCPU, signal.SIGSEGV)):
+            with self.subTest(shell=os.path.basename(shell), signal=signum):
+                outer = ShellPane(self.tmux)
+                before = outer.terminal_settings()
+                program = outer.start("SHELL=%s PS1='inner$ ' ENV=/dev/null MP=/nonexistent "
+                                      "%s -x %s %s" % (
+                                          shell, e2e_common.ARGS.program,
+                                          *(os.path.join(self.dir, n) for n in ("a.txt", "b.txt"))),
+                                      STATUS)
+                outer.pane.send_keys("M-d")
+                outer.pane.wait_for_text("inner$")
+                inner = wait_for(lambda: children_of(program), "the shell")[0]
+                outer.pane.run("sleep 1000")
+                job = wait_for(lambda: children_of(inner), "the job")[0]
+                self.addCleanup(end_if_alive, job)
+                wait_for(lambda: in_foreground(job), "the job in the terminal's foreground")
+                os.kill(program, signum)
+                outer.wait_for_prompt()
+                self.assertEqual(outer.last_status(), 128 + signum)
+                wait_for(lambda: not alive(inner), "the shell outlived the program")
+                wait_for(lambda: not alive(job), "the job outlived the program")
+                self.assertEqual(outer.terminal_settings(), before)
+
     def test_no_shell_to_run(self):
         pane = self.start({"TERM": "screen", "MP": "/nonexistent"})
         pane.send_keys("M-d")
@@ -123,13 +152,35 @@ def children_of(pid):
     return found
 
 
-def alive(pid):
-    """Whether a process exists and has not ended (a zombie has ended)."""
+def stat_fields(pid):
+    """The fields of /proc/<pid>/stat after the command's name: state, parent, process group,
+    session, terminal, the terminal's foreground process group, ...; empty once it is gone."""
     try:
         with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+            return f.read().rsplit(")", 1)[1].split()
     except OSError:
-        return False
+        return []
+
+
+def alive(pid):
+    """Whether a process exists and has not ended (a zombie has ended)."""
+    fields = stat_fields(pid)
+    return bool(fields) and fields[0] != "Z"
+
+
+def in_foreground(pid):
+    """Whether a process's group is the foreground process group of its terminal."""
+    fields = stat_fields(pid)
+    return bool(fields) and fields[5] == fields[2]
+
+
+def end_if_alive(pid):
+    """Kills a process a failed case left running."""
+    if alive(pid):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
 
 
 if __name__ == "__main__":

@@ -3,14 +3,32 @@ after, the primary screen is back with the cursor shown and autowrap on, and the
 says how the program ended. Run here on the key probe; the same checks apply to any program
 that names its ready text and its normal end."""
 
+import os
 import shlex
+import signal
+import subprocess
+import sys
 import unittest
 
 import e2e_common
-from tmux_harness import (PRIMARY_SCREEN, TmuxServer, WaysOutCases, check_way_out,
-                          end_after_stop_and_continue, end_by_keys)
+from tmux_harness import (_TMUX, PRIMARY_SCREEN, TmuxServer, WaysOutCases, check_way_out,
+                          end_after_stop_and_continue, end_by_keys, wait_for)
 
 READY = "Key probe"
+
+# A test process that starts the probe in a pane of its own server, says the pids of the server
+# and of the probe and the server's directory, and then waits to be killed.
+_TEST_PROCESS = r"""
+import sys
+sys.path.insert(0, sys.argv[1])
+from tmux_harness import TmuxServer
+tmux = TmuxServer()
+pane = tmux.new_pane([sys.argv[2]], 80, 25)
+pane.wait_for_text("Key probe")
+print(tmux.tmux("display-message", "-p", "#{pid}").strip(), pane.foreground_children()[0],
+      tmux.dir, tmux.socket, flush=True)
+sys.stdin.read()
+"""
 
 
 class WaysOut(WaysOutCases, unittest.TestCase):
@@ -76,6 +94,35 @@ class ChildProgram(unittest.TestCase):
         shell.pane.wait_for_text(READY)
         shell.pane.send_keys("!")
         shell.pane.wait_for_text("child NotFound")
+
+
+class KilledTestProcess(unittest.TestCase):
+    """A test process killed outright, with its process group, cleans nothing up itself; its tmux
+    server must not stay behind with its panes and the programs in them."""
+
+    def test_the_server_goes_with_it(self):
+        test = subprocess.Popen(
+            [sys.executable, "-c", _TEST_PROCESS, os.path.dirname(os.path.abspath(__file__)),
+             e2e_common.ARGS.probe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+            start_new_session=True)
+        self.addCleanup(test.wait)
+        said = test.stdout.readline().split()
+        self.assertEqual(len(said), 4, "the test process did not start its server")
+        server, program, directory, socket = int(said[0]), int(said[1]), said[2], said[3]
+        self.addCleanup(subprocess.run, [_TMUX, "-S", socket, "kill-server"], capture_output=True)
+        os.killpg(test.pid, signal.SIGKILL)
+        wait_for(lambda: not alive(server), "the end of the tmux server")
+        wait_for(lambda: not alive(program), "the end of the program in its pane")
+        wait_for(lambda: not os.path.exists(directory), "the server's directory removed")
+
+
+def alive(pid):
+    """Whether a process exists and has not ended (a zombie has ended)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
 
 
 if __name__ == "__main__":

@@ -9,7 +9,8 @@ at a fixed size; keys are sent by tmux names ("F1", "S-F3", "C-End", "M-p", "Esc
 screen is read back with capture-pane, as text or as cells with their colours. Waiting is done
 by polling the screen until it shows the state looked for, never by fixed sleeps nor by a screen
 that merely stopped changing for a while. Every server is killed when its `with` block ends,
-and at interpreter exit in any case.
+and at interpreter exit in any case; a guard process kills it when the test process is gone
+without either (killed outright, with its process group).
 
     with TmuxServer() as tmux:
         pane = tmux.new_pane([probe], width=80, height=25)
@@ -39,6 +40,11 @@ _HOLD_SECONDS = 2**31 - 1  # how long a pane's shell holds its terminal after th
 
 _TMUX = shutil.which("tmux") or "tmux"  # found along the caller's PATH, which the panes do not get
 _live_servers = []
+
+# The guard of a server, run by /bin/sh in a session of its own: it waits until its standard
+# input, a pipe that only the test process writes to, ends (the process closed it or is gone),
+# then kills the server with everything running in it and removes the server's directory.
+_GUARD = 'while read -r _; do :; done; "$0" -S "$1" -f /dev/null kill-server 2>/dev/null; rm -rf "$2"'
 
 
 def _kill_live_servers():
@@ -210,10 +216,10 @@ class Pane:
         self.send_keys("Enter")
 
     # Output.
-    def capture(self, history=False):
+    def capture(self, history=False, joined=False):
         """The screen as a list of `height` text lines (trailing blanks removed); with history,
-        the lines scrolled off the top come first."""
-        extra = ["-S", "-"] if history else []
+        the lines scrolled off the top come first; joined, a line the terminal wrapped is one."""
+        extra = (["-S", "-"] if history else []) + (["-J"] if joined else [])
         out = self.server.tmux("capture-pane", "-p", *extra, "-t", self.target)
         lines = out.split("\n")
         if not history:
@@ -325,6 +331,10 @@ class TmuxServer:
         self.env = scratch_environment(self.home)
         self.default_terminal = default_terminal or pick_default_terminal(self.env)
         self.sessions = 0
+        self._guard = subprocess.Popen(["/bin/sh", "-c", _GUARD, _TMUX, self.socket, self.dir],
+                                       stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, env=self.env,
+                                       start_new_session=True)
         _live_servers.append(self)
 
     def __enter__(self):
@@ -382,9 +392,8 @@ class TmuxServer:
         """Kills the server and everything running in it; safe to call twice."""
         if self in _live_servers:
             _live_servers.remove(self)
-            subprocess.run([_TMUX, "-S", self.socket, "-f", "/dev/null", "kill-server"],
-                           capture_output=True, timeout=DEFAULT_TIMEOUT, env=self.env)
-            shutil.rmtree(self.dir, ignore_errors=True)
+            self._guard.stdin.close()  # the guard does it
+            self._guard.wait(timeout=DEFAULT_TIMEOUT)
 
 
 # Ways a program can end, for the terminal-restoration tests. Each is called as end(shell, pid)

@@ -1,6 +1,6 @@
 // In the hex view, with a Shift key held, the keypad's digits and its Home, End, PgUp and PgDn keys
-// act as their Ctrl forms: each remap leaves the screen exactly as its Ctrl key does, and that key
-// moves something.
+// act as their Ctrl forms (keypad 4 and 6 come from a terminal as Shift-Left and Shift-Right): each
+// remap leaves the screen exactly as its Ctrl key does, and that key moves something.
 #include <string>
 #include <vector>
 
@@ -43,11 +43,12 @@ TEST_F(ShiftKeypadScreens, EachRemapActsAsItsCtrlKey) {
     KeyCode ctrlForm;
     const char* name;
   } remaps[] = {
-      {'4', KeyCtrlLeft, "Shift-4"}, {'6', KeyCtrlRight, "Shift-6"},
-      {'7', KeyCtrlHome, "Shift-7"}, {KeyHome, KeyCtrlHome, "Shift-Home"},
-      {'1', KeyCtrlEnd, "Shift-1"},  {KeyEnd, KeyCtrlEnd, "Shift-End"},
-      {'9', KeyCtrlPgUp, "Shift-9"}, {KeyPgUp, KeyCtrlPgUp, "Shift-PgUp"},
-      {'3', KeyCtrlPgDn, "Shift-3"}, {KeyPgDn, KeyCtrlPgDn, "Shift-PgDn"},
+      {'4', KeyCtrlLeft, "Shift-4"},        {'6', KeyCtrlRight, "Shift-6"},
+      {'7', KeyCtrlHome, "Shift-7"},        {KeyHome, KeyCtrlHome, "Shift-Home"},
+      {'1', KeyCtrlEnd, "Shift-1"},         {KeyEnd, KeyCtrlEnd, "Shift-End"},
+      {'9', KeyCtrlPgUp, "Shift-9"},        {KeyPgUp, KeyCtrlPgUp, "Shift-PgUp"},
+      {'3', KeyCtrlPgDn, "Shift-3"},        {KeyPgDn, KeyCtrlPgDn, "Shift-PgDn"},
+      {KeyLeft, KeyCtrlLeft, "Shift-Left"}, {KeyRight, KeyCtrlRight, "Shift-Right"},
   };
   for (const auto& r : remaps) {
     SCOPED_TRACE(r.name);

@@ -89,6 +89,20 @@ TEST_F(ViewCommandScreens, AlignPastTheEndOfFileTwo) {
   EXPECT_TRUE(Shows(r.snapshots[0], "Can't align pointers, file 2 ended..."));
 }
 
+// -4 asks for the tall row count at start: a terminal of 43 rows or more starts with it anyway
+// and a smaller one has none, so the first screen is the one without the switch.
+TEST_F(ViewCommandScreens, TallSwitchChangesNothing) {
+  for (int rows : {25, 45, 50}) {
+    SCOPED_TRACE(rows);
+    const auto plain = Play(Run({"-x", "a.txt", "b.txt"}, {Snap()}, rows));
+    const auto tall = Play(Run({"-4", "-x", "a.txt", "b.txt"}, {Snap()}, rows));
+    ASSERT_EQ(plain.snapshots.size(), 1u);
+    ASSERT_EQ(tall.snapshots.size(), 1u);
+    EXPECT_EQ(tall.snapshots[0].rows, plain.snapshots[0].rows);
+    EXPECT_EQ(tall.snapshots[0].cells, plain.snapshots[0].cells);
+  }
+}
+
 TEST_F(ViewCommandScreens, ScreenRowsSwitch) {
   // 25 rows: no tall mode, nothing changes.
   const auto small = Play(Run({"-x", "a.txt", "b.txt"}, {Snap(), Key('e'), Snap()}));
