@@ -67,33 +67,55 @@ class Output {
   std::string buffer_;
 };
 
+// What a hunk's bytes were when they were read: a hash of them from a place on (FNV-1a, which
+// does not depend on how the bytes are cut into pieces).
+struct BytesSeen {
+  int64_t from = -1;  // where the hashed bytes begin (-1: none yet)
+  uint64_t hash = 0xCBF29CE484222325ull;
+  void Add(const uint8_t* bytes, int64_t n) {
+    for (int64_t k = 0; k < n; ++k) hash = (hash ^ bytes[k]) * 0x100000001B3ull;
+  }
+};
+
+// How a walk through the lines of [from, to) went.
+enum class LinesRead : uint8_t { Whole, Failed, Short };
+
 // Walks the lines of [from, to) of a file, from the stream's buffer when it still holds them,
-// else read again. Returns false when a read failed.
+// else read again; the bytes from `seen.from` on go into its hash (when `seen` is given).
+// Short: the file ended before `to`.
 template <typename Piece, typename End>
-bool WalkLines(const ByteStream& held, int64_t from, int64_t to, std::vector<uint8_t>& buffer,
-               LineWalk& walk, Piece&& piece, End&& end) {
+LinesRead WalkLines(const ByteStream& held, int64_t from, int64_t to, std::vector<uint8_t>& buffer,
+                    LineWalk& walk, BytesSeen* seen, Piece&& piece, End&& end) {
+  const auto note = [seen](const uint8_t* bytes, int64_t at, int64_t n) {
+    if (seen == nullptr || at + n <= seen->from) return;
+    const int64_t skip = std::max<int64_t>(seen->from - at, 0);
+    seen->Add(bytes + skip, n - skip);
+  };
   if (held.Holds(from, to)) {
+    note(held.At(from), from, to - from);
     WalkLinePiece(walk, held.At(from), to - from, piece, end);
-    return true;
+    return LinesRead::Whole;
   }
   for (int64_t at = from; at < to;) {
     const int64_t want = std::min<int64_t>(static_cast<int64_t>(buffer.size()), to - at);
     const int64_t n = ReadFileAt(held.Fd(), at, buffer.data(), want);
-    if (n < 0) return false;
+    if (n < 0) return LinesRead::Failed;
+    note(buffer.data(), at, n);
     WalkLinePiece(walk, buffer.data(), n, piece, end);
     at += n;
-    if (n < want) break;
+    if (n < want) return LinesRead::Short;
   }
-  return true;
+  return LinesRead::Whole;
 }
 
 // The lines of [from, to): every line end, and one more for a last line that has none.
 int64_t LinesIn(const ByteStream& held, int64_t from, int64_t to, std::vector<uint8_t>& buffer,
-                bool& failed) {
+                BytesSeen* seen, LinesRead& read) {
   int64_t lines = 0;
   LineWalk walk;
-  failed = !WalkLines(
-      held, from, to, buffer, walk, [](const uint8_t*, int64_t, bool) {}, [&](bool) { ++lines; });
+  read = WalkLines(
+      held, from, to, buffer, walk, seen, [](const uint8_t*, int64_t, bool) {},
+      [&](bool) { ++lines; });
   return lines + (walk.lineOpen ? 1 : 0);
 }
 
@@ -104,14 +126,17 @@ struct HunkSide {
   int64_t end = 0;        // just past the last row taken into it
   int64_t lastLine = 0;   // the last row's line (firstLine - 1 while none is taken)
   bool atLineEnd = true;  // end lies at a line start: the last row taken ended its line
+  BytesSeen seen;         // the bytes taken into it, as the compared rows held them
 };
 
 HunkSide SideFrom(int64_t lineStart, int64_t line) {
-  return HunkSide{lineStart, line, lineStart, line - 1, true};
+  return HunkSide{lineStart, line, lineStart, line - 1, true, BytesSeen{}};
 }
 
-// Takes a row into its side of the hunk.
+// Takes a row into its side of the hunk (its bytes, line end included, lie at row.data).
 void Extend(HunkSide& side, const Row& row) {
+  if (side.seen.from < 0) side.seen.from = row.offset;
+  side.seen.Add(row.data, row.next - row.offset);
   side.end = row.next;
   side.lastLine = row.line;
   side.atLineEnd = row.endsLine;
@@ -157,6 +182,7 @@ class TextReport {
       totals_.failedFile = end.failedFile;
       return totals_;
     }
+    if (totals_.changedFile != 0) return totals_;
     Row a, b;
     const bool hasA = end.more1 && one_.PeekCompared(a, rules_.blankRowsIgnored);
     const bool hasB = end.more2 && two_.PeekCompared(b, rules_.blankRowsIgnored);
@@ -187,6 +213,7 @@ class TextReport {
 
   static PairNext Differs(void* context, PairWalker&, const PairEvent& event) {
     auto& report = *static_cast<TextReport*>(context);
+    if (report.totals_.changedFile != 0) return PairNext::Stop;
     const Row& a = *event.row1;
     const Row& b = *event.row2;
     if (!report.inHunk_) {
@@ -288,9 +315,12 @@ class TextReport {
       }
       return;
     }
-    bool failed = false;
-    const int64_t lines = LinesIn(reader.Bytes(), from, size, printBuffer_, failed);
-    if (failed) totals_.failedFile = &reader == &one_ ? 1 : 2;
+    if (side.seen.from < 0) side.seen.from = from;
+    LinesRead read = LinesRead::Whole;
+    const int64_t lines = LinesIn(reader.Bytes(), from, size, printBuffer_, &side.seen, read);
+    const int file = &reader == &one_ ? 1 : 2;
+    if (read == LinesRead::Failed) totals_.failedFile = file;
+    if (read == LinesRead::Short) totals_.changedFile = file;  // shorter than when it began
     side.end = size;
     side.lastLine = reader.Line() + lines - 1;
   }
@@ -305,15 +335,17 @@ class TextReport {
     }
     TakeRest(one_, side1_);
     TakeRest(two_, side2_);
-    if (!Failed()) Close();
+    if (!Failed() && totals_.changedFile == 0) Close();
   }
 
   void Close() {
     inHunk_ = false;
     inStep_ = 0;
+    if (totals_.changedFile != 0) return;
     const int64_t n1 = side1_.lastLine - side1_.firstLine + 1;
     const int64_t n2 = side2_.lastLine - side2_.firstLine + 1;
     if (n1 <= 0 && n2 <= 0) return;
+    if (out_.On() && (!Unchanged(one_, side1_, n1, 1) || !Unchanged(two_, side2_, n2, 2))) return;
     ++totals_.runs;
     totals_.differing += std::max(n1, n2);
     if (!out_.On()) return;
@@ -331,17 +363,40 @@ class TextReport {
     if (n2 > 0) WriteLines(two_, side2_, "> ", 2);
   }
 
+  // Whether a side's lines, when they must be read again to be written, are still the ones that
+  // were compared: as many lines, and the same bytes. Otherwise the file changed under the
+  // report, which stops before this hunk.
+  bool Unchanged(const RowReader& reader, const HunkSide& side, int64_t lines, int file) {
+    if (lines <= 0 || reader.Bytes().Holds(side.start, side.end)) return true;
+    BytesSeen again;
+    again.from = side.seen.from;
+    LinesRead read = LinesRead::Whole;
+    const int64_t found = LinesIn(reader.Bytes(), side.start, side.end, printBuffer_, &again, read);
+    if (read == LinesRead::Failed) {
+      totals_.failedFile = file;
+      return false;
+    }
+    // Blank rows passed over went into no hash: with them only the lines are compared.
+    const bool sameBytes = rules_.blankRowsIgnored || again.hash == side.seen.hash;
+    if (read == LinesRead::Short || found != lines || !sameBytes) {
+      totals_.changedFile = file;
+      return false;
+    }
+    return true;
+  }
+
   void WriteLines(const RowReader& reader, const HunkSide& side, std::string_view prefix,
                   int file) {
     LineWalk walk;
-    const bool ok = WalkLines(
-        reader.Bytes(), side.start, side.end, printBuffer_, walk,
+    const LinesRead read = WalkLines(
+        reader.Bytes(), side.start, side.end, printBuffer_, walk, nullptr,
         [&](const uint8_t* bytes, int64_t n, bool begins) {
           if (begins) out_.Put(prefix);
           out_.Put(bytes, n);
         },
         [&](bool cr) { out_.Put(cr ? "\r\n" : "\n"); });  // a lone CR too: patch knows only LF
-    if (!ok) totals_.failedFile = file;
+    if (read == LinesRead::Failed) totals_.failedFile = file;
+    if (read == LinesRead::Short) totals_.changedFile = file;  // cut short since it was checked
     if (walk.lineOpen) {
       out_.Put("\n");
       out_.Put(NoNewline);

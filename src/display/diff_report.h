@@ -28,6 +28,9 @@ struct ReportTotals {
   int64_t differing = 0;  // text: the larger line count of each hunk, summed; hex: run lengths
   int64_t runs = 0;       // hunks (text) or run lines (hex)
   int failedFile = 0;     // 1 or 2: a read of that file failed and the report stops there
+  // 1 or 2: that file was shorter, or held other bytes, when a hunk's lines were read again than
+  // when they were compared; the report stops before that hunk
+  int changedFile = 0;
 };
 
 // Compares the two open files from their start and writes every difference to `sink`.

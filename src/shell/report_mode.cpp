@@ -174,6 +174,11 @@ int RunReport(int argc, char** argv) {
     Complain(*shown[totals.failedFile - 1] + ": read error");
     return 2;
   }
+  if (totals.changedFile != 0) {
+    std::fflush(stdout);
+    Complain(*shown[totals.changedFile - 1] + ": changed while it was read");
+    return 2;
+  }
   if (request.count)
     WriteToStandardOutput(&out, DifferenceTotals(totals.differing, totals.runs, rules.text) + "\n");
   if (std::fflush(stdout) != 0 || out.failed) {

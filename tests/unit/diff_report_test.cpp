@@ -1,5 +1,6 @@
 #include "display/diff_report.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -266,6 +267,60 @@ void JunkBeforeAnchor(std::string& one, std::string& two) {
   one = RandomBytes(1, 6000);
   two = RandomBytes(2, 4070) + one;
   two.replace(2080, 32, one, 2000, 32);
+}
+
+// A file cut short while it is reported: the hunks written before stay whole, and the report
+// stops before the one whose lines are no longer there, saying which file changed.
+struct Cutting {
+  std::string text;
+  int fd = -1;  // the file to cut, open for writing
+  int64_t size = 0;
+};
+
+void CollectAndCut(void* context, std::string_view bytes) {
+  auto& cutting = *static_cast<Cutting*>(context);
+  cutting.text.append(bytes);
+  if (cutting.fd >= 0) {
+    EXPECT_EQ(::ftruncate(cutting.fd, cutting.size), 0);
+    ::close(cutting.fd);
+    cutting.fd = -1;
+  }
+}
+
+TEST(DiffReportTest, AFileCutShortWhileItIsReportedEndsTheReport) {
+  const std::string dir = ScratchDir("mp-report-");
+  std::string one, two;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string line = "a line of the first file, number " + std::to_string(i) + "\n";
+    one += line;
+    two += i < 2000 ? "changed " + line : line;
+  }
+  const auto alikeEnd = static_cast<int64_t>(two.size());
+  for (int i = 0; i < 50000; ++i)
+    two += "a line only the second file has " + std::to_string(i) + "\n";
+  ScratchFile f1(dir, "one", one), f2(dir, "two", two);
+  Cutting cutting;
+  cutting.fd = ::open((dir + "/two").c_str(), O_WRONLY);
+  cutting.size = alikeEnd + 100;  // the tail's first lines stay, most of it goes
+  const ReportSink sink{CollectAndCut, &cutting};
+  CompareRules rules;
+  rules.text = true;
+  const ReportTotals totals = WriteReport(f1.fd(), f2.fd(), rules, ReportOptions{}, sink);
+  EXPECT_EQ(totals.changedFile, 2);
+  EXPECT_EQ(totals.failedFile, 0);
+  // The first hunk is there whole, and nothing of the tail's hunk.
+  EXPECT_EQ(cutting.text.rfind("1,2000c1,2000\n", 0), 0u);
+  EXPECT_EQ(cutting.text.find("3000a"), std::string::npos);
+  size_t removed = 0;
+  size_t added = 0;
+  for (const std::string& line : LinesOf(cutting.text)) {
+    removed += line.rfind("< ", 0) == 0 ? 1 : 0;
+    added += line.rfind("> ", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(removed, 2000u);
+  EXPECT_EQ(added, 2000u);
+  EXPECT_EQ(cutting.text.back(), '\n');
+  ::rmdir(dir.c_str());
 }
 
 TEST(DiffReportTest, DirectedCases) {
