@@ -60,6 +60,16 @@ PairWalkEnd PairWalker::Walk(const PairVisitor& visitor) {
   return WalkHexPlain(visitor);
 }
 
+PairNext PairWalker::TellDiffers(const PairVisitor& visitor, const PairEvent& event,
+                                 PairWalkEnd& end) {
+  const PairNext next = visitor.differs(visitor.context, *this, event);
+  if (next == PairNext::Stop) {
+    end.visitorStopped = true;
+    end.at = event.at;
+  }
+  return next;
+}
+
 int PairWalker::Failed() const {
   if (one_.Failed()) return 1;
   return two_.Failed() ? 2 : 0;
@@ -148,12 +158,8 @@ PairWalkEnd PairWalker::WalkText(const PairVisitor& visitor) {
       lastAlike = a.offset;
     } else {
       alikeRun = 0;
-      const PairNext next = visitor.differs(visitor.context, *this, event);
-      if (next == PairNext::Stop) {
-        end.visitorStopped = true;
-        end.at = event.at;
-        return end;
-      }
+      const PairNext next = TellDiffers(visitor, event, end);
+      if (next == PairNext::Stop) return end;
       if (next == PairNext::Moved) continue;
     }
     one_.Skip(a);
@@ -333,12 +339,8 @@ PairWalkEnd PairWalker::WalkHexPlain(const PairVisitor& visitor) {
       event.pairs = UpToCut(one.Offset(), DifferingRun(one.Here(), two.Here(), left));
       event.bytes1 = one.Here();
       event.bytes2 = two.Here();
-      const PairNext next = visitor.differs(visitor.context, *this, event);
-      if (next == PairNext::Stop) {
-        end.visitorStopped = true;
-        end.at = event.at;
-        return end;
-      }
+      const PairNext next = TellDiffers(visitor, event, end);
+      if (next == PairNext::Stop) return end;
       if (next == PairNext::Moved) break;
       one.Skip(event.pairs);
       two.Skip(event.pairs);
@@ -422,12 +424,8 @@ PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
       ++alikeRun;
     } else {
       alikeRun = 0;
-      const PairNext step = visitor.differs(visitor.context, *this, event);
-      if (step == PairNext::Stop) {
-        end.visitorStopped = true;
-        end.at = event.at;
-        return end;
-      }
+      const PairNext step = TellDiffers(visitor, event, end);
+      if (step == PairNext::Stop) return end;
       if (step == PairNext::Moved) continue;
     }
     one.Skip(1);

@@ -146,6 +146,8 @@ class PairWalker {
   // The pairs from file 1 offset `offset1` on up to the next cut (n at most).
   int64_t UpToCut(int64_t offset1, int64_t n);
   bool StopWanted(const PairPlace& at);
+  // Tells the visitor of differing pairs and notes where the walk ends when it says Stop.
+  PairNext TellDiffers(const PairVisitor& visitor, const PairEvent& event, PairWalkEnd& end);
   // The next compared row of a reader, not moved past (blank rows passed over when the rules
   // say so); false at the file's end or when a key stopped a long run of blank rows.
   bool PeekCompared(RowReader& reader, Row& r, PairWalkEnd& end);
