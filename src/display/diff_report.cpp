@@ -278,15 +278,28 @@ class TextReport {
   // returns true, or returns false (the pair then goes in, and the next pairs in step).
   bool Realign() {
     Realignment found;
+    bool end1 = false;
+    bool end2 = false;
     for (const int window : RowWindows) {
       if (!options_.shortLooksFirst && window != RealignLookAheadRows) continue;
-      bool end1 = false;
-      bool end2 = false;
       walker_.GatherRows(window, rows1_, end1, rows2_, end2);
       if (window == RowWindows[0] && NearestAtHand(found)) break;
       found = RealignText({rows1_, end1}, {rows2_, end2}, rules_);
       if (found.found && Settled(found, rows1_, end1) && Settled(found, rows2_, end2)) break;
       if (end1 && end2) break;
+    }
+    if (!found.found) {
+      // Nothing within the look-ahead. A file whose look-ahead is full and that has more left
+      // than the other by at least half of it most likely had more inserted than the search can
+      // see past: that half goes into the hunk, and the search begins again behind it.
+      const int64_t left1 = size1_ - one_.Offset();
+      const int64_t left2 = size2_ - two_.Offset();
+      const size_t half2 = rows2_.size() / 2;
+      const size_t half1 = rows1_.size() / 2;
+      if (!end2 && half2 > 0 && left2 - left1 >= Extent(rows2_, half2))
+        return TakeRows(two_, side2_, half2);
+      if (!end1 && half1 > 0 && left1 - left2 >= Extent(rows1_, half1))
+        return TakeRows(one_, side1_, half1);
     }
     if (!found.found || (found.offsetOne == 0 && found.offsetTwo == 0)) {
       inStep_ = RealignLookAheadRows;
@@ -300,6 +313,22 @@ class TextReport {
     for (int64_t k = 0; k < found.offsetTwo && two_.Peek(r); ++k) {
       Extend(side2_, r);
       two_.Skip(r);
+    }
+    return true;
+  }
+
+  // The bytes that the first `count` gathered rows span in their file.
+  static int64_t Extent(const std::vector<std::string_view>& rows, size_t count) {
+    if (count == 0) return 0;
+    return (rows[count - 1].data() + rows[count - 1].size()) - rows.front().data();
+  }
+
+  // Takes `count` rows of a file from where its reader stands into its side of the hunk.
+  static bool TakeRows(RowReader& reader, HunkSide& side, size_t count) {
+    Row r;
+    for (size_t k = 0; k < count && reader.Peek(r); ++k) {
+      Extend(side, r);
+      reader.Skip(r);
     }
     return true;
   }
@@ -469,6 +498,7 @@ class HexReport {
     }
     CloseRun();
     Tail(end.more1, end.more2);
+    FlushPending();
     if (Failed() && totals_.failedFile == 0) totals_.failedFile = one_.Failed() ? 1 : 2;
     return totals_;
   }
@@ -515,7 +545,36 @@ class HexReport {
     WriteRun(run_);
   }
 
-  void WriteRun(const ByteRun& run) {
+  // Writes a run, or keeps it open when it may grow (a one-sided run whose file goes on into the
+  // next one); a run that goes on the one kept open joins it.
+  void WriteRun(const ByteRun& run, bool mayGrow = false) {
+    if (pendingOpen_ && Continues(pending_, run)) {
+      pending_.length += run.length;
+      return;
+    }
+    FlushPending();
+    if (mayGrow) {
+      pending_ = run;
+      pendingOpen_ = true;
+      return;
+    }
+    Emit(run);
+  }
+
+  // Whether a one-sided run begins where the one kept open ends, in the same file.
+  static bool Continues(const ByteRun& open, const ByteRun& run) {
+    if (open.has1 != run.has1 || open.has2 != run.has2 || run.has1 == run.has2) return false;
+    return run.has1 ? run.offset1 == open.offset1 + open.length && run.offset2 == open.offset2
+                    : run.offset2 == open.offset2 + open.length && run.offset1 == open.offset1;
+  }
+
+  void FlushPending() {
+    if (!pendingOpen_) return;
+    pendingOpen_ = false;
+    Emit(pending_);
+  }
+
+  void Emit(const ByteRun& run) {
     ++totals_.runs;
     totals_.differing += run.length;
     if (!out_.On()) return;
@@ -533,7 +592,7 @@ class HexReport {
 
   // A run of the compared bytes of bytes[from, to) that only one file holds.
   void WriteOneSided(std::span<const uint8_t> bytes, int64_t from, int64_t to, int64_t offset,
-                     int64_t otherOffset, bool fileOne) {
+                     int64_t otherOffset, bool fileOne, bool mayGrow = false) {
     ByteRun run;
     run.has1 = fileOne;
     run.has2 = !fileOne;
@@ -550,7 +609,7 @@ class HexReport {
     }
     if (run.length == 0) return;
     (fileOne ? run.offset2 : run.offset1) = otherOffset;
-    WriteRun(run);
+    WriteRun(run, mayGrow);
   }
 
   // Whether a realignment found among the gathered bytes is the one the whole look-ahead would
@@ -597,10 +656,10 @@ class HexReport {
     Realignment found;
     std::span<const uint8_t> bytes1;
     std::span<const uint8_t> bytes2;
+    bool end1 = false;
+    bool end2 = false;
     for (const int64_t window : ByteWindows) {
       if (!options_.shortLooksFirst && window != RealignLookAheadBytes) continue;
-      bool end1 = false;
-      bool end2 = false;
       bytes1 = walker_.GatherBytes(1, window, end1);
       bytes2 = walker_.GatherBytes(2, window, end2);
       if (Failed()) return false;
@@ -608,6 +667,24 @@ class HexReport {
       found = RealignHex({bytes1, end1}, {bytes2, end2}, rules_);
       if (found.found && Settled(found, bytes1, end1) && Settled(found, bytes2, end2)) break;
       if (end1 && end2) break;
+    }
+    if (!found.found && !rules_.ignoreChars) {
+      // Nothing within the look-ahead: as in the text view, half the full look-ahead of a file
+      // that has more left than the other by at least that much is a run of its own, which the
+      // runs that follow it in that file go on.
+      const int64_t left1 = size1_ - p1;
+      const int64_t left2 = size2_ - p2;
+      const auto half1 = static_cast<int64_t>(bytes1.size()) / 2;
+      const auto half2 = static_cast<int64_t>(bytes2.size()) / 2;
+      const bool takeTwo = !end2 && half2 > 0 && left2 - left1 >= half2;
+      const bool takeOne = !takeTwo && !end1 && half1 > 0 && left1 - left2 >= half1;
+      if (takeTwo || takeOne) {
+        const int64_t half = takeTwo ? half2 : half1;
+        WriteOneSided(takeTwo ? bytes2 : bytes1, 0, half, takeTwo ? p2 : p1, takeTwo ? p1 : p2,
+                      takeOne, true);
+        (takeTwo ? two_ : one_).Seek((takeTwo ? p2 : p1) + half);
+        return true;
+      }
     }
     const int64_t i = found.offsetOne;
     const int64_t j = found.offsetTwo;
@@ -710,6 +787,8 @@ class HexReport {
   ReportTotals totals_;
   bool open_ = false;  // run_ is going on
   ByteRun run_;
+  bool pendingOpen_ = false;  // pending_ is written once no run goes on it
+  ByteRun pending_;
   int64_t inStep_ = 0;  // pairs still to take in step after a realignment found nothing
 };
 

@@ -41,14 +41,16 @@ struct ReportTotals {
 // differing pairs becomes a hunk of whole lines; it ends where both files stand at a line start
 // and the next pair agrees. With `realign`, at each differing pair the realignment search of "R"
 // tells how many rows of each file go into the hunk; when it finds none within its look-ahead,
-// that many pairs go into the hunk in step. Each line is written with its own end (a lone CR as
+// half the look-ahead of a file that has at least that much more left than the other goes into
+// the hunk and the search begins again behind it, and otherwise that many pairs go in step. Each line is written with its own end (a lone CR as
 // CR LF), a last line without one followed by "\ No newline at end of file".
 //
 // Hex: each run of differing byte pairs is a line "OFFSET1 OFFSET2 LENGTH BYTES1 BYTES2" (offsets
 // in hexadecimal of at least 8 digits, up to 16 bytes of each side in hexadecimal and "..." when
 // there are more, "-" for a side that holds none of the run). With `realign`, a realignment of i
-// bytes against j shows the first min(i, j) pairs in step and then one run of the rest on the
-// longer side.
+// bytes against j shows min(i, j) pairs in step and one run of the rest on the longer side, before
+// them when that leaves fewer pairs differing; with none found, half a look-ahead of a file that
+// has that much more left is a run that the next run of that file goes on.
 //
 // A file that ends before the other: the rest of the longer one is the last hunk or run.
 ReportTotals WriteReport(int fd1, int fd2, const CompareRules& rules, const ReportOptions& options,

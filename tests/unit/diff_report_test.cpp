@@ -323,6 +323,49 @@ TEST(DiffReportTest, AFileCutShortWhileItIsReportedEndsTheReport) {
   ::rmdir(dir.c_str());
 }
 
+// An insertion or a deletion longer than the realignment's look-ahead: the report still gets back
+// in step behind it, with one hunk (one run) for it.
+TEST(DiffReportTest, RealignedReportGetsBackInStepAfterMoreThanTheLookAhead) {
+  const std::string dir = ScratchDir("mp-report-");
+  std::string lines;
+  for (int i = 0; i < 20000; ++i) lines += "line " + std::to_string(i) + "\n";
+  std::string inserted;
+  for (int i = 0; i < 25000; ++i) inserted += "new " + std::to_string(i) + "\n";
+  const size_t split = lines.find("line 8\n");  // after file line 8
+  const std::string head = lines.substr(0, split);
+  const std::string rest = lines.substr(split);
+  const std::string bytes = RandomBytes(7, 300000);
+  const std::string extra = RandomBytes(8, (1 << 20) + 56);
+  const struct {
+    const char* what;
+    bool text;
+    std::string one, two;
+    const char* header;  // the start of the one hunk or run
+  } cases[] = {
+      {"9,998 lines inserted", true, lines,
+       head + inserted.substr(0, inserted.find("new 9998\n")) + rest, "8a9,10006\n"},
+      {"25,000 lines inserted", true, lines, head + inserted + rest, "8a9,25008\n"},
+      {"25,000 lines deleted", true, head + inserted + rest, lines, "9,25008d8\n"},
+      {"1 MiB and 56 bytes inserted", false, bytes,
+       bytes.substr(0, 1000) + extra + bytes.substr(1000), "000003e8 000003e8 1048632 - "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportSetup rules;
+    rules.text = c.text;
+    rules.realign = true;
+    const Report got = MakeReport(dir, c.one, c.two, rules, ScanKnobs{});
+    EXPECT_EQ(got.totals.runs, 1);
+    EXPECT_EQ(got.text.rfind(c.header, 0), 0u) << got.text.substr(0, 200);
+    if (c.text) {
+      std::string error;
+      EXPECT_EQ(Patched(c.one, got.text, error), c.two);
+      EXPECT_EQ(error, "");
+    }
+  }
+  ::rmdir(dir.c_str());
+}
+
 TEST(DiffReportTest, DirectedCases) {
   const std::string dir = ScratchDir("mp-report-");
   std::string junkOne, junkTwo;
