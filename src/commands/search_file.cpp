@@ -10,6 +10,7 @@
 #include "commands/search_scan.h"
 #include "display/screen_layout.h"
 #include "ui/keyboard.h"
+#include "windows/compare_rules.h"
 #include "windows/file_window.h"
 #include "windows/long_scan.h"
 
@@ -70,6 +71,7 @@ void ShowHexScan(void* context, const ScanPlace& at) {
 
 // What one search shares with its scans.
 struct FindRun {
+  CompareRules rules;  // which characters the search passes over, as the settings stood
   ScanKnobs knobs;
   ScanPace pace;  // of the position field
   FindTarget target;
@@ -97,12 +99,13 @@ LongScan FindScan(FileWindow& w, FindRun& state, int64_t from, PositionField& fi
 
 // The pattern as the rows are compared with it: folded, and without tabs and blanks when
 // IgnoreChars is on.
-std::string PreparedPattern(const std::string& pattern, bool ignoreCase) {
+std::string PreparedPattern(const CompareRules& rules, const std::string& pattern,
+                            bool ignoreCase) {
   std::string out;
   for (char ch : pattern) {
     auto c = static_cast<uint8_t>(ch);
     if (ignoreCase) c = FoldCase(c);
-    if (Modes.IgnoreChars && (c == '\t' || c == ' ')) continue;
+    if (rules.ignoreChars && (c == '\t' || c == ' ')) continue;
     out += static_cast<char>(c);
   }
   return out;
@@ -122,28 +125,28 @@ bool Contains(const uint8_t* text, int n, const std::string& pattern) {
 // The column (1-based) where the hit in a row begins, or 0 when the row holds none: the row
 // must hold the pattern once blanks are stripped, and the first candidate column from which the
 // pattern matches, passing over IgnoreSet members after each matched character, is the hit.
-int HitColumn(const uint8_t* raw, int length, const std::string& pattern, bool ignoreCase) {
+int HitColumn(const CompareRules& rules, const uint8_t* raw, int length, const std::string& pattern,
+              bool ignoreCase) {
   if (pattern.empty()) return 0;
   uint8_t text[LineWidth];
   uint8_t stripped[LineWidth];
   int strippedLength = 0;
   for (int i = 0; i < length; ++i) {
     text[i] = ignoreCase ? FoldCase(raw[i]) : raw[i];
-    if (!Modes.IgnoreChars || (text[i] != '\t' && text[i] != ' '))
+    if (!rules.ignoreChars || (text[i] != '\t' && text[i] != ' '))
       stripped[strippedLength++] = text[i];
   }
   if (!Contains(stripped, strippedLength, pattern)) return 0;
   const auto* p = reinterpret_cast<const uint8_t*>(pattern.data());
   const size_t m = pattern.size();
   for (int k = 0; k < length; ++k) {
-    if (text[k] != p[0] || (Modes.IgnoreChars && InIgnoreSet(text[k]))) continue;
+    if (text[k] != p[0] || PassedOver(rules, text[k])) continue;
     int i = k;
     size_t j = 0;
     for (; j < m; ++j) {
       if (i >= length || text[i] != p[j]) break;
       ++i;
-      if (Modes.IgnoreChars)
-        while (i < length && InIgnoreSet(text[i])) ++i;
+      while (i < length && PassedOver(rules, text[i])) ++i;
     }
     if (j == m) return k + 1;
   }
@@ -153,13 +156,13 @@ int HitColumn(const uint8_t* raw, int length, const std::string& pattern, bool i
 // What the scan ahead looks for in the text view. A row never holds CR or LF, so a pattern with
 // one of them is never found; with IgnoreChars on, ignored characters may stand between the
 // pattern's characters, so only a byte every hit contains is looked for.
-ScanPlan TextPlan(const std::string& pattern, bool ignoreCase) {
+ScanPlan TextPlan(const CompareRules& rules, const std::string& pattern, bool ignoreCase) {
   if (pattern.empty() || pattern.find_first_of("\r\n") != std::string::npos) {
     ScanPlan none;
     none.impossible = true;
     return none;
   }
-  if (!Modes.IgnoreChars) return ContiguousPlan(pattern, ignoreCase);
+  if (!rules.ignoreChars) return ContiguousPlan(pattern, ignoreCase);
   return AnchorPlan(RarestByte(pattern, ignoreCase), ignoreCase);
 }
 
@@ -196,7 +199,7 @@ constexpr int64_t WorthwhileGain = 8;
 void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, FindRun& state,
                 bool& found) {
   Comparison.MarkOffset = 0;
-  state.target.plan = TextPlan(pattern, ignoreCase);
+  state.target.plan = TextPlan(state.rules, pattern, ignoreCase);
   const int positionRow = state.positionRow;
   ShowPosition(PositionColumn, positionRow, RowLineOf(w, std::min(w.currentRow, w.lastRow)),
                w.cursorColumn);
@@ -213,7 +216,7 @@ void TextSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, Find
     }
     ShiftThreshold(w);
     const uint8_t* row = RowData(w, w.currentRow);
-    column = HitColumn(row + 1, row[0], pattern, ignoreCase);
+    column = HitColumn(state.rules, row + 1, row[0], pattern, ignoreCase);
     if (column > 0) {
       found = true;
       break;
@@ -254,12 +257,12 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, FindR
   const int64_t start = HexRowStart(w, w.firstRow) + p;
   Comparison.MarkOffset = 1;
   state.target.plan = ContiguousPlan(pattern, ignoreCase);
-  state.target.skipIgnored = Modes.IgnoreChars;
-  state.target.ignored = Modes.IgnoreSet;
+  state.target.skipIgnored = state.rules.ignoreChars;
+  state.target.ignored = state.rules.ignoreSet;
   PositionField field{state.positionRow, w.cursorColumn, start, origin};
   LongScan scan = FindScan(w, state, start, field);
-  scan.job.ignoring = Modes.IgnoreChars;
-  scan.job.ignored = Modes.IgnoreSet;
+  scan.job.ignoring = state.rules.ignoreChars;
+  scan.job.ignored = state.rules.ignoreSet;
   scan.job.keyAfterCompare = true;  // the walk notices a key after looking at a byte
   const LongScanResult result = RunLongScan(scan);
   if (result.hit >= 0) {
@@ -284,13 +287,14 @@ void HexSearch(const std::string& pattern, bool ignoreCase, FileWindow& w, FindR
 
 void SearchFile(const std::string& pattern, bool ignoreCase, FileWindow& w, int positionRow,
                 bool& found, const ScanKnobs& knobs) {
-  const std::string prepared = PreparedPattern(pattern, ignoreCase);
-  Search.SearchLookedTo = -1;
-  RefreshFileSize(w);
   FindRun state{};
+  state.rules = RulesFromSettings();
   state.knobs = knobs;
   state.positionRow = positionRow;
-  if (Modes.AsciiMode)
+  const std::string prepared = PreparedPattern(state.rules, pattern, ignoreCase);
+  Search.SearchLookedTo = -1;
+  RefreshFileSize(w);
+  if (state.rules.text)
     TextSearch(prepared, ignoreCase, w, state, found);
   else
     HexSearch(prepared, ignoreCase, w, state, found);
