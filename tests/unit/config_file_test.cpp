@@ -188,11 +188,8 @@ TEST_F(ConfigFileTest, EachLineTakesItsValidAndOddValuesAndReportsTheRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": \"" << c.text << '"');
     std::memcpy(SettingsBlock, savedBlock, sizeof savedBlock);
+    Modes = {};
     Modes.IgnoreSet = defaultSet;
-    Modes.AsciiMode = true, Modes.IgnoreChars = false, Modes.ShowSpecialChars = false,
-    Modes.BellOn = false;
-    Modes.WordStarMode = false, Modes.HexWidth = 24, Modes.SlowVideo = false,
-    Modes.ParallelScroll = false;
     Modes.HiliteMode = 2;
     std::vector<std::string> lines = ValidLines;
     lines[static_cast<size_t>(c.line - 1)] = c.text;

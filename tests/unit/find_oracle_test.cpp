@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/settings.h"
@@ -25,6 +26,8 @@
 #include "windows/file_window.h"
 
 namespace {
+
+using namespace std::string_view_literals;
 
 // ---------------------------------------------------------------------------------------------
 // The model.
@@ -164,45 +167,18 @@ std::string ModelMessage(const FileWindow& w, bool found) {
 // ---------------------------------------------------------------------------------------------
 // Generated files and patterns.
 
+// Lines of the letters of one of two alphabets, a few of them about a whole number of rows long.
 std::string TextData(Random& random, size_t size) {
-  static const char* const ends[] = {"\n", "\r\n", "\r"};
-  const int style = static_cast<int>(Pick(random, 4));
-  const int longLines = static_cast<int>(Pick(random, 3)) * 15;
-  const int hugeLines = Chance(random, 15) ? 3 : 0;
+  const TextStyle style = RandomTextStyle(random, {40, 200, 15, true});
   const char* alphabet = Chance(random, 50) ? "abcAB xy\t" : "abcdefghijklmnopqrstuvwxyz ABCXYZ,.";
   const size_t letters = std::strlen(alphabet);
-  std::string data;
-  while (data.size() < size) {
-    size_t length = Pick(random, 40);
-    const int kind = static_cast<int>(Pick(random, 100));
-    if (kind < 8)
-      length = 0;
-    else if (kind < 8 + longLines)
-      length = 70 + Pick(random, 200);
-    else if (kind < 8 + longLines + hugeLines)
-      length = 1000 + Pick(random, 30000);
-    else if (kind >= 92)
-      length = 80 * (1 + Pick(random, 3)) + Pick(random, 3) - 1;  // about a whole number of rows
+  return RandomTextFile(random, size, style, [&](std::string& data, size_t length, int) {
     for (size_t i = 0; i < length; ++i) data += alphabet[Pick(random, letters)];
-    data += ends[style < 3 ? style : Pick(random, 3)];
-  }
-  data.resize(size);
-  return data;
+  });
 }
 
 std::string BinaryData(Random& random, size_t size) {
-  std::string data(size, '\0');
-  const int style = static_cast<int>(Pick(random, 3));
-  for (size_t i = 0; i < size; ++i) {
-    const unsigned r = static_cast<unsigned>(random() & 255);
-    if (style == 0)
-      data[i] = static_cast<char>(r);
-    else if (style == 1)
-      data[i] = r < 100 ? '\0' : r < 150 ? ' ' : "aAbB"[r % 4];
-    else
-      data[i] = "ab \t\r\nA\0"[r % 8];
-  }
-  return data;
+  return RandomBinaryFile(random, size, {"aAbB", "ab \t\r\nA\0"sv, 1});
 }
 
 // Offsets where a planted pattern tests a boundary: a row's end in text (column 78..82 of a
@@ -237,18 +213,6 @@ std::string MakePattern(Random& random, const std::string& data) {
   return pattern;
 }
 
-void RandomIgnoreSet(Random& random) {
-  Modes.IgnoreChars = Chance(random, 40);
-  Modes.IgnoreSet.reset();
-  const uint8_t defaults[] = {9, 10, 13, 32};
-  if (Chance(random, 70))
-    for (uint8_t c : defaults) SetIgnoreMember(c, Chance(random, 80));
-  const size_t extra = Pick(random, 4);
-  for (size_t k = 0; k < extra; ++k)
-    SetIgnoreMember(
-        static_cast<uint8_t>(Chance(random, 60) ? "axA\0z>"[Pick(random, 6)] : random()), true);
-}
-
 // Moves the window forward by some rows as the scrolling does (and the model with it), in the
 // hex view now and then to another column.
 void MoveAlone(Random& random, FileWindow& w, FileWindow& model) {
@@ -261,26 +225,30 @@ class FindOracleTest : public OracleTest {
   FindOracleTest() : OracleTest("mp-find-oracle") {}
   void SetUp() override {
     OracleTest::SetUp();
-    StartHeadlessScript({});
     AttachStorage(Model, ModelStorage);
+    Search = {};
     Search.LastFileChoice = '1';
   }
   void TearDown() override {
-    CloseWindow(Comparison.WindowOne);
     CloseWindow(Model);
-    Comparison.Found1 = false;
-    Search.LastFileChoice = 0;
+    Search = {};
     OracleTest::TearDown();
+  }
+
+  // Writes the file and opens it in the window and in the model, in the view set.
+  void OpenFile(const std::string& data) {
+    std::ofstream(dir + "file", std::ios::binary) << data;
+    Comparison.WindowOne.cursorColumn = Model.cursorColumn = 0;
+    OpenWindow(Comparison.WindowOne, dir + "file", 1);
+    OpenWindow(Model, dir + "file", 1);
   }
 
   // One generated file, searched several times; false after the first disagreement.
   bool RunCase(uint64_t seed) {
     Random random(seed);
     const int view = RandomView(random);
-    RandomIgnoreSet(random);
-    ScanKnobs knobs;
-    knobs.chunkBytes = RandomChunkBytes(random);
-    RandomScanBlocks(seed, knobs);
+    RandomIgnoreSet(random, "axA\0z>"sv, 60);
+    const ScanKnobs knobs = RandomKnobs(random, seed);
     size_t size = Chance(random, 50) ? Pick(random, 3000) : Pick(random, 60000);
     if (Chance(random, 10)) size = 60000 + Pick(random, 400000);
     std::string data = Chance(random, 70) ? TextData(random, size) : BinaryData(random, size);
@@ -291,11 +259,7 @@ class FindOracleTest : public OracleTest {
       const size_t at = BoundaryOffset(random, data);
       data.replace(at, std::min(pattern.size(), data.size() - at), pattern);
     }
-    std::ofstream(dir + "file", std::ios::binary) << data;
-
-    Comparison.WindowOne.cursorColumn = Model.cursorColumn = 0;
-    OpenWindow(Comparison.WindowOne, dir + "file", 1);
-    OpenWindow(Model, dir + "file", 1);
+    OpenFile(data);
     bool modelFound = false;
     Comparison.Found1 = false;
     Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
@@ -383,10 +347,7 @@ TEST_F(FindOracleTest, DirectedCasesStopWhereTheModelStops) {
     knobs.blockBytes = ScanBlockMinimum;
     knobs.chunkBytes = c.chunkBytes;
     knobs.workers = c.workers;
-    std::ofstream(dir + "file", std::ios::binary) << c.data;
-    Comparison.WindowOne.cursorColumn = Model.cursorColumn = 0;
-    OpenWindow(Comparison.WindowOne, dir + "file", 1);
-    OpenWindow(Model, dir + "file", 1);
+    OpenFile(c.data);
     for (int64_t row = 0; row < c.fromRow; ++row) {
       ++Comparison.WindowOne.currentRow;
       ShiftThreshold(Comparison.WindowOne);

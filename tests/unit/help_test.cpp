@@ -65,7 +65,6 @@ class HelpViewer : public ::testing::Test {
     dir = std::string(mkdtemp(pattern)) + "/";
     Modes = {};
     Paths = {};
-    Console.ConfigActive = false;
     Modes.BellOn = true;
     bellsBefore = BellsSoFar();
   }

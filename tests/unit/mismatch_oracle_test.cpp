@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/settings.h"
@@ -22,6 +22,8 @@
 #include "windows/file_window.h"
 
 namespace {
+
+using namespace std::string_view_literals;
 
 // ---------------------------------------------------------------------------------------------
 // The model.
@@ -251,35 +253,18 @@ size_t BoundarySize(Random& random) {
   return Chance(random, 50) ? base + delta : (base > delta ? base - delta : 0);
 }
 
+// Lines of a few letters and blanks; lines of kind 90 and up hold only blanks and tabs.
 std::string TextData(Random& random, size_t size) {
-  static const char* const ends[] = {"\n", "\r\n", "\r"};
-  const int style = static_cast<int>(Pick(random, 4));  // one line end, or mixed
-  // How often lines are long: rows of 80 and more, and lines longer than a window holds.
-  const int longLines = static_cast<int>(Pick(random, 3)) * 15;
-  const int hugeLines = Chance(random, 20) ? 3 : 0;
-  std::string data;
-  while (data.size() < size) {
-    size_t length = Pick(random, 30);
-    const int kind = static_cast<int>(Pick(random, 100));
-    if (kind < 8)
-      length = 0;
-    else if (kind < 8 + longLines)
-      length = 70 + Pick(random, 400);
-    else if (kind < 8 + longLines + hugeLines)
-      length = 1000 + Pick(random, 30000);
-    std::string line(length, ' ');
+  const TextStyle style = RandomTextStyle(random, {30, 400, 20, false});
+  return RandomTextFile(random, size, style, [&](std::string& data, size_t length, int kind) {
     const bool blanks = kind >= 90;
     uint64_t bits = 0;
     for (size_t i = 0; i < length; ++i, bits >>= 4) {
       if (i % 16 == 0) bits = random();
       const unsigned r = bits & 15;  // 1 in 8 a blank (or a tab among blanks), else a letter
-      line[i] = blanks ? (r < 4 ? '\t' : ' ') : r < 2 ? ' ' : static_cast<char>('a' + r % 6);
+      data += blanks ? (r < 4 ? '\t' : ' ') : r < 2 ? ' ' : static_cast<char>('a' + r % 6);
     }
-    data += line;
-    data += ends[style < 3 ? style : Pick(random, 3)];
-  }
-  data.resize(size);
-  return data;
+  });
 }
 
 // Inserts a long run of one byte (blanks, tabs, zeros, line ends): runs of ignored bytes and of
@@ -291,20 +276,7 @@ void InsertLongRun(Random& random, std::string& data) {
 }
 
 std::string BinaryData(Random& random, size_t size) {
-  std::string data(size, '\0');
-  const int style = static_cast<int>(Pick(random, 3));
-  uint64_t bits = 0;
-  for (size_t i = 0; i < size; ++i, bits >>= 8) {
-    if (i % 8 == 0) bits = random();
-    const unsigned r = bits & 255;
-    if (style == 0)
-      data[i] = static_cast<char>(r);
-    else if (style == 1)
-      data[i] = r < 100 ? '\0' : r < 150 ? ' ' : 'x';
-    else
-      data[i] = "ab \t\r\n\0"[r % 7];
-  }
-  return data;
+  return RandomBinaryFile(random, size, {"x", "ab \t\r\n\0"sv, 8});
 }
 
 // The second file from the first: the same, changed in a few places, cut, lengthened, ...
@@ -343,18 +315,6 @@ std::string Derived(Random& random, const std::string& a) {
   return b.substr(0, at) + TextData(random, Pick(random, 2000));
 }
 
-void RandomIgnoreSet(Random& random) {
-  Modes.IgnoreChars = Chance(random, 40);
-  Modes.IgnoreSet.reset();
-  const uint8_t defaults[] = {9, 10, 13, 32};
-  if (Chance(random, 70))
-    for (uint8_t c : defaults) SetIgnoreMember(c, Chance(random, 80));
-  const size_t extra = Pick(random, 4);
-  for (size_t k = 0; k < extra; ++k)
-    SetIgnoreMember(static_cast<uint8_t>(Chance(random, 50) ? "ax\0z>"[Pick(random, 5)] : random()),
-                    true);
-}
-
 // Moves a window forward by some rows the way the scrolling does (and its model twin with it),
 // in the hex view to another column.
 void MoveAlone(Random& random, FileWindow& w, FileWindow& model) {
@@ -371,42 +331,34 @@ class MismatchOracleTest : public OracleTest {
     AttachStorage(ModelTwo, ModelStorageTwo);
   }
   void TearDown() override {
-    for (FileWindow* w : {&Comparison.WindowOne, &Comparison.WindowTwo, &ModelOne, &ModelTwo})
-      CloseWindow(*w);
+    CloseWindow(ModelOne);
+    CloseWindow(ModelTwo);
     OracleTest::TearDown();
   }
 
-  // Opens files "one" and "two" in the windows and their models, not compared yet.
-  void OpenPair() {
-    OpenWindow(Comparison.WindowOne, dir + "one", 1);
-    OpenWindow(Comparison.WindowTwo, dir + "two", 2);
+  // Loads the pair in the view set as the command loop does, and the models alike, not compared
+  // yet.
+  void LoadPairAndModels(const std::string& one, const std::string& two) {
+    LoadPair(dir, one, two, Modes.AsciiMode, Modes.HexWidth);
+    ModelOne.cursorColumn = ModelTwo.cursorColumn = 0;
     OpenWindow(ModelOne, dir + "one", 1);
     OpenWindow(ModelTwo, dir + "two", 2);
-    Comparison.CompareStarted = ModelCompareStarted = false;
-    Comparison.HexDifferenceFound = ModelHexDifferenceFound = false;
+    ModelCompareStarted = ModelHexDifferenceFound = false;
   }
 
   // One generated pair, searched several times; false after the first disagreement.
   bool RunPair(uint64_t seed) {
     Random random(seed);
     const int view = RandomView(random);
-    RandomIgnoreSet(random);
-    ScanKnobs knobs;
-    knobs.chunkBytes = RandomChunkBytes(random);
-    RandomScanBlocks(seed, knobs);
+    RandomIgnoreSet(random, "ax\0z>"sv, 50);
+    const ScanKnobs knobs = RandomKnobs(random, seed);
     size_t size = Chance(random, 60) ? Pick(random, 3000) : BoundarySize(random);
     if (Chance(random, 10)) size = 20000 + Pick(random, 120000);
     std::string a = Chance(random, 75) ? TextData(random, size) : BinaryData(random, size);
     if (Chance(random, 8)) InsertLongRun(random, a);
     std::string b = Derived(random, a);
     const bool swap = Chance(random, 50);
-    std::ofstream(dir + "one", std::ios::binary) << (swap ? b : a);
-    std::ofstream(dir + "two", std::ios::binary) << (swap ? a : b);
-
-    Comparison.WindowOne.cursorColumn = Comparison.WindowTwo.cursorColumn = 0;
-    ModelOne.cursorColumn = ModelTwo.cursorColumn = 0;
-    OpenPair();
-    Comparison.MarkOffset = Modes.AsciiMode ? 0 : 1;
+    LoadPairAndModels(swap ? b : a, swap ? a : b);
 
     for (int search = 0; search < 8; ++search) {
       if (Chance(random, 20)) MoveAlone(random, Comparison.WindowOne, ModelOne);
@@ -446,16 +398,10 @@ TEST_F(MismatchOracleTest, AShorterFileStopsOnItsEndMarkerWhateverItsLastRowHold
       const std::string where = std::to_string(width) + "-byte rows, " + std::to_string(size);
       Modes.AsciiMode = false;
       Modes.HexWidth = width;
-      Comparison.ShiftRows = ShiftRowsForMode();
       Modes.IgnoreChars = false;
       std::string a(size, ' ');
       for (size_t i = 0; i < size; ++i) a[i] = static_cast<char>(1 + i % 251);
-      std::ofstream(dir + "one", std::ios::binary) << a;
-      std::ofstream(dir + "two", std::ios::binary) << a + std::string(500, 'z');
-      for (FileWindow* w : {&Comparison.WindowOne, &Comparison.WindowTwo, &ModelOne, &ModelTwo})
-        w->cursorColumn = 0;
-      OpenPair();
-      Comparison.MarkOffset = 1;
+      LoadPairAndModels(a, a + std::string(500, 'z'));
       HeadlessBoxes.clear();
       NextMismatch();
       const int mark = Comparison.MarkOffset;

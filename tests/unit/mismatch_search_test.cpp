@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,32 +20,9 @@
 
 namespace {
 
-class MismatchSearchTest : public ::testing::Test {
+class MismatchSearchTest : public OracleTest {
  protected:
-  void SetUp() override {
-    Headless = true;
-    HeadlessBoxes.clear();
-    char pattern[] = "/tmp/mp-search-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = std::string(pattern) + "/";
-    Console.ScreenRows = 25;
-    SetTextMode(25);
-    SetGeometry(80, 25);
-    Comparison.Zoomed = false;
-    Comparison.SingleFile = false;
-    Modes.IgnoreChars = false;
-    saved = Modes.IgnoreSet;
-  }
-  void TearDown() override {
-    CloseWindow(Comparison.WindowOne);
-    CloseWindow(Comparison.WindowTwo);
-    Modes.IgnoreChars = false;
-    Modes.IgnoreSet = saved;
-    Modes.AsciiMode = true;
-    Modes.HexWidth = 24;
-    const std::string command = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
+  MismatchSearchTest() : OracleTest("mp-search") {}
   // Loads both files the way the command loop does.
   void Load(const std::string& one, const std::string& two, bool ascii = true, int width = 24) {
     LoadPair(dir, one, two, ascii, width);
@@ -58,8 +34,6 @@ class MismatchSearchTest : public ::testing::Test {
     EXPECT_LE(HeadlessBoxes.size(), 1u);
     return HeadlessBoxes.empty() ? "" : HeadlessBoxes[0];
   }
-  std::string dir;
-  CharSet saved;
   ScanKnobs knobs;
 };
 
@@ -273,7 +247,6 @@ TEST_F(MismatchSearchTest, ZoomedOrSingleFileOnlyBeeps) {
   EXPECT_EQ(BellsSoFar(), before + 2);
   EXPECT_EQ(Comparison.WindowOne.currentRow, 0);
   EXPECT_FALSE(Comparison.CompareStarted);
-  Modes.BellOn = false;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "base/geometry.h"
 #include "base/settings.h"
 #include "display/screen_layout.h"
+#include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "windows/file_window.h"
@@ -40,6 +41,20 @@ int RandomView(Random& random) {
   return view;
 }
 
+void RandomIgnoreSet(Random& random, std::string_view likely, int likelyPercent) {
+  Modes.IgnoreChars = Chance(random, 40);
+  Modes.IgnoreSet.reset();
+  const uint8_t defaults[] = {9, 10, 13, 32};
+  if (Chance(random, 70))
+    for (uint8_t c : defaults) SetIgnoreMember(c, Chance(random, 80));
+  const size_t extra = Pick(random, 4);
+  for (size_t k = 0; k < extra; ++k)
+    SetIgnoreMember(
+        static_cast<uint8_t>(Chance(random, likelyPercent) ? likely[Pick(random, likely.size())]
+                                                           : random()),
+        true);
+}
+
 int64_t RandomChunkBytes(Random& random) {
   return Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : ScanChunkLimit;
 }
@@ -50,6 +65,63 @@ void RandomScanBlocks(uint64_t seed, ScanKnobs& knobs) {
                          ? ScanBlockMinimum + static_cast<int64_t>(Pick(blocks, 3000))
                          : ScanBlockDefault;
   knobs.workers = 1 + static_cast<int>(Pick(blocks, ScanWorkersLimit));
+}
+
+ScanKnobs RandomKnobs(Random& random, uint64_t seed) {
+  ScanKnobs knobs;
+  knobs.chunkBytes = RandomChunkBytes(random);
+  RandomScanBlocks(seed, knobs);
+  return knobs;
+}
+
+TextStyle RandomTextStyle(Random& random, const TextShape& shape) {
+  TextStyle style;
+  style.shape = shape;
+  style.ends = static_cast<int>(Pick(random, 4));
+  style.longLines = static_cast<int>(Pick(random, 3)) * 15;
+  style.hugeLines = Chance(random, shape.hugePercent) ? 3 : 0;
+  return style;
+}
+
+std::string RandomTextFile(Random& random, size_t size, const TextStyle& style,
+                           const LineFill& fill) {
+  static const char* const ends[] = {"\n", "\r\n", "\r"};
+  const TextShape& shape = style.shape;
+  std::string data;
+  while (data.size() < size) {
+    size_t length = Pick(random, shape.shortLength);
+    const int kind = static_cast<int>(Pick(random, 100));
+    if (kind < 8)
+      length = 0;
+    else if (kind < 8 + style.longLines)
+      length = 70 + Pick(random, shape.longLength);
+    else if (kind < 8 + style.longLines + style.hugeLines)
+      length = 1000 + Pick(random, 30000);
+    else if (shape.wholeRows && kind >= 92)
+      length = 80 * (1 + Pick(random, 3)) + Pick(random, 3) - 1;
+    fill(data, length, kind);
+    data += ends[style.ends < 3 ? style.ends : Pick(random, 3)];
+  }
+  data.resize(size);
+  return data;
+}
+
+std::string RandomBinaryFile(Random& random, size_t size, const BinaryShape& shape) {
+  std::string data(size, '\0');
+  const int style = static_cast<int>(Pick(random, 3));
+  const auto perDraw = static_cast<size_t>(shape.bytesPerDraw);
+  uint64_t bits = 0;
+  for (size_t i = 0; i < size; ++i, bits >>= 8) {
+    if (i % perDraw == 0) bits = random();
+    const auto r = static_cast<unsigned>(bits & 255);
+    if (style == 0)
+      data[i] = static_cast<char>(r);
+    else if (style == 1)
+      data[i] = r < 100 ? '\0' : r < 150 ? ' ' : shape.letters[r % shape.letters.size()];
+    else
+      data[i] = shape.few[r % shape.few.size()];
+  }
+  return data;
 }
 
 void MoveRowsAlone(Random& random, FileWindow& w, FileWindow& model) {
@@ -119,6 +191,8 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
 
 void OracleTest::SetUp() {
   Headless = true;
+  HeadlessBoxes.clear();
+  StartHeadlessScript({});
   std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   pattern += "/" + std::string(scratchName_) + "-XXXXXX";
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -130,6 +204,9 @@ void OracleTest::SetUp() {
 }
 
 void OracleTest::TearDown() {
+  StartHeadlessScript({});
+  CloseWindow(Comparison.WindowOne);
+  CloseWindow(Comparison.WindowTwo);
   Modes = {};
   Comparison = {};
   Console = {};

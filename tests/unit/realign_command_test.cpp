@@ -1,9 +1,7 @@
 #include "commands/realign_command.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -24,32 +22,12 @@
 
 namespace {
 
-class RealignCommandTest : public ::testing::Test {
+class RealignCommandTest : public OracleTest {
  protected:
+  RealignCommandTest() : OracleTest("mp-realign") {}
   void SetUp() override {
-    Headless = true;
-    HeadlessBoxes.clear();
-    StartHeadlessScript({});
-    char pattern[] = "/tmp/mp-realign-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = std::string(pattern) + "/";
-    Console.ScreenRows = 25;
-    SetTextMode(25);
-    SetGeometry(80, 25);
-    Comparison.Zoomed = false;
-    Comparison.SingleFile = false;
-    Modes.IgnoreChars = false;
+    OracleTest::SetUp();
     Modes.BellOn = true;
-  }
-  void TearDown() override {
-    StartHeadlessScript({});
-    CloseWindow(Comparison.WindowOne);
-    CloseWindow(Comparison.WindowTwo);
-    Comparison.Zoomed = false;
-    Modes.AsciiMode = true;
-    Modes.HexWidth = 24;
-    const std::string command = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
   }
   // Loads both files the way the command loop does.
   void Load(const std::string& one, const std::string& two, bool ascii = true, int width = 24) {
@@ -77,7 +55,6 @@ class RealignCommandTest : public ::testing::Test {
     return {HexRowStart(a, a.currentRow) + a.cursorColumn,
             HexRowStart(b, b.currentRow) + b.cursorColumn};
   }
-  std::string dir;
 };
 
 using Place = std::pair<int64_t, int64_t>;
@@ -133,7 +110,6 @@ TEST_F(RealignCommandTest, TextDeletionAndAgreementUnderTheIgnoreRules) {
   for (int i = 15; i < 40; ++i)
     two += (i % 4 == 0 ? "\r\n" : "") + std::string("line  ") + std::to_string(i) + "\r\n";
   Modes.IgnoreChars = true;
-  const CharSet saved = Modes.IgnoreSet;
   Modes.IgnoreSet.set(' ');
   Modes.IgnoreSet.set('\r');
   Modes.IgnoreSet.set('\n');
@@ -143,8 +119,6 @@ TEST_F(RealignCommandTest, TextDeletionAndAgreementUnderTheIgnoreRules) {
   EXPECT_EQ(Realign(), "");
   // Row 10 of file 2 is line 15; the blank row before line 16 is passed over by the search.
   EXPECT_EQ(Where(), Place(15, 10));
-  Modes.IgnoreSet = saved;
-  Modes.IgnoreChars = false;
 }
 
 // Rows that agree already, and two files that never agree again within the look-ahead: a beep or
@@ -373,7 +347,6 @@ TEST_F(RealignCommandTest, ZoomedOrSingleFileBeeps) {
     EXPECT_EQ(BellsSoFar(), bells + 1);
     EXPECT_EQ(Where(), Place(3, 3));
   }
-  Comparison.Zoomed = Comparison.SingleFile = false;
 }
 
 }  // namespace

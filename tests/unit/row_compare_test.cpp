@@ -22,7 +22,10 @@ int Length(const std::string& s) {
 // The ignore switch and set for one test, put back afterwards.
 class RowCompareTest : public ::testing::Test {
  protected:
-  void SetUp() override { Modes = {}; }
+  void SetUp() override {
+    Modes = {};
+    Comparison = {};
+  }
   void TearDown() override {
     Modes = {};
     Comparison = {};

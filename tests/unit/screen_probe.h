@@ -51,8 +51,7 @@ inline void FillPattern() {
 // A headless 25-row screen filled with the pattern: the start of every toolkit test.
 inline void StartPatternScreen() {
   Headless = true;
-  Console.ScreenRows = 25;
+  Console = {};
   SetTextMode(25);
-  Console.ScreenBytes = 25 * 160;
   FillPattern();
 }

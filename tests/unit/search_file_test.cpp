@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "base/settings.h"
 #include "commands/search_memory.h"
 #include "display/screen_layout.h"
+#include "oracle_support.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -21,26 +21,9 @@
 
 namespace {
 
-class SearchFileTest : public ::testing::Test {
+class SearchFileTest : public OracleTest {
  protected:
-  void SetUp() override {
-    Headless = true;
-    StartHeadlessScript({});
-    char pattern[] = "/tmp/mp-search-file-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = std::string(pattern) + "/";
-    Modes = {};
-    Comparison = {};
-    Console = {};
-    SetTextMode(25);
-  }
-  void TearDown() override {
-    CloseWindow(Comparison.WindowOne);
-    Modes = {};
-    Comparison = {};
-    Console = {};
-    ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
-  }
+  SearchFileTest() : OracleTest("mp-search-file") {}
   void Open(const std::string& content, bool ascii) {
     Modes.AsciiMode = ascii;
     Comparison.ShiftRows = ShiftRowsForMode();
@@ -48,7 +31,6 @@ class SearchFileTest : public ::testing::Test {
     Comparison.WindowOne.cursorColumn = 0;
     OpenWindow(Comparison.WindowOne, dir + "f", 1);
   }
-  std::string dir;
 };
 
 struct TextCase {
