@@ -42,8 +42,9 @@ struct ReportTotals {
 // and the next pair agrees. With `realign`, at each differing pair the realignment search of "R"
 // tells how many rows of each file go into the hunk; when it finds none within its look-ahead,
 // half the look-ahead of a file that has at least that much more left than the other goes into
-// the hunk and the search begins again behind it, and otherwise that many pairs go in step. Each line is written with its own end (a lone CR as
-// CR LF), a last line without one followed by "\ No newline at end of file".
+// the hunk and the search begins again behind it, and otherwise that many pairs go in step.
+// Each line is written with its own end (a lone CR as CR LF), a last line without one followed
+// by "\ No newline at end of file".
 //
 // Hex: each run of differing byte pairs is a line "OFFSET1 OFFSET2 LENGTH BYTES1 BYTES2" (offsets
 // in hexadecimal of at least 8 digits, up to 16 bytes of each side in hexadecimal and "..." when
