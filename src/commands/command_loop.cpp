@@ -250,16 +250,8 @@ void ScreenRowsKey() {
 
 // Alt-P: the ¶ cell shows reversed while Print Screen works and plain while it is blocked.
 void TogglePrintScreen() {
-  SetWindow(1, 1, 80, Console.ScreenRows);
-  GotoXY(PrintScreenColumn, HelpLineRow());
-  if (Console.PrintScreenStatus == 1) {
-    Console.PrintScreenStatus = 0;
-    UseReversedColours();
-  } else {
-    Console.PrintScreenStatus = 1;
-  }
-  WriteText(std::string(1, PrintScreenGlyph));
-  UseMainColours();
+  Console.PrintScreenStatus = Console.PrintScreenStatus == 1 ? 0 : 1;
+  DrawPrintScreenCell();
 }
 
 struct Command {

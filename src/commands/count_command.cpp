@@ -82,7 +82,8 @@ int64_t Place(const CountPair& pair) {
 }
 
 std::string Summary(const DifferenceCount& count) {
-  const std::string unit = Modes.AsciiMode ? "lines" : "bytes";
+  const std::string unit =
+      std::string(Modes.AsciiMode ? "line" : "byte") + (count.differing == 1 ? "" : "s");
   if (count.stopped)
     return "Stopped at " + std::string(Modes.AsciiMode ? "line " : "byte ") +
            std::to_string(count.stopLine) + ": " + std::to_string(count.differing) + " differing " +

@@ -135,7 +135,7 @@ void SearchOne(int file) {
   if (file == 1)
     SearchFile(Search.Memory.bytes, ignoreCase, Comparison.WindowOne, 1, Comparison.Found1);
   else
-    SearchFile(Search.Memory.bytes, ignoreCase, Comparison.WindowTwo, Console.ScreenRows - 2,
+    SearchFile(Search.Memory.bytes, ignoreCase, Comparison.WindowTwo, FileTwoFrameRow(),
                Comparison.Found2);
 }
 

@@ -25,11 +25,12 @@ const std::string InstructionsTitle =
     "[ Instructions ]" + std::string(28, '\xCD') + "[ F1 for Help ]";
 
 // The instructions box. Every position below is inside it: (x, y) is screen column x + 10, row
-// y + 9. The values are written through a window one row taller, so that the last one written
-// can never scroll the box.
+// y + 9. The values are written through a window that takes in the box's right and bottom
+// borders, so that the last one written can never scroll the box; it ends with the box, on the
+// last row of the smallest screen.
 constexpr int InstructionsLeft = 10, InstructionsTop = 9;
 constexpr int InstructionsRight = 70, InstructionsBottom = 24;
-constexpr int ValuesRight = 70, ValuesBottom = 25;
+constexpr int ValuesRight = InstructionsRight, ValuesBottom = InstructionsBottom;
 
 // A fixed text or a value and where it stands.
 struct PlacedText {

@@ -18,15 +18,22 @@ const std::string ChartTitle =
 constexpr int ChartTitleColumn = 3;
 constexpr int ChartPage = 0;  // the page shown when the editor opens
 
-constexpr int BoxTop = 21;  // the editing box: columns 1..80, rows 21..25
-constexpr int BoxBottom = 25;
+// The editing box: columns 1..80 from row 21 to row 25, its first interior row left empty; the
+// smallest screen gives that row up.
+constexpr int BoxTop = 21;
 constexpr const char* BoxTitle = "[ Enter/Edit Ignore Characters ]";
 constexpr const char* HintLine =
     "Enter in Hex:  20=Space 9=Tab 0D=CR 0A=LF 0C=FF xx..xx=Range, etc.";
-constexpr int HintColumn = 6;  // interior column and row of the hint
-constexpr int HintRow = 3;
-constexpr int FieldColumn = 2;  // interior column and row of the field
-constexpr int FieldRow = 2;
+constexpr int HintColumn = 6;   // interior column of the hint
+constexpr int FieldColumn = 2;  // interior column of the field
+
+// The interior rows of the field and of the hint below it.
+int FieldRow() {
+  return 2 - PageRowsGivenUp();
+}
+int HintRow() {
+  return FieldRow() + 1;
+}
 constexpr int FieldWidth = 76;  // the width at which the editor pages the chart
 
 // The code written in `part`: two characters are a two-digit code; any other length takes the
@@ -132,10 +139,10 @@ void EditIgnoreList(CharSet& set, std::string& text) {
   GotoXY(ChartTitleColumn, 1);
   WriteText(ChartTitle);
   ShowScreenPage(Paths.ChartPath, ChartPage);
-  ExplodeBox(1, BoxTop, ScreenCols, BoxBottom, BoxTitle, HelpFore(), HelpBack());
-  GotoXY(HintColumn, HintRow);
+  ExplodeBox(1, BoxTop, ScreenCols, PageBottomRow(), BoxTitle, HelpFore(), HelpBack());
+  GotoXY(HintColumn, HintRow());
   WriteText(HintLine);
-  GotoXY(FieldColumn, FieldRow);
+  GotoXY(FieldColumn, FieldRow());
   // A list longer than the field is edited whole, the field scrolling along it.
   bool escaped = false;
   EditLine(text, FieldWidth, escaped);

@@ -124,8 +124,10 @@ int64_t SliceBegin(const CountStart& start, int slice) {
 }
 
 std::string DifferenceTotals(int64_t differing, int64_t runs, bool text) {
-  return std::to_string(differing) + " differing " + (text ? "lines" : "bytes") + " in " +
-         std::to_string(runs) + " runs";
+  // One line, one run; any other number, lines and runs.
+  return std::to_string(differing) + (text ? " differing line" : " differing byte") +
+         (differing == 1 ? "" : "s") + " in " + std::to_string(runs) +
+         (runs == 1 ? " run" : " runs");
 }
 
 int SliceShade(int64_t differing, int64_t compared) {

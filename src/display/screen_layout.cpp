@@ -249,7 +249,7 @@ std::string SeparatorLine() {
 void RedrawZoomed(bool full) {
   const bool fileOne = Comparison.ZoomFile != 2;
   const FileWindow& w = fileOne ? Comparison.WindowOne : Comparison.WindowTwo;
-  const int r = Console.ScreenRows;
+  const int r = LayoutRows();
   if (full) {
     if (!Comparison.SingleFile) WriteAt(ZoomValueColumn, StatusLineRow(), fileOne ? "1" : "2");
     const std::string title =
@@ -269,7 +269,7 @@ void RedrawZoomed(bool full) {
 
 // Two-pane view: file 1 above the middle frame line, file 2 below it.
 void RedrawTwoPanes(bool full) {
-  const int r = Console.ScreenRows;
+  const int r = LayoutRows();
   if (full) {
     WriteAt(ZoomValueColumn, StatusLineRow(), "No");
     const std::string title1 = FrameTitle(false, 1, Paths.Name1);
@@ -312,8 +312,9 @@ void RedrawTwoPanes(bool full) {
 }  // namespace
 
 void SetGeometry(int columns, int rows) {
-  Console.PaneRows = (rows - 5) / 2;
-  Console.MiddleRow = (rows - 1) / 2;
+  const int r = LayoutRowsFor(rows);
+  Console.PaneRows = (r - 5) / 2;
+  Console.MiddleRow = (r - 1) / 2;
   Console.ScreenBytes = 2 * columns * rows;
 }
 
@@ -357,7 +358,14 @@ void DrawStatusLines() {
       (Comparison.SingleFile || (Comparison.Zoomed && Comparison.ZoomFile != 2)) ? HelpOneFile
       : Comparison.Zoomed                                                        ? HelpZoomTwo
                                                                                  : HelpTwoPanes;
-  WriteAt(1, HelpLineRow(), help);
+  if (HelpLineShown()) WriteAt(1, HelpLineRow(), help);
+  DrawPrintScreenCell();
+}
+
+void DrawPrintScreenCell() {
+  UseMainColours();
+  WholeScreen();
+  if (!HelpLineShown()) return;
   WriteMarked(PrintScreenColumn, HelpLineRow(), std::string(1, PrintScreenGlyph),
               Console.PrintScreenStatus == 0);
 }

@@ -14,6 +14,9 @@ void SetGeometry(int columns, int rows);
 void RedrawScreen(bool full);
 // The help line and the status line (whole screen cleared first).
 void DrawStatusLines();
+// The print-screen cell of the help line, reversed while Print Screen works; nothing on a
+// screen without the help line. Leaves the whole screen as the window, in main colours.
+void DrawPrintScreenCell();
 // Writes a current row's position at (x, y) in highlight colours: "FilEnd" for r == 0, else the
 // line (text) or byte offset (hex), right-aligned in at least 6 columns.
 void ShowPosition(int x, int y, int64_t r, int j, int64_t origin = 0);

@@ -57,7 +57,7 @@ void DrawCurrent(const FileWindow& w) {
 }  // namespace
 
 int PageRows() {
-  return Comparison.Zoomed ? Console.ScreenRows - 5 : Console.PaneRows - 1;
+  return Comparison.Zoomed ? LayoutRows() - 5 : Console.PaneRows - 1;
 }
 
 void LineBack(FileWindow& w) {
@@ -70,7 +70,7 @@ void LineBack(FileWindow& w) {
   KeepCursorInFinalRow(w);
   if (!OnScreen(w)) return;
   ShowWindowPosition(w);
-  const int r = Console.ScreenRows;
+  const int r = LayoutRows();
   const int64_t next = w.currentRow + 1;
   if (Comparison.Zoomed) {
     MoveRows(2, r - 4, +1);
@@ -97,7 +97,7 @@ void LineForward(FileWindow& w) {
   KeepCursorInFinalRow(w);
   if (!OnScreen(w)) return;
   ShowWindowPosition(w);
-  const int r = Console.ScreenRows;
+  const int r = LayoutRows();
   if (Comparison.Zoomed) {
     MoveRows(3, r - 3, -1);
     DrawOtherRow(w, w.currentRow + r - 5, r - 3);

@@ -1,5 +1,7 @@
 #include "display/video_mode.h"
 
+#include <iterator>
+
 #include "base/geometry.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -8,21 +10,24 @@ namespace {
 
 // How a terminal of a given height is taken: the adapter it stands for and its start mode.
 struct AdapterByRows {
-  int minRows;   // terminal rows at least
-  int kind;      // AdapterKind
-  int modeRows;  // rows of the start mode
-  int tallRows;  // ScreenRows in the tall mode (0: no tall mode)
+  int minRows;     // terminal rows at least
+  int kind;        // AdapterKind
+  int modeRows;    // rows of the start mode
+  int screenRows;  // ScreenRows in the start mode
+  int tallRows;    // ScreenRows in the tall mode (0: no tall mode)
 };
 constexpr AdapterByRows Adapters[] = {
-    {50, 0, 50, 49},  // a VGA: 50-row mode, of which 49 rows are used
-    {43, 1, 43, 43},  // EGA class
-    {25, 3, 25, 0},   // colour adapter without a tall mode
+    {50, 0, 50, 49, 49},  // a VGA: 50-row mode, of which 49 rows are used
+    {43, 1, 43, 43, 43},  // EGA class
+    {25, 3, 25, 25, 0},   // colour adapter without a tall mode
+    // The same adapter on the smallest screen: the 25-row layout without the key help line.
+    {ShortScreenRows, 3, ShortScreenRows, ShortScreenRows, 0},
 };
 
 const AdapterByRows& AdapterFor(int rows) {
   for (const auto& a : Adapters)
     if (rows >= a.minRows) return a;
-  return Adapters[2];
+  return Adapters[std::size(Adapters) - 1];
 }
 
 // Rows of the text mode for a screen row count (49 is shown in the 50-row mode).
@@ -36,8 +41,7 @@ void DetectVideo() {
   const AdapterByRows& a = AdapterFor(TerminalRows);
   Console.AdapterKind = a.kind;
   Console.StartMode = a.modeRows;
-  // A 50-row screen is used as 49 rows so that the row count stays odd.
-  Console.ScreenRows = (a.modeRows % 2 == 0) ? a.modeRows - 1 : a.modeRows;
+  Console.ScreenRows = a.screenRows;
   SetTextMode(Console.StartMode);
 }
 

@@ -68,13 +68,8 @@ const std::string PickListRequest = "DIR:GET";
 // The frame the pick list is drawn in (code page 437: 17 ◄, 196 ─, 217 ┘, 205 ═, 198 ╞, 181 ╡).
 const std::string PickTitle =
     "[ Arrow Keys=>Move Cursor ]\xCD[ \x11\xC4\xD9=> Select file ]\xCD[<Space>=>Enter directly ]";
-constexpr int PickBoxBottom = 24;
-constexpr int PickDividerRow = 20;
 constexpr int PickPromptColumn = 20;
-constexpr int PickPromptRow = 22;
 constexpr int PickEscColumn = 22;
-constexpr int PickEscRow = 23;
-constexpr int PickListRows = 25;
 constexpr int PickTextRight = 78;
 const std::string PickEscHint = "<Press [Esc] to Exit Mirrorpane>";
 const std::string WaitMark = "<wait>  ";
@@ -203,17 +198,17 @@ void ConfigureFromQuestion(std::string&, bool&, const std::string&) {
 // F1: the pick list in its frame; a picked name comes back with the list directory in front.
 void PickFromQuestion(std::string& name, bool& cancelled, const std::string& label) {
   HoldScreen(DialogScreen);
-  ExplodeBox(1, 1, ScreenCols, PickBoxBottom, PickTitle, MainFore(), MainBack());
-  SetWindow(1, 1, ScreenCols, PickListRows);
-  GotoXY(1, PickDividerRow);
+  ExplodeBox(1, 1, ScreenCols, PickBoxBottom(), PickTitle, MainFore(), MainBack());
+  SetWindow(1, 1, ScreenCols, PickVolumeRow());
+  GotoXY(1, PickDividerRow());
   WriteText(PickDivider(label));
-  SetWindow(1, 1, PickTextRight, PickListRows);
-  GotoXY(PickEscColumn, PickEscRow);
+  SetWindow(1, 1, PickTextRight, PickVolumeRow());
+  GotoXY(PickEscColumn, PickEscRow());
   WriteText(PickEscHint);
-  GotoXY(PickPromptColumn, PickPromptRow);
+  GotoXY(PickPromptColumn, PickPromptRow());
   WriteText("Enter File " + label + " to Compare:" + std::string(14, ' '));
   const int fieldColumn = WhereX() - WaitMarkBack;
-  GotoXY(fieldColumn, PickPromptRow);
+  GotoXY(fieldColumn, PickPromptRow());
   UseHiliteColours();
   WriteText(WaitMark);
   UseMainColours();

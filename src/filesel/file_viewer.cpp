@@ -19,9 +19,7 @@ constexpr int ViewLeft = 3;  // the view window: columns 3 to 77 from row 3 down
 constexpr int ViewTop = 3;
 constexpr int ViewRight = 77;
 constexpr int ViewLineChars = 74;  // characters shown of each line
-constexpr int NameRow = 22;        // the two prompt rows below the view window
-constexpr int PromptRow = 23;
-constexpr int CenterWidth = 76;  // the prompts are centred over this many columns
+constexpr int CenterWidth = 76;    // the prompts are centred over this many columns
 
 constexpr char Bell = 7;
 constexpr std::string_view CutMark = "...";
@@ -33,6 +31,14 @@ constexpr const char* PagePrompt = "Press [Esc] to Quit, any other key to contin
 constexpr const char* EndOfFileMark = "                 =============> End of file <==========";
 constexpr const char* FinishedText = "Finished viewing file,";
 constexpr const char* ReturnPrompt = "Press any key to return to filenames . . .";
+
+// The two prompt rows below the view window, where the pick list has its prompt and its Esc line.
+int NameRow() {
+  return PickPromptRow();
+}
+int PromptRow() {
+  return PickEscRow();
+}
 
 // The glyphs of `prefix` + name + `suffix` in at most `width` columns: a name too long loses its
 // beginning, marked by "...", so that the file's own name stays in sight.
@@ -68,7 +74,7 @@ void CenterGlyphs(int row, const std::string& glyphs, size_t bellAt = std::strin
 void ShowOpenError(const std::string& name) {
   SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   const std::string open = std::string(ErrorOpen) + Bell;
-  CenterGlyphs(NameRow, FitName(open + ErrorReading, name, ErrorClose, CenterWidth - 1),
+  CenterGlyphs(NameRow(), FitName(open + ErrorReading, name, ErrorClose, CenterWidth - 1),
                open.size() - 1);
   GetKey();
 }
@@ -84,8 +90,8 @@ void ViewTextFile(const std::string& name, int pageHeight) {
     return;
   }
   SetWindow(1, 1, ScreenCols, Console.ScreenRows);
-  CenterGlyphs(NameRow, FitName(ViewingText, name, "", CenterWidth - 1));
-  CenterGlyphs(PromptRow, PagePrompt);
+  CenterGlyphs(NameRow(), FitName(ViewingText, name, "", CenterWidth - 1));
+  CenterGlyphs(PromptRow(), PagePrompt);
 
   KeyCode lastKey = ' ';
   int lineCount = 1;
@@ -118,7 +124,7 @@ void ViewTextFile(const std::string& name, int pageHeight) {
   CloseFile(reader.fd);
   SetWindow(1, 1, ScreenCols, Console.ScreenRows);
   if (lastKey == KeyEsc) return;
-  CenterGlyphs(NameRow, FinishedText);
-  CenterGlyphs(PromptRow, ReturnPrompt);
+  CenterGlyphs(NameRow(), FinishedText);
+  CenterGlyphs(PromptRow(), ReturnPrompt);
   GetKey();
 }

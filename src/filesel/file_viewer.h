@@ -2,5 +2,6 @@
 #pragma once
 #include <string>
 
-// Shows `name` `pageHeight` - 1 lines at a time (the pick list passes 16) until its end or Esc.
+// Shows `name` `pageHeight` - 1 lines at a time (the pick list passes 16, 15 on the smallest
+// screen) until its end or Esc.
 void ViewTextFile(const std::string& name, int pageHeight);

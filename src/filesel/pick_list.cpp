@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "base/char_set.h"
 #include "base/geometry.h"
@@ -20,25 +21,35 @@ const char* const MoreName = "\xFE and more";
 
 namespace {
 
-// The page: four columns of sixteen entries.
-constexpr int PageEntries = 64;
-constexpr int ColumnEntries = 16;
+// The page: four columns of sixteen entries, of fifteen on the smallest screen. The rows below
+// the entries (the prompt on PickPromptRow, the directory line over the box's bottom border on
+// PickBoxBottom, the volume line on PickVolumeRow) come from the geometry of the screen.
 constexpr int ColumnStarts[] = {3, 22, 41, 60};
-constexpr int EntryTop = 3;  // the first row of entries
-constexpr int EntryAreaBottom = 19;
-constexpr int InteriorLeft = 2;  // the box interior's columns
+constexpr int Columns = static_cast<int>(std::size(ColumnStarts));
+constexpr int TallColumnEntries = 16;  // entries in a column on the taller screens
+constexpr int EntryTop = 3;            // the first row of entries
+constexpr int InteriorLeft = 2;        // the box interior's columns
 constexpr int InteriorRight = 79;
-constexpr int ListRows = 25;  // the list always uses the top 25 rows
+
+int ColumnEntries() {
+  return TallColumnEntries - PageRowsGivenUp();
+}
+int PageEntries() {
+  return Columns * ColumnEntries();
+}
+// The entry area: the entries' rows and the blank row below them, where the viewer shows a file.
+int EntryAreaBottom() {
+  return EntryTop + ColumnEntries();
+}
 
 // Places on the screen (columns and rows of the whole screen).
 constexpr int FreeSpaceColumn = 23, FreeSpaceRow = 2;
 constexpr int NoFilesColumn = 4, NoFilesRow = 3;
-constexpr int PromptColumn = 5, PromptRow = 22;
+constexpr int PromptColumn = 5;
 constexpr int FieldColumn = 47;  // the highlighted entry, the typed name, "<wait>"
-constexpr int DirectoryColumn = 3, DirectoryRow = 24;
+constexpr int DirectoryColumn = 3;
 constexpr int PageColumn = 52;
 constexpr int PageFieldEnd = 79;  // the page field never reaches the box's corner
-constexpr int VolumeRow = 25;
 constexpr int VolumeWidth = 78;
 
 constexpr int DirNameChars = 12;     // of a directory-like entry, before "<Dir>"
@@ -50,7 +61,6 @@ constexpr int PageDigits = 2;
 constexpr int DirectoryLineChars = 76;
 constexpr int DirectoryFill = 68;
 constexpr int TypedNameWidth = 15;
-constexpr int ViewPageHeight = 16;
 constexpr int BrightWhite = 15;
 constexpr int LightGrey = 7;
 constexpr int Black = 0;
@@ -77,7 +87,7 @@ constexpr const char* VolumeEnd = " * *";
 constexpr const char* NoVolumeLabel = "No Volume Label";
 constexpr const char* CannotView = "Cannot View ";
 constexpr const char* CannotViewEnd = " files, press any key . . .";
-constexpr int RefusalRow = 22, RefusalWidth = 79;
+constexpr int RefusalWidth = 79;  // centred on the prompt row
 
 // Extensions of programs, which are not viewed (any case: names keep the case they were given).
 constexpr const char* ProgramExtensions[] = {"EXE", "COM", "BIN"};
@@ -110,13 +120,13 @@ int Count(const PickState& s) {
   return static_cast<int>(s.entries.size());
 }
 int Pages(int count) {
-  return std::max((count + PageEntries - 1) / PageEntries, 1);
+  return std::max((count + PageEntries() - 1) / PageEntries(), 1);
 }
 int FirstIndex(int page) {
-  return (page - 1) * PageEntries;
+  return (page - 1) * PageEntries();
 }
 int LastIndex(int page, int count) {
-  return std::min(page * PageEntries, count) - 1;
+  return std::min(page * PageEntries(), count) - 1;
 }
 
 // `text` cut to `width` characters or filled with blanks up to it.
@@ -135,7 +145,7 @@ std::string RightAligned(int64_t value, int width) {
 
 // Writes glyphs at (x, y) of the whole screen in the current colours.
 void PutAt(int x, int y, const std::string& glyphs) {
-  SetWindow(1, 1, ScreenCols, ListRows);
+  SetWindow(1, 1, ScreenCols, PickVolumeRow());
   GotoXY(x, y);
   WriteGlyphs(glyphs.substr(0, static_cast<size_t>(std::max(ScreenCols - x, 0))));
 }
@@ -163,7 +173,7 @@ void DrawEntry(const PickState& s, int index, bool highlighted) {
     SetTextColor(MainBack());
   }
   if (entry.kind == DirectoryEntry) SetTextColor(BrightWhite);
-  PutAt(ColumnStarts[slot / ColumnEntries], EntryTop + slot % ColumnEntries,
+  PutAt(ColumnStarts[slot / ColumnEntries()], EntryTop + slot % ColumnEntries(),
         EntryText(entry, false));
   UseMainColours();
 }
@@ -176,7 +186,7 @@ void DrawPage(const PickState& s) {
 
 // Clears the entry area of the box.
 void ClearEntryArea() {
-  for (int y = EntryTop; y <= EntryAreaBottom; ++y) BlankAt(InteriorLeft, InteriorRight, y);
+  for (int y = EntryTop; y <= EntryAreaBottom(); ++y) BlankAt(InteriorLeft, InteriorRight, y);
 }
 
 // The directory as the directory line shows it: the list directory without its final "/"
@@ -191,10 +201,10 @@ std::string ShownDirectory(const std::string& listSpec) {
 void DrawDirectoryLine(const PickState& s) {
   std::string line = DirectoryLineStart + NameGlyphs(ShownDirectory(*s.listSpec)) +
                      DirectoryLineEnd + std::string(DirectoryFill, DoubleLine);
-  PutAt(DirectoryColumn, DirectoryRow, line.substr(0, DirectoryLineChars));
+  PutAt(DirectoryColumn, PickBoxBottom(), line.substr(0, DirectoryLineChars));
 }
 
-// Where the index of the highlighted entry stands on row 24, and how wide it is.
+// Where the index of the highlighted entry stands on the directory line, and how wide it is.
 struct IndexField {
   int column;
   int width;
@@ -212,21 +222,21 @@ IndexField DrawPageLine(const PickState& s) {
   const std::string text =
       before + RightAligned(1, countWidth) + "/" + RightAligned(count, countWidth) + "]";
   const int column = std::min(PageColumn, PageFieldEnd + 1 - static_cast<int>(text.size()));
-  PutAt(column, DirectoryRow, text);
+  PutAt(column, PickBoxBottom(), text);
   return {column + static_cast<int>(before.size()), countWidth};
 }
 
 // The label line under the box, in light grey on black.
 void DrawVolumeLine(const PickState& s) {
-  SetWindow(1, 1, ScreenCols, ListRows);
+  SetWindow(1, 1, ScreenCols, PickVolumeRow());
   SetTextBackground(Black);
-  GotoXY(1, VolumeRow);
+  GotoXY(1, PickVolumeRow());
   ClrEol();
   SetTextColor(LightGrey);
   const std::string line = VolumeStart + s.mount + VolumeMiddle + s.label + VolumeEnd;
   const std::string text = line.substr(0, VolumeWidth - 1);
-  BlankAt(InteriorLeft, VolumeWidth, VolumeRow);
-  PutAt(std::max((VolumeWidth - static_cast<int>(text.size())) / 2, 1), VolumeRow, text);
+  BlankAt(InteriorLeft, VolumeWidth, PickVolumeRow());
+  PutAt(std::max((VolumeWidth - static_cast<int>(text.size())) / 2, 1), PickVolumeRow(), text);
   UseMainColours();
 }
 
@@ -288,7 +298,7 @@ Next PageUp(PickState& s, KeyCode) {
 
 // The page after; none after the last.
 Next PageDown(PickState& s, KeyCode) {
-  if (s.page * PageEntries < Count(s))
+  if (s.page * PageEntries() < Count(s))
     ShowPage(s, s.page + 1);
   else
     Beep();
@@ -325,10 +335,11 @@ Next View(PickState& s, KeyCode) {
   if (IsProgramExtension(ext)) {
     SetWindow(1, 1, ScreenCols, Console.ScreenRows);
     Beep();
-    CenterLine(RefusalRow, RefusalWidth, CannotView + ext + CannotViewEnd);
+    CenterLine(PickPromptRow(), RefusalWidth, CannotView + ext + CannotViewEnd);
     GetKey();
   } else {
-    ViewTextFile(Paths.ListDir + entry.name, ViewPageHeight);
+    // The view window is the entry area: its height less one is the page height.
+    ViewTextFile(Paths.ListDir + entry.name, EntryAreaBottom() - EntryTop);
   }
   RestoreScreen();
   return Next::Stay;
@@ -337,9 +348,9 @@ Next View(PickState& s, KeyCode) {
 // Space: a name typed into the field until it is plausible, or Esc.
 Next TypeName(PickState& s, KeyCode) {
   for (;;) {
-    PutAt(FieldColumn, PromptRow, TypedNameField);
+    PutAt(FieldColumn, PickPromptRow(), TypedNameField);
     std::string typed;
-    GotoXY(FieldColumn, PromptRow);
+    GotoXY(FieldColumn, PickPromptRow());
     EditLine(typed, TypedNameWidth, *s.cancelled);
     if (*s.cancelled) return Next::Leave;
     if (!typed.empty() && IsValidPathName(typed)) {
@@ -394,12 +405,12 @@ constexpr KeyAction KeyActions[] = {
 // Draws the highlight and the selection prompt for the entry at the cursor.
 void ShowCursor(const PickState& s, const IndexField& index) {
   if (Count(s) > 0) DrawEntry(s, s.cursor, true);
-  PutAt(index.column, DirectoryRow, RightAligned(s.cursor + 1, index.width));
+  PutAt(index.column, PickBoxBottom(), RightAligned(s.cursor + 1, index.width));
   if (Count(s) == 0) return;
   const ListEntry& entry = s.entries[static_cast<size_t>(s.cursor)];
-  PutAt(PromptColumn, PromptRow, entry.kind == DirectoryEntry ? DirectoryPrompt : FilePrompt);
+  PutAt(PromptColumn, PickPromptRow(), entry.kind == DirectoryEntry ? DirectoryPrompt : FilePrompt);
   if (entry.kind == DirectoryEntry) SetTextColor(BrightWhite);
-  PutAt(FieldColumn, PromptRow, EntryText(entry, true));
+  PutAt(FieldColumn, PickPromptRow(), EntryText(entry, true));
   UseMainColours();
 }
 
@@ -425,7 +436,7 @@ Next HandleKeys(PickState& s, const IndexField& index) {
 void ShowWait() {
   ClearEntryArea();
   SetTextColor(MainFore() + Blinking);
-  PutAt(FieldColumn, PromptRow, WaitText);
+  PutAt(FieldColumn, PickPromptRow(), WaitText);
   UseMainColours();
 }
 
@@ -474,8 +485,8 @@ std::string SizeText(uint64_t bytes, int digits) {
 int MoveCursor(KeyCode key, int cursor, int page, int count) {
   const int first = FirstIndex(page);
   const int last = LastIndex(page, count);
-  const int columnStep = ColumnEntries;
-  const int wrapStep = PageEntries - 1;  // last column one row up, or first column one row down
+  const int columnStep = ColumnEntries();
+  const int wrapStep = PageEntries() - 1;  // last column one row up, or first column one row down
   int c = cursor;
   switch (key) {
     case KeyHome:
@@ -523,7 +534,7 @@ void PickFile(std::string& listSpec, std::string& name, bool& cancelled) {
     DrawPage(s);
     if (Count(s) == 0) {
       PutAt(NoFilesColumn, NoFilesRow, NoFilesText);
-      PutAt(FieldColumn, PromptRow, SpaceOrEscText);
+      PutAt(FieldColumn, PickPromptRow(), SpaceOrEscText);
     }
     const IndexField index = DrawPageLine(s);
     DrawVolumeLine(s);

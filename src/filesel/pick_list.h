@@ -41,5 +41,6 @@ std::vector<ListEntry> BuildListing(const std::string& listSpec, size_t capacity
 // `digits` columns with the unit "K"; millions with "M", and so on, when the number does not fit.
 std::string SizeText(uint64_t bytes, int digits);
 // The highlight's index after a cursor key (Home, End, Up, Down, Left, Right) on `page`
-// (from 1) of a listing of `count` entries; other keys leave it where it is.
+// (from 1, in pages as the screen holds them) of a listing of `count` entries; other keys leave
+// it where it is.
 int MoveCursor(KeyCode key, int cursor, int page, int count);

@@ -109,10 +109,29 @@ void ReadHighBytesAs(HighBytes high) {
   Keyboard.highBytes = high;
 }
 
+// Ctrl-L, as in most terminal programs: the whole screen again, from what the program holds (a
+// background job or a message may have written over it). It is no key of any screen.
+constexpr KeyCode KeyRepaint = 12;
+
+// Takes the repaint keys at the head of the queue, each repainting the screen at once.
+void TakeRepaintKeys() {
+  while (Keyboard.queueLength > 0 && Keyboard.queue[Keyboard.queueFirst].code == KeyRepaint) {
+    PopKey();
+    InvalidateFrame();
+    PresentFrame();
+  }
+}
+
 KeyEvent ReadKeyEvent() {
-  if (Headless) return HeadlessReadKey();
+  if (Headless) {
+    for (;;) {
+      const KeyEvent event = HeadlessReadKey();
+      if (event.code != KeyRepaint) return event;
+    }
+  }
   for (;;) {
     ServiceTerminalEvents();
+    TakeRepaintKeys();
     if (Keyboard.queueLength > 0) return PopKey();
     PresentFrame();
     WaitForInput(WaitLimitMs());
@@ -122,6 +141,7 @@ KeyEvent ReadKeyEvent() {
 
 bool KeyEventWaiting() {
   if (Headless) return HeadlessKeyWaiting();
+  TakeRepaintKeys();
   if (Keyboard.queueLength > 0) return true;
   if (!TerminalSessionActive()) return false;
   // Called per compared byte: the terminal is looked at no more than once per clock tick.
@@ -132,5 +152,6 @@ bool KeyEventWaiting() {
   PresentIfDue();
   WaitForInput(0);
   DecodeInput(MonotonicMs());
+  TakeRepaintKeys();
   return Keyboard.queueLength > 0;
 }

@@ -39,7 +39,8 @@ int TerminalCols = 80;
 
 namespace {
 
-constexpr int MinimumRows = 25;
+// The smallest terminal the screens fit: 80 x 24, the usual default of terminals.
+constexpr int MinimumRows = 24;
 constexpr int MinimumCols = 80;
 
 volatile sig_atomic_t ResizePending = 0;   // SIGWINCH came: read the size, repaint
@@ -532,7 +533,8 @@ bool StartTerminal(std::string& error) {
   }
   int rows = 0, cols = 0;
   if (!ReadTerminalSize(rows, cols) || rows < MinimumRows || cols < MinimumCols) {
-    error = "the terminal must be at least 80 x 25";
+    error = "the terminal must be at least " + std::to_string(MinimumCols) + " x " +
+            std::to_string(MinimumRows);
     if (rows > 0 && cols > 0)
       error += " (it is " + std::to_string(cols) + " x " + std::to_string(rows) + ")";
     return false;

@@ -12,7 +12,7 @@ extern int TerminalCols;
 
 // Enters raw mode and the alternate screen, installs the signal handlers and reads the size.
 // Returns false with a one-line reason when standard input/output is no terminal or the
-// terminal is smaller than 80 x 25.
+// terminal is smaller than 80 x 24.
 bool StartTerminal(std::string& error);
 
 // The soft CPU limit the program runs under, from the user's soft and hard limits (seconds, or

@@ -15,7 +15,7 @@ extern uint8_t VideoMemory[VideoBytes];
 // The current text attribute: bits 0..3 foreground, 4..6 background, 7 blink.
 extern uint8_t TextAttr;
 
-// Rows of the current text mode (25, 43 or 50); windows and positions are checked against it.
+// Rows of the current text mode (24, 25, 43 or 50); windows and positions are checked against it.
 extern int ConsoleRows;
 
 // Pointer to the character byte of cell (x, y), 1-based.

@@ -19,81 +19,33 @@
 
 namespace {
 
-constexpr std::string_view ReportSwitch = "--report";
-constexpr std::string_view CountSwitch = "--count";
-constexpr std::string_view RealignSwitch = "--realign";
-
-// What the command line asks of the report.
-struct ReportRequest {
-  bool count = false;                   // only the totals
-  bool realign = false;                 // realign after insertions and deletions
-  std::string asked;                    // the switch that asked for it, for the messages
-  std::vector<std::string> parameters;  // the rest, for the command line's own reading
-  std::string badSwitch;
-};
-
-// A switch of the interactive program that a report takes: -x, -w, -1, -4, glued ("-x-w").
-bool IsProgramSwitch(const std::string& arg) {
-  if (arg.size() < 2 || arg.size() % 2 != 0) return false;
-  for (size_t at = 0; at < arg.size(); at += 2) {
-    const char c = arg[at + 1];
-    if (arg[at] != '-' || (c != 'x' && c != 'X' && c != 'w' && c != 'W' && c != '1' && c != '4'))
-      return false;
-  }
-  return true;
-}
-
-// Whether `arg` at a place where switches are read is a switch and not a name.
-bool ReadsAsSwitch(const std::string& arg) {
-  return arg.size() >= 2 && arg[0] == '-' && !PathExists(arg);
-}
-
-ReportRequest ReadRequest(int argc, char** argv) {
-  ReportRequest request;
-  bool switchesEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (!switchesEnded && arg == "--") switchesEnded = true;
-    if (switchesEnded || !ReadsAsSwitch(arg) || arg == "--") {
-      request.parameters.push_back(arg);
-    } else if (arg == ReportSwitch || arg == CountSwitch) {
-      if (request.asked.empty() || arg == CountSwitch) request.asked = arg;
-      request.count = request.count || arg == CountSwitch;
-    } else if (arg == RealignSwitch) {
-      request.realign = true;
-    } else if (IsProgramSwitch(arg)) {
-      request.parameters.push_back(arg);
-    } else if (request.badSwitch.empty()) {
-      request.badSwitch = arg;
-    }
-  }
-  return request;
-}
-
 void Complain(const std::string& text) {
   std::fprintf(stderr, "mirrorpane: %s\n", text.c_str());
 }
 
-// The settings as the interactive program starts with them: the configuration file's, then the
-// switches'. Lines of the file that hold no valid value are said on standard error.
-void TakeSettings() {
+// The settings as the interactive program starts with them: the configuration file's (the one
+// found, the one of --config, or none with --no-config), then the switches'. Lines of the file
+// that hold no valid value are said on standard error.
+void TakeSettings(const CommandLine& line) {
   Modes.AsciiMode = true;
   Modes.IgnoreChars = false;
   ReadEnvironment();
   Paths.CurrentDir = CurrentDirectory();
   Paths.StartDir = Paths.CurrentDir;
-  Paths.ConfigPath = LocateSupportFile(ConfigFileName);
-  if (!Paths.ConfigPath.empty()) {
+  Paths.ConfigPath =
+      line.configFile.empty() ? LocateSupportFile(ConfigFileName) : ExpandPath(line.configFile);
+  if (!Paths.ConfigPath.empty() && !line.noConfig) {
     std::vector<int> badLines;
     ReadConfigFile(Paths.ConfigPath, badLines);
-    for (const int line : badLines)
-      Complain(Paths.ConfigPath + ": " + SettingsTable[line - 1].message);
+    for (const int bad : badLines)
+      Complain(Paths.ConfigPath + ": " + SettingsTable[bad - 1].message);
   }
   DeriveModes(0);
 }
 
 // Opens file 2 as given or, failing that, as its prompt completes it from file 1 ("dir/" for
-// dir/ and file 1's name, "*.bak"); `name` becomes the name opened. -1 when neither opens.
+// dir/ and file 1's name, "*.bak"); `name` becomes the name opened. -1 when neither opens; `name`
+// is then the completed name, unless that is file 1 itself.
 int OpenFileTwo(const std::string& one, std::string& name) {
   int error = 0;
   const int fd = OpenReadOnlyFile(name, error);
@@ -101,9 +53,8 @@ int OpenFileTwo(const std::string& one, std::string& name) {
   std::string entry = name;
   bool accepted = false;
   CompleteFileTwo(entry, NameParts(one), accepted);
-  if (!accepted) return -1;
-  name = entry;
-  return OpenReadOnlyFile(name, error);
+  if (entry != one) name = entry;
+  return accepted ? OpenReadOnlyFile(name, error) : -1;
 }
 
 // Standard output as the report's sink; remembers a failed write.
@@ -119,25 +70,24 @@ void WriteToStandardOutput(void* context, std::string_view bytes) {
 }  // namespace
 
 bool WantsReport(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--") return false;
-    if ((arg == ReportSwitch || arg == CountSwitch) && !PathExists(arg)) return true;
-  }
-  return false;
+  return ReadCommandLine(ArgumentsOf(argc, argv)).report;
 }
 
 int RunReport(int argc, char** argv) {
-  const ReportRequest request = ReadRequest(argc, argv);
-  if (!request.badSwitch.empty()) {
-    Complain("unknown switch: " + request.badSwitch);
+  const CommandLine line = ReadCommandLine(ArgumentsOf(argc, argv));
+  if (!line.refused.empty()) {
+    SayRefusal(line);
     return 2;
   }
-  TakeSettings();
+  return RunReport(line);
+}
+
+int RunReport(const CommandLine& line) {
+  TakeSettings(line);
   Comparison.SingleFile = false;
-  const int names = ParseCommandLine(request.parameters);
+  const int names = ParseCommandLine(line);
   if (names != 2 || Comparison.SingleFile) {
-    Complain(request.asked + " needs two file names");
+    Complain(line.asked + " needs two file names");
     return 2;
   }
   const std::string name1 = Paths.Name1;
@@ -155,14 +105,14 @@ int RunReport(int argc, char** argv) {
   }
   // Binary files are compared in hex, as at the interactive start; but a short or empty file
   // with no binary byte stays text, so that the report stays one patch can apply.
-  if (Modes.AsciiMode) DetectTextOrBinary(name1, name2, true);
+  if (Modes.AsciiMode && line.view != ViewSwitch::Text) DetectTextOrBinary(name1, name2, true);
 
   const CompareRules rules = RulesFromSettings();
   ReportOptions options;
-  options.realign = request.realign;
+  options.realign = line.realign;
   StandardOutput out;
   ReportSink sink;
-  if (!request.count) {
+  if (!line.countOnly) {
     sink.write = WriteToStandardOutput;
     sink.context = &out;
   }
@@ -179,7 +129,7 @@ int RunReport(int argc, char** argv) {
     Complain(*shown[totals.changedFile - 1] + ": changed while it was read");
     return 2;
   }
-  if (request.count)
+  if (line.countOnly)
     WriteToStandardOutput(&out, DifferenceTotals(totals.differing, totals.runs, rules.text) + "\n");
   if (std::fflush(stdout) != 0 || out.failed) {
     Complain("standard output: write error");

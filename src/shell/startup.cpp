@@ -1,8 +1,9 @@
 #include "shell/startup.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "base/geometry.h"
 #include "base/settings.h"
@@ -27,24 +28,38 @@
 
 namespace {
 
-constexpr int MaxParameters = 6;
 constexpr const char* UsageText =
-    "Usage: mirrorpane [-w] [-x] [-1] [-4] [--] FILE1 [FILE2]\n"
-    "       mirrorpane --report [-x] [--realign] [--] FILE1 FILE2\n"
-    "       mirrorpane --count [-x] [--realign] [--] FILE1 FILE2\n"
-    "Compares two files side by side in the terminal, as text lines or hex rows.\n"
-    "  -w   toggle WordStar mode (bit 7 of shown characters cleared)\n"
-    "  -x   toggle between text and hex view\n"
-    "  -1   show FILE1 alone\n"
-    "  -4   accepted and changes nothing: a terminal of 43 rows or more starts with\n"
-    "       the tall row count anyway, a smaller one has none\n"
-    "  --   every argument after it is a file name\n"
-    "  --report   write the differences to standard output instead (text view: as\n"
-    "             diff does; hex view: a line per run of differing bytes); exit\n"
-    "             status 0 when the files agree, 1 when they differ, 2 on trouble\n"
-    "  --count    write only the totals: \"n differing lines in m runs\"\n"
-    "  --realign  in a report, find where the files agree again after each insertion\n"
-    "             or deletion, as R does\n"
+    "Usage: mirrorpane [SWITCH]... [--] FILE1 [FILE2]\n"
+    "       mirrorpane --report | --count [SWITCH]... [--] FILE1 FILE2\n"
+    "       mirrorpane --help | --version\n"
+    "Compares two files side by side in the terminal, as text lines or hex rows. A\n"
+    "directory on one side stands for the file of the other side's name in it.\n"
+    "  -x            toggle between text and hex view\n"
+    "  -w            toggle WordStar mode (bit 7 of shown characters cleared)\n"
+    "  -1            show FILE1 alone\n"
+    "  -4            accepted and changes nothing: a terminal of 43 rows or more\n"
+    "                starts with the tall row count anyway, a smaller one has none\n"
+    "  --text        the text view, binary files too, whatever the configuration and\n"
+    "                -x say\n"
+    "  --hex         the hex view with 24-byte rows, likewise\n"
+    "  --hex80       the hex view with 80-byte rows, likewise\n"
+    "  --ignore      ignore the characters of the ignore list (the B key), whatever\n"
+    "                the configuration says\n"
+    "  --no-ignore   compare every character, likewise\n"
+    "  --config FILE read the settings from FILE instead of the configuration found\n"
+    "  --no-config   the built-in settings only\n"
+    "  --report      write the differences to standard output instead (text view:\n"
+    "                as diff does; hex view: a line per run of differing bytes);\n"
+    "                exit status 0 when the files agree, 1 when they differ, 2 on\n"
+    "                trouble\n"
+    "  --count       write only the totals: \"n differing lines in m runs\"\n"
+    "  --realign     in a report, find where the files agree again after each\n"
+    "                insertion or deletion, as R does\n"
+    "  --help        print this text and exit\n"
+    "  --version     print the version and exit\n"
+    "  --            every argument after it is a file name\n"
+    "Short switches combine: -wx is -w and -x. The DOS forms /x, /w, /1 and /4 work\n"
+    "too, as long as the argument names no existing path.\n"
     "Press F1 inside the program for the keys; among them:\n"
     "  R    realign: move both files to where they agree again after an insertion\n"
     "  #    count the differences and show a map of where they are\n"
@@ -62,44 +77,70 @@ void WriteOnRow(int x, int y, const std::string& text) {
   WriteText(text);
 }
 
-// --help and --version answer on standard output before anything else happens.
-bool AnswerInformationSwitch(int argc, char** argv, int& status) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--") return false;
-    if (arg == "--help") {
-      std::fputs(UsageText, stdout);
-      status = 0;
-      return true;
-    }
-    if (arg == "--version") {
-      std::printf("Mirrorpane %s\n", ProgramVersion);
-      status = 0;
-      return true;
-    }
+// --help and --version: the answer on standard output, before anything else happens. Status 2
+// when it cannot be written.
+int Answer(InformationSwitch information) {
+  if (information == InformationSwitch::Help)
+    std::fputs(UsageText, stdout);
+  else
+    std::printf("Mirrorpane %s\n", ProgramVersion);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("mirrorpane: standard output: write error\n", stderr);
+    return 2;
   }
-  return false;
+  return 0;
 }
 
-// Locates the support files and reads the configuration when there is one.
-void FindSupportFiles(const std::string& listDir) {
+// Locates the support files and reads the configuration: the one found, the one --config names,
+// or none with --no-config (W then still writes where the one found is).
+void FindSupportFiles(const std::string& listDir, const CommandLine& line) {
   Paths.HelpPath = LocateSupportFile("MirrPane.Hlp");
   if (Paths.HelpPath.empty())
     MessageBox("Cannot find my Helpfile:  MirrPane.Hlp . . .", true, true);
-  Paths.ConfigPath = LocateSupportFile(ConfigFileName);
+  Paths.ConfigPath =
+      line.configFile.empty() ? LocateSupportFile(ConfigFileName) : ExpandPath(line.configFile);
   Paths.ChartPath = LocateSupportFile("MirrPane.ASC");
   if (Paths.ConfigPath.empty())
     Paths.ConfigPath = listDir + ConfigFileName;
-  else
+  else if (!line.noConfig)
     LoadConfig(Paths.ConfigPath);
+}
+
+// A name on standard error, with "?" for each control character, which would act on the terminal.
+std::string PrintableName(std::string name) {
+  for (char& c : name)
+    if (static_cast<uint8_t>(c) < 32 || c == 127) c = '?';
+  return name;
+}
+
+// The error end of a compared file says why on standard error too, after the box's lines that
+// the end repeats there: each compared file that cannot be opened gets "mirrorpane: NAME: " and
+// the reason in the system's words. Run at exit; only the error end leaves a message behind.
+void SayWhyComparedFilesFail() {
+  if (ExitMessage().empty()) return;
+  const std::string* names[] = {&Paths.Name1, &Paths.Name2};
+  for (int k = 0; k < (Comparison.SingleFile ? 1 : 2); ++k) {
+    int error = 0;
+    const int fd = OpenReadOnlyFile(*names[k], error);
+    if (fd >= 0) {
+      CloseFile(fd);
+      continue;
+    }
+    std::fprintf(stderr, "mirrorpane: %s: %s\n", PrintableName(*names[k]).c_str(),
+                 OpenProblemOf(*names[k]).c_str());
+  }
 }
 
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
-  int status = 0;
-  if (AnswerInformationSwitch(argc, argv, status)) return status;
-  if (WantsReport(argc, argv)) return RunReport(argc, argv);
+  const CommandLine line = ReadCommandLine(ArgumentsOf(argc, argv));
+  if (line.information != InformationSwitch::None) return Answer(line.information);
+  if (!line.refused.empty()) {
+    SayRefusal(line);
+    return 2;
+  }
+  if (line.report) return RunReport(line);
   std::string error;
   if (!StartTerminal(error)) {
     std::fprintf(stderr, "mirrorpane: %s\n", error.c_str());
@@ -120,23 +161,20 @@ int ProgramMain(int argc, char** argv) {
   Paths.StartDir = Paths.CurrentDir;
   Paths.HomeDriveDir = Paths.CurrentDir;
   MakeListSpec();
-  FindSupportFiles(Paths.ListDir);
+  FindSupportFiles(Paths.ListDir, line);
 
   UseMainColours();
   const int offset = LogoOffset(Console.ScreenRows);
-  ShowLogo(1, offset + 1, 80, offset + 24, MainFore(), MainBack(), "Welcome");
+  // The smallest screen's box gives up a row, so that the version line stays below it.
+  ShowLogo(1, offset + 1, 80, offset + 24 - PageRowsGivenUp(), MainFore(), MainBack(), "Welcome");
   DeriveModes(Console.AdapterKind);
   WriteOnRow(30, Console.ScreenRows, std::string("Mirrorpane Version ") + ProgramVersion);
   SaveScreen();
 
   Comparison.Zoomed = false;
   Comparison.SingleFile = false;
-  std::vector<std::string> parameters;
-  for (int i = 1; i < argc && static_cast<int>(parameters.size()) < MaxParameters; ++i)
-    parameters.push_back(argv[i]);
-  const int count = static_cast<int>(parameters.size());
-  ParseCommandLine(parameters);
-  if (count < 2 && !Comparison.SingleFile)
+  ParseCommandLine(line);
+  if (line.parameters < 2 && !Comparison.SingleFile)
     ErrorBox("[ Too few Filenames entered ]",
              "Syntax is:  MP Filename.1 [Filename.2] [/w][/x][/1][/4]");
   SetGeometry(ScreenCols, Console.ScreenRows);
@@ -151,8 +189,10 @@ int ProgramMain(int argc, char** argv) {
   MessageBox(Comparison.SingleFile ? "Loading file, please stand by . . ."
                                    : "Loading files, please stand by . . .",
              false, false);
-  if (Modes.AsciiMode) DetectTextOrBinary(Paths.Name1, Paths.Name2);
+  if (Modes.AsciiMode && line.view != ViewSwitch::Text)
+    DetectTextOrBinary(Paths.Name1, Paths.Name2);
   ResetMark();
+  std::atexit(SayWhyComparedFilesFail);
   CommandLoop();
   Shutdown();
 }
@@ -163,10 +203,12 @@ void Shutdown() {
   SetTextMode(Console.StartMode);
   const int offset = LogoOffset(Console.StartRows);
   ShowLogo(1, offset + 1, 80, offset + 22, MainFore(), MainBack(), "Goodbye");
-  WriteOnRow(23, Console.StartRows - 2, "Thank you for using Mirrorpane . . .");
-  GotoXY(1, Console.StartRows - 2);
+  // The thank-you line stands below the box, also on the smallest screen (laid out as 25 rows).
+  const int thanksRow = LayoutRowsFor(Console.StartRows) - 2;
+  WriteOnRow(23, thanksRow, "Thank you for using Mirrorpane . . .");
+  GotoXY(1, thanksRow);
   Console.PrintScreenStatus = 0;
   EndTerminal();
-  PrintRowsAsLines(offset + 1, Console.StartRows - 2, Console.StartRows - 2);
+  PrintRowsAsLines(offset + 1, thanksRow, thanksRow);
   EndProgram(0);
 }

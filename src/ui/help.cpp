@@ -13,9 +13,10 @@
 
 namespace {
 
-constexpr int PageFirstRow = 2;     // a page's first line goes onto this screen row
-constexpr int PromptRow = 21;       // the help page's last line, where its prompt stands
-constexpr int NoteRow = 24;         // the row of the "Error reading" notes
+constexpr int PageFirstRow = 2;  // a page's first line goes onto this screen row
+constexpr int PromptRow = 21;    // the help page's last line, where its prompt stands
+constexpr int NoteRow = 24;      // the row of the "Error reading" notes, below the help box
+constexpr int ChartLastRow = PageFirstRow + ChartRecordSize / VideoCols - 1;
 constexpr int CenterWidth = 78;     // every line here is centred over this many columns
 constexpr int MissingFileMs = 750;  // how long the note about a missing file stays
 
@@ -65,11 +66,17 @@ void WritePageCells(const std::string& cells) {
   }
 }
 
-// The note on row 24 about a page file that could not be shown, over the whole screen.
-void ShowReadError(PageRead outcome, const std::string& path) {
+// The note about a chart file: on row 24, or on the chart's own last row where the smallest
+// screen has the bottom border of the ignore editor's box on row 24.
+int ChartNoteRow() {
+  return Console.ScreenRows > NoteRow ? NoteRow : ChartLastRow;
+}
+
+// The note on row `row` about a page file that could not be shown, over the whole screen.
+void ShowReadError(PageRead outcome, const std::string& path, int row) {
   Beep();
   SetWindow(1, 1, ScreenCols, Console.ScreenRows);
-  CenterLine(NoteRow, CenterWidth,
+  CenterLine(row, CenterWidth,
              (outcome == PageRead::Missing ? MissingFileNote : UnreadableNote) + path);
   if (outcome == PageRead::Missing) Delay(MissingFileMs);
 }
@@ -85,7 +92,7 @@ void ShowHelp(int page) {
   if (outcome == PageRead::Read)
     WritePageCells(cells);
   else
-    ShowReadError(outcome, Paths.HelpPath);
+    ShowReadError(outcome, Paths.HelpPath, NoteRow);
   // A missing file was noted for a moment; no key is awaited then.
   if (outcome != PageRead::Missing) {
     GotoXY(1, PromptRow);
@@ -97,7 +104,7 @@ void ShowHelp(int page) {
       if (GetKey() != KeyEsc) ShowAbout();
     }
   }
-  SetWindow(2, 2, 77, 25);
+  SetWindow(2, 2, 77, PageBottomRow());
   UseMainColours();
 }
 
@@ -118,6 +125,6 @@ void ShowScreenPage(const std::string& path, int page) {
   if (outcome == PageRead::Read)
     WritePageCells(cells);
   else
-    ShowReadError(outcome, path);
+    ShowReadError(outcome, path, ChartNoteRow());
   UseMainColours();
 }

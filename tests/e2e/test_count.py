@@ -47,7 +47,7 @@ class Count(ProgramCase):
     def test_hex_count_then_enter_goes_to_the_byte(self):
         pane = self.start_program(["one.bin", "two.bin"], STATUS)
         pane.send_keys("#")
-        pane.wait_for_text("1 differing bytes in 1 runs")
+        pane.wait_for_text("1 differing byte in 1 run")
         pane.wait_for_text("First at byte 50000, last at byte 50000")
         pane.send_keys("Enter")
         pane.wait_until(lambda lines: position(lines[0]) == "50000"

@@ -1,6 +1,6 @@
 """Asking for the file names in a real terminal: both names typed and compared, Esc at either
-prompt or in the pick list ending the program with the terminal given back, and a file 2 given as a
-directory or as name.* completed from file 1."""
+prompt or in the pick list ending the program with the terminal given back, a file 2 given as a
+directory or as name.* completed from file 1, and a directory as file 1 taking file 2's name."""
 
 import os
 import shlex
@@ -70,7 +70,7 @@ class FileNames(ProgramCase):
         self.quit(pane)
 
     def test_file_two_completed_from_file_one(self):
-        for given in ("old/", "old/*", "b.*"):
+        for given in ("old/", "old", "old/*", "b.*"):
             with self.subTest(file_two=given):
                 pane = self.start(["a.txt", given])
                 one, two = self.compared(pane, "beta" if given == "b.*" else "old alpha")
@@ -82,6 +82,14 @@ class FileNames(ProgramCase):
         self.type_name(pane, "old/")
         one, two = self.compared(pane, "old alpha")
         self.assertIn("old alpha 1", two)
+        self.quit(pane)
+
+    def test_a_directory_as_file_one_takes_file_two_s_name(self):
+        pane = self.start(["old", "a.txt"])
+        one, two = self.compared(pane, "alpha")
+        self.assertIn("old alpha 1", one)
+        self.assertIn("alpha 1", two)
+        self.assertNotIn("old", two)
         self.quit(pane)
 
     def test_esc_at_either_prompt_ends_with_the_terminal_restored(self):

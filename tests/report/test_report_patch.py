@@ -109,6 +109,12 @@ def random_pair(rng):
     return one, long_enough(join(edited(rng, lines1), rng, ends2, last2))
 
 
+def totals_line(differing, runs, unit):
+    """--count's line: "1 differing line in 1 run", "2 differing lines in 3 runs"."""
+    return b"%d differing %s%s in %d run%s\n" % (differing, unit, b"" if differing == 1 else b"s",
+                                                runs, b"" if runs == 1 else b"s")
+
+
 def hex_line(offset1, offset2, length, bytes1, bytes2):
     """A line of the hex report."""
     def shown(data):
@@ -170,7 +176,7 @@ class ReportPatch(unittest.TestCase):
                 lines2 = 0 if kind == b"d" else int(last2 or first2) - int(first2) + 1
                 differing += max(lines1, lines2)
                 runs += 1
-        want = b"%d differing lines in %d runs\n" % (differing, runs)
+        want = totals_line(differing, runs, b"line")
         done = run_program(["--count", "-x"] + switches + ["one", "two"], where)
         if (done.stdout, done.returncode) != (want, 1 if runs else 0):
             self.fail_case(case, where, "--count %s: %r, exit status %d, not %r"
@@ -266,7 +272,7 @@ class ReportPatch(unittest.TestCase):
             where = self.write_pair("hex%d" % case, one, two)
             for args, out in ((["--report"], want),
                               (["--count"],
-                               b"%d differing bytes in %d runs\n" % (differing, len(lines)))):
+                               totals_line(differing, len(lines), b"byte"))):
                 done = run_program(args + ["one", "two"], where)
                 if (done.stdout, done.returncode, done.stderr) != (out, 1 if lines else 0, b""):
                     self.fail_case(case, where, "%s: exit status %d, standard error %r; "

@@ -163,8 +163,6 @@ CASES = [
          {"a.txt": FIVE, "b.txt": FIVE_TWO}, b"2c2\n< two\n---\n> TWO\n", 1),
     Case("names after --", ["--report", "-x", "--", "a.txt", "b.txt"],
          {"a.txt": FIVE, "b.txt": FIVE_TWO}, b"2c2\n< two\n---\n> TWO\n", 1),
-    Case("a name that reads like a switch", ["--report", "-x", "b.txt"],
-         {"-x": FIVE, "b.txt": FIVE_TWO}, b"00000004 00000004 3 74776f 54574f\n", 1),
     Case("the configuration in XDG_CONFIG_HOME", ["--report", "a.txt", "b.txt"],
          {"a.txt": FIVE, "b.txt": FIVE_TWO, XDG_CONFIG: config_text(view="ASCII")},
          b"2c2\n< two\n---\n> TWO\n", 1),
@@ -219,17 +217,22 @@ CASES = [
     Case("count, hex with --realign", ["--count", "--realign", "a.bin", "b.bin"],
          {"a.bin": RANDOM, "b.bin": RANDOM[:100] + b"\xf0\xf1\xf2\xf3\xf4" + RANDOM[102:]},
          b"5 differing bytes in 2 runs\n", 1),
+    Case("count, one line in one run", ["--count", "-x", "a.txt", "b.txt"],
+         {"a.txt": FIVE, "b.txt": FIVE_TWO}, b"1 differing line in 1 run\n", 1),
+    Case("count, two lines in one run", ["--count", "-x", "a.txt", "b.txt"],
+         {"a.txt": SEVEN, "b.txt": SEVEN[:6] + b"2 TWO\n3 THREE\n" + SEVEN[20:]},
+         b"2 differing lines in 1 run\n", 1),
+    Case("count, one byte", ["--count", "a.bin", "b.bin"], {"a.bin": b"AAAA", "b.bin": b"AABA"},
+         b"1 differing byte in 1 run\n", 1),
     # Trouble: exit status 2 and one line on standard error.
     Case("file 1 missing", text(), {"b.txt": FIVE}, b"", 2,
          b"mirrorpane: a.txt: No such file or directory\n"),
     Case("file 2 missing", text(), {"a.txt": FIVE}, b"", 2,
          b"mirrorpane: b.txt: No such file or directory\n"),
-    Case("a directory", ["--report", "a.txt", "dir"], {"a.txt": FIVE, "dir/": None}, b"", 2,
-         b"mirrorpane: dir: Is a directory\n"),
+    Case("a directory without file 1's name in it", ["--report", "a.txt", "dir"],
+         {"a.txt": FIVE, "dir/": None}, b"", 2, b"mirrorpane: dir/a.txt: No such file or directory\n"),
     Case("a named pipe", ["--report", "a.txt", "pipe"], {"a.txt": FIVE, "pipe|": None}, b"", 2,
          b"mirrorpane: pipe: Is not a regular file\n"),
-    Case("an unknown switch", ["--report", "-q", "a.txt", "b.txt"],
-         {"a.txt": FIVE, "b.txt": FIVE_TWO}, b"", 2, b"mirrorpane: unknown switch: -q\n"),
     Case("one name", ["--report", "a.txt"], {"a.txt": FIVE}, b"", 2,
          b"mirrorpane: --report needs two file names\n"),
     Case("-1", ["--report", "-1", "a.txt", "b.txt"], {"a.txt": FIVE, "b.txt": FIVE_TWO}, b"", 2,
@@ -255,8 +258,119 @@ READ_ERROR_CASES = [
          READ_ERROR),
 ]
 
-CASE_NAMED = {case.name: case for case in CASES}
-assert len(CASE_NAMED) == len(CASES), "two cases of one name"
+# The command line, in report mode and, where it is refused, in the interactive one, which says
+# so before it looks for a terminal (the runs have none). A dash switch is a switch wherever it
+# stands before "--", whatever files there are; a DOS form gives way to a path of its name.
+TRY_HELP = b"Try 'mirrorpane --help' for the switches.\n"
+HUNK = b"2c2\n< two\n---\n> TWO\n"
+HEX_RUN = b"00000004 00000004 3 74776f 54574f\n"
+TEXT_PAIR = {"a.txt": FIVE, "b.txt": FIVE_TWO}
+BLANKS = {"a.txt": b"one two\n", "b.txt": b"one  two\n"}
+BLANKS_HUNK = b"1c1\n< one two\n---\n> one  two\n"
+COMMAND_LINE_CASES = [
+    # An argument that names an existing file is a name, named like a switch or not.
+    Case("a file named like a switch is a name", ["--report", "-x", "b.txt"],
+         {"-x": FIVE, "b.txt": FIVE_TWO}, HEX_RUN, 1),
+    Case("a file named like a switch after --", ["--report", "--", "-x", "b.txt"],
+         {"-x": FIVE, "b.txt": FIVE_TWO}, HEX_RUN, 1),
+    Case("the switch itself when no file has its name", ["--report", "-x", "a.txt", "b.txt"],
+         TEXT_PAIR, HUNK, 1),
+    Case("a file named like --count", ["--report", "--count", "b.txt"],
+         {"--count": FIVE, "b.txt": FIVE_TWO}, HEX_RUN, 1),
+    Case("a DOS form that names a path is a name", ["--report", "x/w", "b.txt"],
+         {"x/w": FIVE, "b.txt": FIVE_TWO}, HEX_RUN, 1),
+    Case("the same DOS form without the path", ["--report", "x/w", "b.txt"],
+         {"b.txt": FIVE_TWO}, b"", 2, b"mirrorpane: x: No such file or directory\n"),
+    # Short switches combine, with or without a "-" between them.
+    Case("-wx", ["--report", "-wx", "a.txt", "b.txt"], TEXT_PAIR, HUNK, 1),
+    Case("-w-x", ["--report", "-w-x", "a.txt", "b.txt"], TEXT_PAIR, HUNK, 1),
+    Case("-xx", ["--report", "-xx", "a.txt", "b.txt"], TEXT_PAIR, HEX_RUN, 1),
+    # Unknown switches, in both modes, and switches that cannot run.
+    Case("an unknown switch", ["--report", "-q", "a.txt", "b.txt"], TEXT_PAIR, b"", 2,
+         b"mirrorpane: unknown switch: -q\n" + TRY_HELP),
+    Case("an unknown letter among known ones", ["--count", "-wq", "a.txt", "b.txt"], TEXT_PAIR,
+         b"", 2, b"mirrorpane: unknown switch: -wq\n" + TRY_HELP),
+    Case("an unknown long switch", ["a.txt", "--bogus", "--report", "b.txt"], TEXT_PAIR, b"", 2,
+         b"mirrorpane: unknown switch: --bogus\n" + TRY_HELP),
+    Case("an unknown switch, interactive", ["--bogus", "a.txt", "b.txt"], TEXT_PAIR, b"", 2,
+         b"mirrorpane: unknown switch: --bogus\n" + TRY_HELP),
+    Case("an unknown switch in a report", ["--report", "--bogus", "a.txt", "b.txt"], TEXT_PAIR,
+         b"", 2, b"mirrorpane: unknown switch: --bogus\n" + TRY_HELP),
+    Case("an unknown switch after --", ["--report", "-x", "--", "-q", "b.txt"],
+         {"-q": FIVE, "b.txt": FIVE_TWO}, HUNK, 1),
+    Case("--realign alone", ["--realign", "a.txt", "b.txt"], TEXT_PAIR, b"", 2,
+         b"mirrorpane: --realign needs --report or --count\n" + TRY_HELP),
+    Case("--config without its file", ["--report", "a.txt", "b.txt", "--config"], TEXT_PAIR, b"",
+         2, b"mirrorpane: --config needs a file name\n" + TRY_HELP),
+    Case("--config with a missing file", ["--report", "--config", "none.cnf", "a.txt", "b.txt"],
+         TEXT_PAIR, b"", 2, b"mirrorpane: none.cnf: No such file or directory\n"),
+    Case("--config with a missing file, interactive", ["--config", "none.cnf", "a.txt", "b.txt"],
+         TEXT_PAIR, b"", 2, b"mirrorpane: none.cnf: No such file or directory\n"),
+    # The view and the ignoring set outright, against a configuration that says otherwise.
+    Case("--hex over the configuration's text view", ["--report", "--hex", "a.txt", "b.txt"],
+         dict(TEXT_PAIR, **{CONFIG: config_text(view="ASCII")}), HEX_RUN, 1),
+    Case("--hex80 after -x", ["--report", "-x", "--hex80", "a.txt", "b.txt"], TEXT_PAIR, HEX_RUN,
+         1),
+    Case("--text over the configuration's hex view", ["--report", "--text", "a.txt", "b.txt"],
+         dict(TEXT_PAIR, **{XDG_CONFIG: config_text(view="Hex")}), HUNK, 1),
+    Case("--text before -x", ["--report", "--text", "-x", "a.txt", "b.txt"], TEXT_PAIR, HUNK, 1),
+    Case("the last of --text and --hex", ["--report", "--text", "--hex", "a.txt", "b.txt"],
+         TEXT_PAIR, HEX_RUN, 1),
+    Case("--text on a binary pair", ["--report", "--text", "a.bin", "b.bin"],
+         {"a.bin": b"\x01\x02\n\x03\n", "b.bin": b"\x01\x02\n\x04\n"},
+         b"2c2\n< \x03\n---\n> \x04\n", 1),
+    Case("-x on the same binary pair", ["--report", "-x", "a.bin", "b.bin"],
+         {"a.bin": b"\x01\x02\n\x03\n", "b.bin": b"\x01\x02\n\x04\n"},
+         b"00000003 00000003 1 03 04\n", 1),
+    Case("the configuration's ignoring", ["--report", "-x", "a.txt", "b.txt"],
+         dict(BLANKS, **{CONFIG: IGNORING}), b"", 0),
+    Case("--no-ignore over the configuration's ignoring",
+         ["--report", "-x", "--no-ignore", "a.txt", "b.txt"], dict(BLANKS, **{CONFIG: IGNORING}),
+         BLANKS_HUNK, 1),
+    Case("--ignore over the configuration's", ["--report", "-x", "--ignore", "a.txt", "b.txt"],
+         dict(BLANKS, **{CONFIG: config_text()}), b"", 0),
+    Case("the last of --ignore and --no-ignore",
+         ["--report", "-x", "--ignore", "--no-ignore", "a.txt", "b.txt"], BLANKS, BLANKS_HUNK, 1),
+    Case("--config instead of the one found",
+         ["--report", "--config", "conf/mine.cnf", "a.txt", "b.txt"],
+         dict(BLANKS, **{CONFIG: config_text(), "conf/mine.cnf": config_text("ASCII", True)}),
+         b"", 0),
+    Case("--config=FILE", ["--report", "--config=conf/mine.cnf", "a.txt", "b.txt"],
+         dict(TEXT_PAIR, **{"conf/mine.cnf": config_text(view="ASCII")}), HUNK, 1),
+    Case("--no-config: the built-in hex view", ["--report", "--no-config", "a.txt", "b.txt"],
+         dict(TEXT_PAIR, **{CONFIG: config_text(view="ASCII")}), HEX_RUN, 1),
+    Case("--no-config: nothing ignored", ["--report", "--no-config", "-x", "a.txt", "b.txt"],
+         dict(BLANKS, **{XDG_CONFIG: config_text("ASCII", True)}), BLANKS_HUNK, 1),
+    Case("the last of --config and --no-config",
+         ["--report", "--no-config", "--config", "mine.cnf", "a.txt", "b.txt"],
+         dict(TEXT_PAIR, **{"mine.cnf": config_text(view="ASCII")}), HUNK, 1),
+    # A directory on one side stands for the file of the other side's name in it.
+    Case("a directory as file 2", ["--report", "-x", "a.txt", "dir"],
+         {"a.txt": FIVE, "dir/a.txt": FIVE_TWO}, HUNK, 1),
+    Case("a directory as file 2, with its slash", ["--report", "-x", "a.txt", "dir/"],
+         {"a.txt": FIVE, "dir/a.txt": FIVE_TWO}, HUNK, 1),
+    Case("a directory as file 1", ["--report", "-x", "dir", "sub/a.txt"],
+         {"dir/a.txt": FIVE, "sub/a.txt": FIVE_TWO}, HUNK, 1),
+    Case("a directory as file 1, with its slash", ["--count", "-x", "dir/", "a.txt"],
+         {"dir/a.txt": FIVE, "a.txt": FIVE_TWO}, b"1 differing line in 1 run\n", 1),
+    Case("a directory as file 1 without file 2's name in it", ["--report", "dir", "b.txt"],
+         {"dir/a.txt": FIVE, "b.txt": FIVE_TWO}, b"", 2,
+         b"mirrorpane: dir/b.txt: No such file or directory\n"),
+    Case("two directories", ["--report", "dir", "sub/"], {"dir/a.txt": FIVE, "sub/a.txt": FIVE},
+         b"", 2, b"mirrorpane: dir and sub/ are directories\n"),
+    Case("two directories, interactive", ["dir", "sub"], {"dir/": None, "sub/": None}, b"", 2,
+         b"mirrorpane: dir and sub are directories\n"),
+    # --help and --version that cannot be written.
+    Case("--help into a full device", ["--help"], {}, b"", 2,
+         b"mirrorpane: standard output: write error\n", "/dev/full"),
+    Case("--version into a full device", ["--version"], {}, b"", 2,
+         b"mirrorpane: standard output: write error\n", "/dev/full"),
+    Case("--help before an unknown switch", ["--help", "--bogus"], {}, b"", 2,
+         b"mirrorpane: standard output: write error\n", "/dev/full"),
+]
+
+CASE_NAMED = {case.name: case for case in CASES + COMMAND_LINE_CASES}
+assert len(CASE_NAMED) == len(CASES) + len(COMMAND_LINE_CASES), "two cases of one name"
 
 
 
@@ -296,6 +410,19 @@ class ReportTable(unittest.TestCase):
         for case in CASES:
             with self.subTest(case.name):
                 self.check(case)
+
+    def test_command_lines(self):
+        for case in COMMAND_LINE_CASES:
+            with self.subTest(case.name):
+                self.check(case)
+
+    def test_help_lists_every_switch(self):
+        done = run_program(["--help"], self.scratch)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        for switch in (b"-x", b"-w", b"-1", b"-4", b"--text", b"--hex", b"--hex80", b"--ignore",
+                       b"--no-ignore", b"--config FILE", b"--no-config", b"--report", b"--count",
+                       b"--realign", b"--help", b"--version", b"--"):
+            self.assertRegex(done.stdout, rb"\n  " + switch + rb" ", switch)
 
     # Exit status 2, not 1 (which says the files differ), and nothing on standard output.
     @unittest.skipUnless(os.path.exists(UNREADABLE), "no " + UNREADABLE)

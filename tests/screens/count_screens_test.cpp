@@ -133,7 +133,7 @@ TEST_F(CountScreens, AKeyStopsTheCountAndTheBoxSaysHowFarItGot) {
   const auto r = Play(Run({"-x", "a.txt", "b.txt"}, {Key('#'), Typeahead('x', 3), Snap()}));
   ASSERT_EQ(r.snapshots.size(), 1u);
   EXPECT_TRUE(Shows(r.snapshots[0], "Stopped at line ")) << RenderPicture(r.snapshots[0]);
-  EXPECT_TRUE(Shows(r.snapshots[0], ": 1 differing lines so far"));
+  EXPECT_TRUE(Shows(r.snapshots[0], ": 1 differing line so far"));
 }
 
 // In the hex view the count pairs the bytes under the cursors, as "*" does: identical files with

@@ -39,6 +39,13 @@ bool Shows(const ScreenSnapshot& shot, const std::string& text) {
   return false;
 }
 
+// Whether nothing was ever drawn: every cell as the program found it, no character and no colour.
+bool Untouched(const ScreenSnapshot& shot) {
+  for (const uint8_t byte : shot.cells)
+    if (byte != 0) return false;
+  return true;
+}
+
 TEST_F(FileNameScreens, OneGoodNameAsksForFileTwoAndEscEnds) {
   const auto r = Play(Run({"a.txt"}, {Snap(), Key(KeyEsc)}));
   ASSERT_EQ(r.snapshots.size(), 1u);
@@ -142,6 +149,82 @@ TEST_F(FileNameScreens, FileTwoCompletedAgainOnceFileOneIsKnown) {
   ASSERT_EQ(r.snapshots.size(), 1u);
   EXPECT_TRUE(Shows(r.snapshots[0], "old line 1"));
   EXPECT_TRUE(Shows(r.snapshots[0], "alpha line 1"));
+}
+
+// A directory on one side of the command line stands for the file of the other side's name in
+// it, with or without its "/"; two directories end the start before the screen is touched.
+TEST_F(FileNameScreens, ADirectoryOnEitherSideOfTheCommandLine) {
+  std::filesystem::create_directories(dir + "/old");
+  std::filesystem::create_directories(dir + "/new");
+  Write("old/a.txt", NumberedLines("old line", 30));
+  struct Case {
+    std::vector<std::string> args;
+    std::string upper, lower;  // the first lines of the two panes
+  };
+  const Case cases[] = {
+      {{"-x", "a.txt", "old"}, "alpha line 1", "old line 1"},
+      {{"-x", "a.txt", "old/"}, "alpha line 1", "old line 1"},
+      {{"-x", "old", "a.txt"}, "old line 1", "alpha line 1"},
+      {{"-x", dir + "/old/", "a.txt"}, "old line 1", "alpha line 1"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.args);
+    const auto r = Play(Run(c.args, {Snap()}));
+    ASSERT_EQ(r.snapshots.size(), 1u) << shown;
+    EXPECT_EQ(RowText(r.snapshots[0], 11).rfind(c.upper, 0), 0u) << shown;
+    EXPECT_EQ(RowText(r.snapshots[0], 13).rfind(c.lower, 0), 0u) << shown;
+  }
+  const auto both = Play(Run({"old", "new"}, {}));
+  EXPECT_TRUE(both.programEnded);
+  EXPECT_EQ(both.status, 2);
+  EXPECT_TRUE(Untouched(both.final)) << RenderPicture(both.final);
+}
+
+// The view can be set outright over the configuration, toggles count where they stand, and an
+// unknown switch ends the start before the screen is touched.
+TEST_F(FileNameScreens, SwitchesOfTheCommandLine) {
+  // The text view with 24-byte hex rows, nothing ignored; and the same in the hex view.
+  const std::string config =
+      "7\r\n1\r\n0\r\n7\r\n0\r\n7\r\nFalse\r\nASCII\r\n24\r\nFalse\r\n09 20\r\nFalse\r\nFast\r\n"
+      "F\r\nP\r\nTrue\r\n";
+  Write("MirrPane.cnf", config);
+  std::string hexConfig = config;
+  hexConfig.replace(hexConfig.find("ASCII"), 5, "Hex");
+  Write("hex.cnf", hexConfig);
+  Write("a.bin", std::string("\x01\x02\x03\x04\x05 binary\n", 13));
+  struct Case {
+    std::vector<std::string> args;
+    const char* position;  // how the upper frame counts: "[Line:" (text) or "[Byte:" (hex)
+  };
+  const Case cases[] = {
+      {{"a.txt", "b.txt"}, "[Line:"},
+      {{"-x", "a.txt", "b.txt"}, "[Byte:"},
+      {{"a.txt", "-x", "b.txt", "-x"}, "[Line:"},
+      {{"--hex", "a.txt", "b.txt"}, "[Byte:"},
+      {{"--hex", "-x", "a.txt", "b.txt"}, "[Byte:"},
+      {{"--no-config", "a.txt", "b.txt"}, "[Byte:"},
+      {{"--config", "hex.cnf", "a.txt", "b.txt"}, "[Byte:"},
+      {{"--no-config", "--text", "a.bin", "b.txt"}, "[Line:"},
+      {{"--no-config", "-x", "a.bin", "b.txt"}, "[Byte:"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.args);
+    const auto r = Play(Run(c.args, {Snap()}));
+    ASSERT_EQ(r.snapshots.size(), 1u) << shown;
+    EXPECT_TRUE(Shows(r.snapshots[0], "[Q] to Quit")) << shown;
+    EXPECT_EQ(RowText(r.snapshots[0], 1).rfind(std::string("╒") + c.position, 0), 0u)
+        << shown << "\n"
+        << RenderPicture(r.snapshots[0]);
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bogus", "a.txt", "b.txt"},
+        std::vector<std::string>{"-xq", "a.txt", "b.txt"},
+        std::vector<std::string>{"--config", "none.cnf", "a.txt", "b.txt"}}) {
+    const auto r = Play(Run(args, {}));
+    EXPECT_TRUE(r.programEnded) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+    EXPECT_TRUE(Untouched(r.final)) << RenderPicture(r.final);
+  }
 }
 
 TEST_F(FileNameScreens, WildcardNamesStandForTheirFirstMatch) {

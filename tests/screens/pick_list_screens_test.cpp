@@ -82,7 +82,8 @@ class PickListScreens : public ScreenTest {
   void MakeDir(const std::string& name) { std::filesystem::create_directories(dir + "/" + name); }
   // Row 2 and the volume row name the file system the test runs on; they are checked here and
   // replaced by fixed text, so that the pictures are the same everywhere.
-  static void ExpectFileSystemRows(ScreenSnapshot& shot, const std::string& listed) {
+  static void ExpectFileSystemRows(ScreenSnapshot& shot, const std::string& listed,
+                                   int volumeRow = 25) {
     const std::string mount = MountPointOf(listed);
     std::string label = VolumeLabelOf(listed);
     if (label.empty()) label = "No Volume Label";
@@ -91,12 +92,12 @@ class PickListScreens : public ScreenTest {
     const char unit = static_cast<char>(shot.cells[((2 - 1) * 80 + 23 + head.size() + 5 - 1) * 2]);
     EXPECT_NE(std::string("KMGTPE").find(unit), std::string::npos);
     const std::string volume = "* * Disk " + mount + ": has a Volume Label of:  " + label + " * *";
-    EXPECT_NE(RowText(shot, 25).find(volume), std::string::npos) << RowText(shot, 25);
+    EXPECT_NE(RowText(shot, volumeRow).find(volume), std::string::npos) << RowText(shot, volumeRow);
     Place(shot, 2, 2, std::string(78, ' '));
     Place(shot, 23, 2, "Space remaining on /mnt:  12345K");
     const std::string fixed = "* * Disk /mnt: has a Volume Label of:  No Volume Label * *";
-    Place(shot, 2, 25, std::string(77, ' '));
-    Place(shot, (78 - static_cast<int>(fixed.size())) / 2, 25, fixed);
+    Place(shot, 2, volumeRow, std::string(77, ' '));
+    Place(shot, (78 - static_cast<int>(fixed.size())) / 2, volumeRow, fixed);
   }
   // Puts characters into a snapshot from (x, y) on, leaving the attributes.
   static void Place(ScreenSnapshot& shot, int x, int y, const std::string& text) {
@@ -253,6 +254,37 @@ TEST_F(PickListScreens, AVeryLargeDirectoryEndsWithAndMore) {
   EXPECT_EQ(r.snapshots[0].bells, 1);
   ExpectFileSystemRows(r.snapshots[0], Listed());
   EXPECT_PICTURE(r.snapshots[0], "pick_list_and_more");
+}
+
+// On the smallest screen the list, opened from the file prompt of the whole program, has one
+// row of entries fewer: pages of four columns of fifteen. Every row below the entries stands one
+// row higher, and the viewer shows one line less of each screenful there.
+TEST_F(PickListScreens, TwentyFourRowsHaveOneRowOfEntriesFewer) {
+  WriteTree();
+  constexpr int Rows = 24, VolumeRow = 24;
+  std::vector<ScriptStep> script{
+      Key(KeyF1),   Snap(), Key(KeyRight), Key(KeyRight), Key(KeyRight), Snap(),
+      Key(KeyPgDn), Snap(), Key(KeyEnd),   Key('v'),      Snap(),        Key(' '),
+      Key(' '),     Snap(), Key(' '),      Snap(),        Key(KeyEsc)};
+  auto r = Play(Run({}, script, Rows));
+  ASSERT_EQ(r.snapshots.size(), 6u);
+  for (ScreenSnapshot& shot : r.snapshots) {
+    ASSERT_EQ(shot.rows, Rows);
+    ExpectFileSystemRows(shot, Listed(), VolumeRow);
+  }
+  EXPECT_PICTURE(r.snapshots[0], "pick_list_page_one_24");
+  // Three columns to the right of ParentDir is entry 45 (file40.txt), the last column's first.
+  EXPECT_EQ(Cells(r.snapshots[1], 60, 3, 10), "file40.txt");
+  EXPECT_EQ(Cells(r.snapshots[1], 47, 21, 10), "file40.txt");
+  // Sixty entries to a page: the second holds the last eight of the 68.
+  EXPECT_EQ(Cells(r.snapshots[2], 52, 23, 25), "[Pg  2/ 2][File:  61/ 68]");
+  EXPECT_EQ(Cells(r.snapshots[2], 3, 10, 17), "notes.txt      1K");
+  EXPECT_EQ(Cells(r.snapshots[2], 3, 11, 17), std::string(17, ' '));
+  EXPECT_PICTURE(r.snapshots[3], "viewer_first_screenful_24");
+  EXPECT_PICTURE(r.snapshots[4], "viewer_end_and_closing_prompt_24");
+  // Back in the list, as it was before V.
+  EXPECT_EQ(Cells(r.snapshots[5], 47, 21, 9), "notes.txt");
+  EXPECT_EQ(r.final.bells, 0);
 }
 
 TEST_F(PickListScreens, SpaceTakesATypedName) {

@@ -341,7 +341,7 @@ TEST_F(CountCommandTest, AKeyStopsTheCountOrTheLanding) {
     long bells = BellsSoFar();
     const std::string said = Count({key});
     EXPECT_EQ(said.rfind(ascii ? "Stopped at line " : "Stopped at byte ", 0), 0u) << said;
-    const std::string sofar = ascii ? ": 1 differing lines so far" : ": 1 differing bytes so far";
+    const std::string sofar = ascii ? ": 1 differing line so far" : ": 1 differing byte so far";
     EXPECT_EQ(said.substr(said.size() - sofar.size()), sofar);
     EXPECT_EQ(Where(), Place(0, 0));
     EXPECT_EQ(BellsSoFar(), bells);

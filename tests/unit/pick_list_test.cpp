@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
+
 namespace {
 
 TEST(PickListTest, TypedNamesAreCheckedCharacterByCharacter) {
@@ -201,6 +203,33 @@ TEST(PickListTest, CursorKeysStayInsideThePage) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(MoveCursor(c.key, c.cursor, c.page, c.count), c.expected) << c.what;
+}
+
+// The smallest screen has columns of 15 entries and pages of 60.
+TEST(PickListTest, CursorKeysOnTheSmallestScreen) {
+  struct Case {
+    const char* what;
+    KeyCode key;
+    int cursor, page, count;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Right one column", KeyRight, 5, 1, 100, 20},
+      {"Right from the last column", KeyRight, 50, 1, 100, 6},
+      {"Right from the last entry", KeyRight, 59, 1, 60, 15},
+      {"Left from the first column", KeyLeft, 6, 1, 60, 50},
+      {"Left from the first entry", KeyLeft, 0, 1, 60, 44},
+      {"Up wraps to the last", KeyUp, 0, 1, 100, 59},
+      {"End", KeyEnd, 7, 1, 100, 59},
+      {"Home on page 2", KeyHome, 70, 2, 100, 60},
+      {"End on page 2", KeyEnd, 60, 2, 100, 99},
+      {"Right into the short third column of page 2", KeyRight, 75, 2, 100, 90},
+      {"Right past the short third column", KeyRight, 85, 2, 100, 71},
+  };
+  Console.ScreenRows = 24;
+  for (const Case& c : cases)
+    EXPECT_EQ(MoveCursor(c.key, c.cursor, c.page, c.count), c.expected) << c.what;
+  Console.ScreenRows = 25;
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ class ReportModeTest : public ::testing::Test {
   std::string dir;  // ends with "/"
 };
 
-// --report and --count ask for a report before any "--", unless a file of that name is there.
+// --report and --count ask for a report before any "--", whatever files there are.
 TEST_F(ReportModeTest, WhichCommandLinesAskForAReport) {
   Write("--count", Five);
   const struct {
@@ -110,7 +110,7 @@ TEST_F(ReportModeTest, WhichCommandLinesAskForAReport) {
       {{"-x", "--realign", "a.txt", "b.txt"}, false},
       {{"--", "--report", "a.txt"}, false},
       {{"-x", "--report", "--", "a.txt", "b.txt"}, true},
-      {{"--count", "a.txt"}, false},  // a file of that name
+      {{"--count", "a.txt"}, false},  // a file of that name is a name
   };
   std::string expected;
   for (const auto& c : cases) expected += c.wanted ? '1' : '0';
@@ -142,16 +142,20 @@ TEST_F(ReportModeTest, TheStatusTheReportAndTheTrouble) {
       {{"--report", "-x", "a.txt", "same.txt"}, "0||"},
       {{"--report", "a.txt", "b.txt"}, "1|00000004 00000004 3 74776f 54574f\n|"},  // hex
       {{"--report", "-x", "a.txt", "sub/"}, "1|" + hunk + "|"},                    // sub/a.txt
-      {{"--count", "-x", "a.txt", "b.txt"}, "1|1 differing lines in 1 runs\n|"},
+      {{"--count", "-x", "a.txt", "b.txt"}, "1|1 differing line in 1 run\n|"},
       {{"--count", "-x", "a.txt", "same.txt"}, "0|0 differing lines in 0 runs\n|"},
-      {{"--report", "--count", "a.txt", "b.txt"}, "1|3 differing bytes in 1 runs\n|"},
-      {{"--report", "-q", "a.txt", "b.txt"}, trouble + "unknown switch: -q\n"},
+      {{"--report", "--count", "a.txt", "b.txt"}, "1|3 differing bytes in 1 run\n|"},
+      {{"--report", "-q", "a.txt", "b.txt"},
+       trouble + "unknown switch: -q\nTry 'mirrorpane --help' for the switches.\n"},
       {{"--count", "a.txt"}, trouble + "--count needs two file names\n"},
       {{"--report", "a.txt", "b.txt", "same.txt"}, trouble + "--report needs two file names\n"},
       {{"--report", "-1", "a.txt", "b.txt"}, trouble + "--report needs two file names\n"},
       {{"--report", "-x", "none.txt", "b.txt"}, trouble + "none.txt: No such file or directory\n"},
       {{"--report", "-x", "a.txt", "none.txt"}, trouble + "none.txt: No such file or directory\n"},
-      {{"--report", "sub", "a.txt"}, trouble + "sub: Is a directory\n"},
+      {{"--report", "-x", "sub", "a.txt"}, "1|2c2\n< TWO\n---\n> two\n|"},  // sub/a.txt
+      {{"--report", "-x", "a.txt", "sub"}, "1|" + hunk + "|"},
+      {{"--report", "-x", "b.txt", "sub"}, trouble + "sub/b.txt: No such file or directory\n"},
+      {{"--report", "sub", "."}, trouble + "sub and . are directories\n"},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -172,6 +176,45 @@ TEST_F(ReportModeTest, TheConfigurationSetsTheViewAndTheIgnoring) {
   EXPECT_EQ(Report({"--count", "-x", "words.txt", "blanks.txt"}),
             "0|0 differing bytes in 0 runs\n|mirrorpane: " + dir +
                 "MirrPane.cnf: Error reading Video Speed, nothing changed...\n");
+}
+
+// The switches that set the view or the ignoring outright, and the ones that choose the
+// configuration file, against a configuration that says otherwise.
+TEST_F(ReportModeTest, SwitchesOverTheConfiguration) {
+  Write("MirrPane.cnf", IgnoringConfig);
+  // The hex view with nothing ignored, and no line in error.
+  std::string hexConfig = IgnoringConfig;
+  hexConfig.replace(hexConfig.find("ASCII"), 5, "Hex");
+  hexConfig.replace(hexConfig.find("True\r\n09"), 4, "False");
+  hexConfig.replace(hexConfig.find("Turbo"), 5, "Fast");
+  Write("hex.cnf", hexConfig);
+  const std::string configLine =
+      "mirrorpane: " + dir + "MirrPane.cnf: Error reading Video Speed, nothing changed...\n";
+  const std::string hunk = "1,2c1,2\n< one two\n< three four\n---\n> one  two\n> three\tfour\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string said;  // status|output|error
+  } cases[] = {
+      {{"--report", "--no-ignore", "words.txt", "blanks.txt"}, "1|" + hunk + "|" + configLine},
+      {{"--count", "--hex", "words.txt", "blanks.txt"},
+       "0|0 differing bytes in 0 runs\n|" + configLine},
+      {{"--count", "-x", "--text", "words.txt", "blanks.txt"},
+       "0|0 differing lines in 0 runs\n|" + configLine},
+      // The built-in settings: the hex view, which -x toggles, with nothing ignored; the file's
+      // faulty line is not read.
+      {{"--report", "--no-config", "-x", "words.txt", "blanks.txt"}, "1|" + hunk + "|"},
+      {{"--report", "--config", "hex.cnf", "-x", "words.txt", "blanks.txt"}, "1|" + hunk + "|"},
+      {{"--count", "--config=hex.cnf", "--ignore", "--text", "words.txt", "blanks.txt"},
+       "0|0 differing lines in 0 runs\n|"},
+      {{"--count", "--config", "none.cnf", "words.txt", "blanks.txt"},
+       "2||mirrorpane: none.cnf: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& arg : c.args) line += " " + arg;
+    SCOPED_TRACE(line);
+    EXPECT_EQ(Report(c.args), c.said);
+  }
 }
 
 // A report that cannot be written is trouble, not a difference.

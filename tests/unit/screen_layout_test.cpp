@@ -120,7 +120,9 @@ TEST(GeometryTest, PanesFollowTheRowCount) {
   struct Case {
     int rows, paneRows, middleRow, screenBytes;
   };
-  for (const Case& c : {Case{25, 10, 12, 4000}, Case{43, 19, 21, 6880}, Case{49, 22, 24, 7840}}) {
+  // 24 rows are laid out as 25 without the key help line; the screen image is one row shorter.
+  for (const Case& c : {Case{24, 10, 12, 3840}, Case{25, 10, 12, 4000}, Case{43, 19, 21, 6880},
+                        Case{49, 22, 24, 7840}}) {
     SetGeometry(80, c.rows);
     EXPECT_EQ(Console.PaneRows, c.paneRows);
     EXPECT_EQ(Console.MiddleRow, c.middleRow);
