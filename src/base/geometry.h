@@ -1,5 +1,6 @@
 // The terminal session as the program sees it: the screen's size and geometry, the display
-// adapter it stands for, the last key read, the one saved screen image and the print-screen byte.
+// adapter it stands for, the last key and mouse event read, the one saved screen image and the
+// print-screen byte.
 // The shell and the video modes set the sizes, the comparison screen the geometry, the keyboard
 // the last key; nothing here includes another header of the program, so any layer may read them.
 #pragma once
@@ -19,6 +20,8 @@ struct ConsoleState {
   uint8_t PrintScreenStatus = 0;  // 1 blocks the Print Screen key, 0 lets it work
   uint8_t LastChar = 0;           // character byte of the last key read; 0 for an extended key
   uint8_t ShiftFlags = 0;         // shift state at the last key read (ShiftLeft, ShiftCtrl, ...)
+  int MouseColumn = 0;            // the screen cell of the last mouse event read: its column
+  int MouseRow = 0;               // and its row, from 1
   bool ConfigActive = false;      // the configuration screen is open; selects help page 1
   uint8_t ScreenSaveArea[ScreenSaveBytes] = {};  // the one saved screen image
 };

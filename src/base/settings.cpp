@@ -73,6 +73,14 @@ constexpr SettingRow SettingsTable[ConfigLineCount] = {
      {"True    Sound the Bell on Errors (T/F)", "False   Do not Sound the Bell at all (T/F)"},
      "Error reading Bell Sound, nothing changed..."},
 };
+
+constexpr SettingRow LaterSettingsTable[LaterLineCount] = {
+    {NoEntry, SettingKind::Toggle, "", {'T', ' '}, 0, "TF", &Modes.MouseReports, nullptr,
+     DeriveRule::None,
+     {"True    Use the Mouse Wheel and Clicks (T/F)",
+      "False   Leave the Mouse to the Terminal for Selecting Text (T/F)"},
+     "Error reading Mouse Mode, nothing changed..."},
+};
 // clang-format on
 
 namespace {
@@ -148,16 +156,19 @@ int ChoiceOf(const SettingRow& row, uint8_t c) {
 }
 
 void ApplyChoice(const SettingRow& row, int choice) {
-  SettingsEntry& e = SettingsBlock[row.entry];
   if (row.kind == SettingKind::Width) {
+    SettingsEntry& e = SettingsBlock[row.entry];
     const int width = HexWidths[choice];
     e.value[0] = static_cast<uint8_t>('0' + width / 10);
     e.value[1] = static_cast<uint8_t>('0' + width % 10);
     *row.value = width;
     return;
   }
-  e.value[0] = static_cast<uint8_t>(row.letters[choice]);
-  e.value[1] = ' ';
+  if (row.entry != NoEntry) {
+    SettingsEntry& e = SettingsBlock[row.entry];
+    e.value[0] = static_cast<uint8_t>(row.letters[choice]);
+    e.value[1] = ' ';
+  }
   if (row.kind == SettingKind::Toggle) *row.flag = choice == 0;
   if (row.kind == SettingKind::Choice) *row.value = choice;
 }
@@ -173,6 +184,15 @@ int CurrentChoice(const SettingRow& row) {
     default:
       return 0;
   }
+}
+
+const SettingRow& ConfigLineRow(int line) {
+  return line <= ConfigLineCount ? SettingsTable[line - 1]
+                                 : LaterSettingsTable[line - ConfigLineCount - 1];
+}
+
+void ApplyLaterDefault(const SettingRow& row) {
+  ApplyChoice(row, ChoiceOf(row, row.defaults[0]));
 }
 
 namespace {

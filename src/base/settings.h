@@ -83,6 +83,7 @@ struct Settings {
   bool SlowVideo = false;         // video speed preference; shown and saved only
   bool ParallelScroll = false;    // both panes read downward (else file 1 reads upward)
   int HiliteMode = 0;             // 0 flashing, 1 reversed, 2 normal; presets the highlight colours
+  bool MouseReports = true;  // the terminal reports the wheel and clicks (else it selects text)
 };
 extern Settings Modes;
 
@@ -122,10 +123,11 @@ enum class DeriveRule {
 
 // One settings entry and its line in the configuration file.
 struct SettingRow {
-  SettingsIndex entry;  // its place in SettingsBlock (NoEntry for the ignore list)
+  SettingsIndex entry;  // its place in SettingsBlock (NoEntry: the ignore list, the later lines)
   SettingKind kind;
   const char* label;         // the label stored in SettingsBlock (13 characters)
-  uint8_t defaults[2];       // the value bytes stored in SettingsBlock
+  uint8_t defaults[2];       // the value bytes stored in SettingsBlock; for a line after the
+                             // sixteenth, the letter of its built-in choice first
   int maxValue;              // Colour: the highest valid value
   const char* letters;       // the letters the line accepts (either case), upper case, by choice
   bool* flag;                // Toggle: the working flag fed (true for the first letter)
@@ -137,8 +139,18 @@ struct SettingRow {
 };
 
 constexpr int ConfigLineCount = 16;
-// Every configuration line, in the order of the file: line n is SettingsTable[n - 1].
+// Every configuration line of the stored table, in the order of the file: line n is
+// SettingsTable[n - 1].
 extern const SettingRow SettingsTable[ConfigLineCount];
+// The settings kept on the lines after the sixteenth: line ConfigLineCount + n is
+// LaterSettingsTable[n - 1]. A reader of sixteen lines passes over them, and a file without them
+// leaves them at their built-in choice. Each is a letter line stored in no entry.
+constexpr int LaterLineCount = 1;
+extern const SettingRow LaterSettingsTable[LaterLineCount];
+// Lines of the whole file.
+constexpr int AllConfigLineCount = ConfigLineCount + LaterLineCount;
+// The row of line `line` (1..AllConfigLineCount) of the file.
+const SettingRow& ConfigLineRow(int line);
 // The two hex row widths a Width line chooses between.
 constexpr int HexWidths[2] = {24, 80};
 
@@ -149,3 +161,5 @@ int ChoiceOf(const SettingRow& row, uint8_t c);
 void ApplyChoice(const SettingRow& row, int choice);
 // The choice a Toggle, Choice or Width row's working value stands for now.
 int CurrentChoice(const SettingRow& row);
+// Stores the built-in choice of a row of LaterSettingsTable.
+void ApplyLaterDefault(const SettingRow& row);

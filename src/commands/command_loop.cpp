@@ -229,6 +229,22 @@ void ToggleWordStar() {
   RedrawPanes();
 }
 
+// A notch of the wheel moves both files as Up or Down pressed this many times.
+constexpr int WheelRows = 3;
+
+void WheelBack() {
+  for (int i = 0; i < WheelRows; ++i) BothLineBack();
+}
+void WheelForward() {
+  for (int i = 0; i < WheelRows; ++i) BothLineForward();
+}
+
+// M: the mouse to the program (the wheel scrolls) or to the terminal (its own selection works).
+void ToggleMouseReports() {
+  Modes.MouseReports = !Modes.MouseReports;
+  UseMouseSetting();
+}
+
 void ToggleScrollLayout() {
   if (Comparison.Zoomed) return Beep();
   Modes.ParallelScroll = !Modes.ParallelScroll;
@@ -259,7 +275,7 @@ struct Command {
   void (*run)();
 };
 
-// The key table. Keys not listed are ignored silently.
+// The key table. Keys not listed, and a click, are ignored silently.
 constexpr Command Commands[] = {
     {KeyHome, UpperLineBack},
     {KeyF3, UpperLineBack},
@@ -273,6 +289,8 @@ constexpr Command Commands[] = {
     {KeyF7, BothLineBack},
     {KeyDown, BothLineForward},
     {KeyF9, BothLineForward},
+    {KeyWheelUp, WheelBack},
+    {KeyWheelDown, WheelForward},
     {KeyCtrlHome, UpperPageBack},
     {KeyShiftF3, UpperPageBack},
     {KeyCtrlF3, UpperPageBack},
@@ -324,6 +342,7 @@ constexpr Command Commands[] = {
     {'E', ScreenRowsKey},
     {KeyAltD, ShellKey},
     {KeyAltP, TogglePrintScreen},
+    {'M', ToggleMouseReports},
 };
 
 struct KeyRemap {
@@ -342,7 +361,7 @@ KeyCode ReadCommandKey() {
   SaveWindowState();
   SetWindow(1, 1, 80, Console.ScreenRows);
   GotoXY(2, Console.ScreenRows);
-  KeyCode key = GetKey();
+  KeyCode key = GetKeyOrMouse();
   RestoreWindowState();
   key = UpcaseKey(key);
   if (ShiftHeld())

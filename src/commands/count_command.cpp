@@ -26,6 +26,8 @@ constexpr int BoxTop = 8;
 constexpr int BoxRight = 75;
 constexpr int BoxBottom = 15;
 constexpr int MapColumn = 2;  // inside the box
+constexpr int MapRow = 4;
+constexpr int PointerRow = 5;
 constexpr int MapCells = BoxRight - BoxLeft - 1 - 2 * (MapColumn - 1);
 const std::string BoxTitle = "[ Differences ]";
 constexpr char Shades[] = {' ', '\xB0', '\xB1', '\xB2', '\xDB'};
@@ -103,11 +105,11 @@ void DrawMap(const DifferenceCount& count, int pointer) {
   for (int i = 0; i < MapCells; ++i)
     map += Shades[SliceShade(count.differingIn[static_cast<size_t>(i)],
                              count.comparedIn[static_cast<size_t>(i)])];
-  GotoXY(MapColumn, 4);
+  GotoXY(MapColumn, MapRow);
   WriteGlyphs(map);
   std::string under(static_cast<size_t>(MapCells), ' ');
   under[static_cast<size_t>(pointer)] = Pointer;
-  GotoXY(MapColumn, 5);
+  GotoXY(MapColumn, PointerRow);
   WriteGlyphs(under);
 }
 
@@ -155,10 +157,18 @@ void ShowResult(const PairContext& pair, const DifferenceCount& count, const Cou
   CenterLine(2, width, FirstAndLast(count));
   CenterLine(6, width, "\x1B \x1A Home End: move   Enter: go there   Esc: close");
   int pointer = count.first.offset1 >= 0 ? SliceOf(start, count.first.offset1) : 0;
+  // The map's first cell on the screen, where a click is looked for.
+  const int mapLeft = WindowLeft() + MapColumn - 1;
+  const int mapTop = WindowTop() + MapRow - 1;
   for (;;) {
     DrawMap(count, pointer);
-    const KeyCode key = GetKey();
-    if (key == KeyLeft) {
+    const KeyCode key = GetKeyOrMouse();
+    if (IsMouseEvent(key)) {
+      // A click on the map puts the pointer under the cell clicked; the wheel does nothing here.
+      const int cell = Console.MouseColumn - mapLeft;
+      if (key == KeyLeftClick && Console.MouseRow == mapTop && cell >= 0 && cell < MapCells)
+        pointer = cell;
+    } else if (key == KeyLeft) {
       pointer = std::max(pointer - 1, 0);
     } else if (key == KeyRight) {
       pointer = std::min(pointer + 1, MapCells - 1);

@@ -214,7 +214,8 @@ std::string LineText(const SettingRow& row) {
 
 std::string ConfigFileText() {
   std::string text;
-  for (const SettingRow& row : SettingsTable) text += LineText(row) + LineEnd;
+  for (int line = 1; line <= AllConfigLineCount; ++line)
+    text += LineText(ConfigLineRow(line)) + LineEnd;
   return text;
 }
 
@@ -226,6 +227,17 @@ int ReadConfigFile(const std::string& path, std::vector<int>& badLines) {
   // Every line is tried; a bad one leaves its setting as it was.
   for (int line = 1; line <= ConfigLineCount; ++line)
     if (!TakeLine(in, SettingsTable[line - 1])) badLines.push_back(line);
+  // A line after the sixteenth that the file does not have (a file of an older version), or that
+  // is empty (an editor's last line end), is no fault: its setting takes its built-in choice.
+  for (int line = ConfigLineCount + 1; line <= AllConfigLineCount; ++line) {
+    const SettingRow& row = ConfigLineRow(line);
+    if (Peek(in) == FileEnd || IsLineEnd(Peek(in))) {
+      TakeLineEnd(in);
+      ApplyLaterDefault(row);
+    } else if (!TakeLine(in, row)) {
+      badLines.push_back(line);
+    }
+  }
   CloseFile(in.fd);
   return in.failed ? ReadFault : FileOk;
 }
@@ -238,7 +250,7 @@ int LoadConfig(const std::string& path) {
   std::vector<int> badLines;
   const int result = ReadConfigFile(path, badLines);
   if (result != FileOk) WriteLine(OpenError);
-  for (const int line : badLines) WriteLine(SettingsTable[line - 1].message);
+  for (const int line : badLines) WriteLine(ConfigLineRow(line).message);
   if (result != FileOk || !badLines.empty()) GetKey();
   return result;
 }

@@ -79,6 +79,16 @@ void ShowOpenError(const std::string& name) {
   GetKey();
 }
 
+// The key at the page prompt. The viewer reads forward only: the wheel turned down goes on as
+// Down (any key but Esc) does; turned up, and a click, do nothing.
+KeyCode PagePromptKey() {
+  for (;;) {
+    const KeyCode key = GetKeyOrMouse();
+    if (!IsMouseEvent(key)) return key;
+    if (key == KeyWheelDown) return KeyDown;
+  }
+}
+
 }  // namespace
 
 void ViewTextFile(const std::string& name, int pageHeight) {
@@ -114,7 +124,7 @@ void ViewTextFile(const std::string& name, int pageHeight) {
     }
     if (lastKey == KeyEsc) break;
     if (++lineCount == pageHeight) {
-      lastKey = GetKey();
+      lastKey = PagePromptKey();
       lineCount = 1;
       ClrScr();
     }

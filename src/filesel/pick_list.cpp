@@ -402,6 +402,13 @@ constexpr KeyAction KeyActions[] = {
     {KeyEsc, Cancel},
 };
 
+// A notch of the wheel moves the highlight as Up or Down does.
+KeyCode WheelAsCursorKey(KeyCode key) {
+  if (key == KeyWheelUp) return KeyUp;
+  if (key == KeyWheelDown) return KeyDown;
+  return key;
+}
+
 // Draws the highlight and the selection prompt for the entry at the cursor.
 void ShowCursor(const PickState& s, const IndexField& index) {
   if (Count(s) > 0) DrawEntry(s, s.cursor, true);
@@ -418,7 +425,8 @@ void ShowCursor(const PickState& s, const IndexField& index) {
 Next HandleKeys(PickState& s, const IndexField& index) {
   for (;;) {
     ShowCursor(s, index);
-    const KeyCode key = GetKey();
+    const KeyCode key = WheelAsCursorKey(GetKeyOrMouse());
+    if (IsMouseEvent(key)) continue;  // a click does nothing here
     if (Count(s) == 0 && key != ' ' && key != KeyEsc) continue;
     if (Count(s) > 0) DrawEntry(s, s.cursor, false);
     const auto action = std::find_if(std::begin(KeyActions), std::end(KeyActions),

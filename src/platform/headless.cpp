@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -79,14 +80,18 @@ KeyEvent HeadlessReadKey() {
 }
 
 bool HeadlessKeyWaiting() {
-  size_t i = NextStep;
-  while (i < HeadlessScript.size() && HeadlessScript[i].snapshot) ++i;
-  if (i >= HeadlessScript.size() || !HeadlessScript[i].typeahead) return false;
-  if (HeadlessScript[i].pollsBefore > 0) {
-    --HeadlessScript[i].pollsBefore;
-    return false;
+  for (;;) {
+    size_t i = NextStep;
+    while (i < HeadlessScript.size() && HeadlessScript[i].snapshot) ++i;
+    if (i >= HeadlessScript.size() || !HeadlessScript[i].typeahead) return false;
+    if (HeadlessScript[i].pollsBefore > 0) {
+      --HeadlessScript[i].pollsBefore;
+      return false;
+    }
+    // As at a terminal, a mouse event that comes while the program works is dropped.
+    if (!IsMouseEvent(HeadlessScript[i].key.code)) return true;
+    HeadlessScript.erase(HeadlessScript.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  return true;
 }
 
 void HeadlessBell() {

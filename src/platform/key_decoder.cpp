@@ -331,12 +331,108 @@ DecodeResult DecodeUtf8(const uint8_t* bytes, size_t n, DecodedKey& out) {
   return Complete(out, static_cast<KeyCode>(code), 0, c.length);
 }
 
-// ESC [ ... and ESC O ...: a key of the table, or dropped.
+// The mouse reports the program asks for (xterm's reports of button presses): the event each
+// button number stands for once its modifier bits are taken off. A release, a motion and every
+// other button are no event.
+struct MouseButtonRow {
+  int button;
+  KeyCode event;
+};
+
+constexpr MouseButtonRow MouseButtons[] = {
+    {0, KeyLeftClick},
+    {64, KeyWheelUp},
+    {65, KeyWheelDown},
+};
+
+// The modifier bits of a report's button number, and the shift state each stands for.
+struct MouseModifierRow {
+  int bit;
+  uint8_t shift;
+};
+
+constexpr MouseModifierRow MouseModifiers[] = {{4, ShiftLeft}, {8, ShiftAlt}, {16, ShiftCtrl}};
+
+constexpr int LargestMouseCell = 32767;  // a cell number beyond it is no report of a real screen
+
+// The SGR form ESC [ < button ; column ; row, ended by M for a press and m for a release.
+constexpr std::string_view SgrMouseIntroducer = "\033[<";
+// The older form of terminals that know no SGR reports (GNU screen 4): ESC [ M and three bytes,
+// each 32 + the button number, the column and the row.
+constexpr std::string_view X10MouseIntroducer = "\033[M";
+constexpr size_t X10MouseLength = 6;
+constexpr int X10Offset = 32;
+
+// The event of a report: button, cell and whether it is a press; dropped when it stands for none.
+DecodeResult MouseEvent(int button, int column, int row, bool press, size_t length,
+                        DecodedKey& out) {
+  if (!press || column < 1 || row < 1 || column > LargestMouseCell || row > LargestMouseCell)
+    return Drop(out, length);
+  uint8_t shift = 0;
+  for (const MouseModifierRow& modifier : MouseModifiers) {
+    if ((button & modifier.bit) == 0) continue;
+    shift |= modifier.shift;
+    button &= ~modifier.bit;
+  }
+  for (const MouseButtonRow& known : MouseButtons) {
+    if (known.button != button) continue;
+    out = {{known.event, shift, static_cast<int16_t>(column), static_cast<int16_t>(row)}, length};
+    return DecodeResult::Complete;
+  }
+  return Drop(out, length);
+}
+
+// The numbers of an SGR report between its introducer and its final byte: three, split by ';'.
+bool ReadMouseNumbers(std::string_view text, int (&numbers)[3]) {
+  size_t at = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (at >= text.size() || text[at] != ';') return false;
+      ++at;
+    }
+    const size_t start = at;
+    long value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+      if ((value = value * 10 + (text[at] - '0')) > LargestMouseCell) return false;
+    if (at == start) return false;
+    numbers[i] = static_cast<int>(value);
+  }
+  return at == text.size();
+}
+
+// ESC [ < ... M or m, a whole CSI sequence.
+DecodeResult DecodeSgrMouse(std::string_view sequence, DecodedKey& out) {
+  const char finalByte = sequence.back();
+  int numbers[3] = {};
+  const std::string_view body =
+      sequence.substr(SgrMouseIntroducer.size(), sequence.size() - SgrMouseIntroducer.size() - 1);
+  if ((finalByte != 'M' && finalByte != 'm') || !ReadMouseNumbers(body, numbers))
+    return Drop(out, sequence.size());
+  return MouseEvent(numbers[0], numbers[1], numbers[2], finalByte == 'M', sequence.size(), out);
+}
+
+// ESC [ M and its three bytes. A release is button 3 there.
+DecodeResult DecodeX10Mouse(const uint8_t* bytes, size_t n, DecodedKey& out) {
+  if (n < X10MouseLength) return Partial(out);
+  const int button = bytes[3] - X10Offset;
+  if (button < 0) return Drop(out, X10MouseLength);
+  return MouseEvent(button, bytes[4] - X10Offset, bytes[5] - X10Offset, true, X10MouseLength, out);
+}
+
+// Whether bytes[0..n) begin with `introducer`.
+bool StartsWith(const uint8_t* bytes, size_t n, std::string_view introducer) {
+  return n >= introducer.size() &&
+         std::string_view(reinterpret_cast<const char*>(bytes), introducer.size()) == introducer;
+}
+
+// ESC [ ... and ESC O ...: a key of the table, a mouse report, or dropped.
 DecodeResult DecodeSequence(const uint8_t* bytes, size_t n, DecodedKey& out) {
+  if (StartsWith(bytes, n, X10MouseIntroducer)) return DecodeX10Mouse(bytes, n, out);
   const Extent extent = bytes[1] == '[' ? ScanCsi(bytes, n) : ScanSs3(bytes, n);
   if (extent.result == DecodeResult::Partial) return Partial(out);
   if (extent.result == DecodeResult::Invalid) return Drop(out, extent.length);
   const std::string_view sequence(reinterpret_cast<const char*>(bytes), extent.length);
+  if (StartsWith(bytes, extent.length, SgrMouseIntroducer)) return DecodeSgrMouse(sequence, out);
   const SequenceEntry* entry = FindSequence(sequence);
   if (entry == nullptr) entry = FindWithoutExtraModifiers(sequence);
   if (entry == nullptr || entry->key.code == NoKey) return Drop(out, extent.length);

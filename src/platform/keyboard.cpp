@@ -139,9 +139,25 @@ KeyEvent ReadKeyEvent() {
   }
 }
 
+namespace {
+
+// Takes the repaint keys and drops the mouse events at the head of the queue, until a key that
+// counts stands there: a turn of the wheel or a click while the program works stops nothing, and
+// is not kept for afterwards either.
+void TakeEventsBeforeAKey() {
+  for (;;) {
+    TakeRepaintKeys();
+    if (Keyboard.queueLength == 0 || !IsMouseEvent(Keyboard.queue[Keyboard.queueFirst].code))
+      return;
+    PopKey();
+  }
+}
+
+}  // namespace
+
 bool KeyEventWaiting() {
   if (Headless) return HeadlessKeyWaiting();
-  TakeRepaintKeys();
+  TakeEventsBeforeAKey();
   if (Keyboard.queueLength > 0) return true;
   if (!TerminalSessionActive()) return false;
   // Called per compared byte: the terminal is looked at no more than once per clock tick.
@@ -152,6 +168,6 @@ bool KeyEventWaiting() {
   PresentIfDue();
   WaitForInput(0);
   DecodeInput(MonotonicMs());
-  TakeRepaintKeys();
+  TakeEventsBeforeAKey();
   return Keyboard.queueLength > 0;
 }

@@ -53,15 +53,27 @@ constexpr uint8_t ShiftLeft = 2;
 constexpr uint8_t ShiftCtrl = 4;
 constexpr uint8_t ShiftAlt = 8;
 
+// Mouse events, numbered beyond every PC key: the wheel turned a notch, the left button pressed.
+// The terminal reports them only while they are asked for (ReportMouse, terminal.h).
+constexpr KeyCode KeyWheelUp = 1024;
+constexpr KeyCode KeyWheelDown = 1025;
+constexpr KeyCode KeyLeftClick = 1026;
+constexpr bool IsMouseEvent(KeyCode code) {
+  return code >= KeyWheelUp && code <= KeyLeftClick;
+}
+
 // One decoded key and the shift state that came with it.
 struct KeyEvent {
-  KeyCode code;   // character 1..255 or 256 + scan code
-  uint8_t shift;  // ShiftLeft/ShiftCtrl/ShiftAlt from the terminal's modifier, else 0
+  KeyCode code;        // character 1..255, 256 + scan code, or a mouse event
+  uint8_t shift;       // ShiftLeft/ShiftCtrl/ShiftAlt from the terminal's modifier, else 0
+  int16_t column = 0;  // a mouse event's cell on the terminal, from 1; 0 for a key
+  int16_t row = 0;
 };
 
-// Waits for the next key; the pending frame is presented first.
+// Waits for the next key or mouse event; the pending frame is presented first.
 KeyEvent ReadKeyEvent();
 // True when a decoded key is queued or input is pending; never blocks and never consumes the key.
+// A mouse event is no key that stops work: one found ahead of every key is dropped.
 // Cheap enough to call per compared byte; presents a frame at most every ~30 ms.
 bool KeyEventWaiting();
 

@@ -53,10 +53,20 @@ struct termios RawModes;    // the session's settings
 // Alternate screen, no autowrap (a cell in the last column must not scroll), cursor shown,
 // default colours, cleared.
 constexpr char EnterSequence[] = "\033[?1049h\033[?7l\033[?25h\033[0m\033[H\033[2J";
-// The reverse: default colours, autowrap, cursor shown, primary screen with its cursor.
-constexpr char LeaveSequence[] = "\033[0m\033[?7h\033[?25h\033[?1049l";
+// The reverse: no mouse reports, default colours, autowrap, cursor shown, primary screen with its
+// cursor. The mouse reports go off whether or not they were on: a shell that got them would take
+// every click for typed text.
+constexpr char LeaveSequence[] = "\033[?1006l\033[?1000l\033[0m\033[?7h\033[?25h\033[?1049l";
 // From a signal handler the program may have been cut off inside a sequence: CAN ends it first.
-constexpr char SignalLeaveSequence[] = "\030\033[0m\033[?7h\033[?25h\033[?1049l";
+constexpr char SignalLeaveSequence[] =
+    "\030\033[?1006l\033[?1000l\033[0m\033[?7h\033[?25h\033[?1049l";
+// Reports of button presses and of the wheel (1000), in the SGR form (1006), which has no limit
+// on the cell numbers; a terminal without the SGR form sends the older one. Off again: the reverse.
+constexpr char MouseOnSequence[] = "\033[?1000h\033[?1006h";
+constexpr char MouseOffSequence[] = "\033[?1006l\033[?1000l";
+
+// Whether the terminal is to report the mouse while the session is ours (ReportMouse).
+volatile sig_atomic_t MouseWanted = 0;
 
 // Signals whose default action ends the process: the terminal is given back first, then they
 // take their default course. A CPU limit running out during a long search (SIGXCPU) is as much a
@@ -106,10 +116,17 @@ void GiveBackFromSignal() {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
 }
 
+// The session's terminal modes: the alternate screen and, when wanted, the mouse reports;
+// async-signal-safe.
+void SendEnterSequence() {
+  WriteToTerminal({EnterSequence, sizeof EnterSequence - 1});
+  if (MouseWanted) WriteToTerminal({MouseOnSequence, sizeof MouseOnSequence - 1});
+}
+
 // Takes the terminal again from inside a signal handler; async-signal-safe.
 void TakeBackFromSignal() {
   tcsetattr(STDIN_FILENO, TCSANOW, &RawModes);
-  WriteToTerminal({EnterSequence, sizeof EnterSequence - 1});
+  SendEnterSequence();
 }
 
 constexpr long ChildGraceMs = 500;  // how long an ending program waits for its child to end
@@ -398,7 +415,7 @@ bool LocaleIsUtf8() {
 void TakeTerminal() {
   SignalBlock block;
   tcsetattr(STDIN_FILENO, TCSANOW, &RawModes);
-  WriteToTerminal({EnterSequence, sizeof EnterSequence - 1});
+  SendEnterSequence();
   TerminalSession = SessionRaw;
   InvalidateFrame();
   ResizePending = 1;  // the terminal may have changed size while it was not ours
@@ -568,6 +585,16 @@ rlim_t SoftCpuLimitWithRoom(rlim_t soft, rlim_t hard) {
 void EndTerminal() {
   if (Headless) return;
   GiveTerminal(SessionOff);
+}
+
+void ReportMouse(bool on) {
+  SignalBlock block;
+  MouseWanted = on ? 1 : 0;
+  if (Headless || TerminalSession != SessionRaw) return;
+  if (on)
+    WriteToTerminal({MouseOnSequence, sizeof MouseOnSequence - 1});
+  else
+    WriteToTerminal({MouseOffSequence, sizeof MouseOffSequence - 1});
 }
 
 void PrintRowsAsLines(int firstRow, int lastRow, int cursorRow) {

@@ -24,6 +24,12 @@ rlim_t SoftCpuLimitWithRoom(rlim_t soft, rlim_t hard);
 // Leaves the alternate screen and restores the terminal's settings; safe to call twice.
 void EndTerminal();
 
+// Asks the terminal to report the wheel and the left button's presses (on), or to keep the mouse
+// for itself, so that its own selection of text works (off, as at the start). The choice holds
+// for every time the session takes the terminal (again); each way the terminal is given back
+// turns the reports off.
+void ReportMouse(bool on);
+
 // Writes rows [firstRow, lastRow] of video memory as ordinary output lines with their colours,
 // after EndTerminal, so that they stay above the shell prompt. The cursor ends on the line after
 // `cursorRow`'s text, at column 1 of row cursorRow when it lies within the printed rows.

@@ -37,8 +37,7 @@ void TakeSettings(const CommandLine& line) {
   if (!Paths.ConfigPath.empty() && !line.noConfig) {
     std::vector<int> badLines;
     ReadConfigFile(Paths.ConfigPath, badLines);
-    for (const int bad : badLines)
-      Complain(Paths.ConfigPath + ": " + SettingsTable[bad - 1].message);
+    for (const int bad : badLines) Complain(Paths.ConfigPath + ": " + ConfigLineRow(bad).message);
   }
   DeriveModes(0);
 }

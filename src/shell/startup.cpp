@@ -22,6 +22,7 @@
 #include "shell/logo.h"
 #include "shell/report_mode.h"
 #include "shell/support_files.h"
+#include "ui/keyboard.h"
 #include "ui/message.h"
 #include "ui/screen.h"
 #include "windows/file_window.h"
@@ -63,7 +64,10 @@ constexpr const char* UsageText =
     "Press F1 inside the program for the keys; among them:\n"
     "  R    realign: move both files to where they agree again after an insertion\n"
     "  #    count the differences and show a map of where they are\n"
-    "  G    go to a line (text view) or a byte offset (hex view)\n";
+    "  G    go to a line (text view) or a byte offset (hex view)\n"
+    "  M    the mouse on or off (W on the configuration screen keeps it): on, the\n"
+    "       wheel scrolls and a click moves the pointer of the count's map; off, the\n"
+    "       terminal selects text with the mouse as usual\n";
 
 // The logo's top offset on a screen of `rows` rows.
 int LogoOffset(int rows) {
@@ -168,6 +172,7 @@ int ProgramMain(int argc, char** argv) {
   // The smallest screen's box gives up a row, so that the version line stays below it.
   ShowLogo(1, offset + 1, 80, offset + 24 - PageRowsGivenUp(), MainFore(), MainBack(), "Welcome");
   DeriveModes(Console.AdapterKind);
+  UseMouseSetting();
   WriteOnRow(30, Console.ScreenRows, std::string("Mirrorpane Version ") + ProgramVersion);
   SaveScreen();
 

@@ -6,10 +6,24 @@
 #include "platform/terminal.h"
 
 KeyCode GetKey() {
-  const KeyEvent event = ReadKeyEvent();
-  Console.LastChar = event.code < 256 ? static_cast<uint8_t>(event.code) : 0;
-  Console.ShiftFlags = event.shift;
-  return event.code;
+  for (;;) {
+    const KeyCode key = GetKeyOrMouse();
+    if (!IsMouseEvent(key)) return key;
+  }
+}
+
+KeyCode GetKeyOrMouse() {
+  for (;;) {
+    const KeyEvent event = ReadKeyEvent();
+    if (IsMouseEvent(event.code) && !Modes.MouseReports) continue;
+    Console.LastChar = event.code < 256 ? static_cast<uint8_t>(event.code) : 0;
+    Console.ShiftFlags = event.shift;
+    if (IsMouseEvent(event.code)) {
+      Console.MouseColumn = event.column;
+      Console.MouseRow = event.row;
+    }
+    return event.code;
+  }
 }
 
 KeyCode UpcaseKey(KeyCode k) {
@@ -38,4 +52,8 @@ void Beep() {
 
 bool KeyWaiting() {
   return KeyEventWaiting();
+}
+
+void UseMouseSetting() {
+  ReportMouse(Modes.MouseReports);
 }

@@ -210,6 +210,10 @@ class Pane:
         """Sends text literally (UTF-8 as it is)."""
         self.server.tmux("send-keys", "-t", self.target, "-l", "--", text)
 
+    def send_bytes(self, data):
+        """Sends bytes as they are, as a terminal sends what it reports (a mouse report)."""
+        self.server.tmux("send-keys", "-t", self.target, "-H", *("%02x" % b for b in data))
+
     def run(self, command_line):
         """Types a command line into a shell running in the pane and presses Enter."""
         self.send_text(command_line)
@@ -473,9 +477,11 @@ class ShellPane:
             return int(f.read().strip())
 
     def screen_state(self):
-        """What the terminal shows beyond the settings: alternate screen, cursor, autowrap."""
+        """What the terminal shows beyond the settings: alternate screen, cursor, autowrap, and
+        whether it reports the mouse (any mode, and the SGR form)."""
         return {flag: self.pane.info("#{%s}" % flag)
-                for flag in ("alternate_on", "cursor_flag", "wrap_flag", "keypad_cursor_flag")}
+                for flag in ("alternate_on", "cursor_flag", "wrap_flag", "keypad_cursor_flag",
+                             "mouse_any_flag", "mouse_sgr_flag")}
 
     def start(self, command_line, ready_text, timeout=DEFAULT_TIMEOUT):
         """Starts a program from the shell and waits until `ready_text` is on its screen; returns
@@ -496,7 +502,7 @@ class ShellPane:
 
 # What the terminal shows once a program has given it back.
 PRIMARY_SCREEN = {"alternate_on": "0", "cursor_flag": "1", "wrap_flag": "1",
-                  "keypad_cursor_flag": "0"}
+                  "keypad_cursor_flag": "0", "mouse_any_flag": "0", "mouse_sgr_flag": "0"}
 
 
 class WaysOutCases:

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int> bad;
   Require(ReadConfigFile(ScratchPath(), bad) == FileOk);
   for (size_t i = 0; i < bad.size(); ++i)
-    Require(bad[i] >= 1 && bad[i] <= ConfigLineCount && (i == 0 || bad[i] > bad[i - 1]));
+    Require(bad[i] >= 1 && bad[i] <= AllConfigLineCount && (i == 0 || bad[i] > bad[i - 1]));
   CheckRanges();
 
   // What is written now reads back as the same file, with no report.

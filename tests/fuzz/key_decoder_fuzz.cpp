@@ -1,6 +1,7 @@
 // Feeds arbitrary terminal input to the key decoder, as the key loop would, in a UTF-8 locale
 // and in one that is not: every prefix is decoded, a Partial answer is resolved by the Esc
-// timeout, and the invariants of the decoder's contract are checked on every answer.
+// timeout, and the invariants of the decoder's contract are checked on every answer, for keys
+// and mouse reports alike.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +21,13 @@ void CheckAnswer(DecodeResult result, const DecodedKey& out, size_t n) {
     return;
   }
   Require(out.length > 0 && out.length <= n);
-  if (result == DecodeResult::Complete) Require(out.key.code >= 1 && out.key.code <= 511);
+  if (result == DecodeResult::Complete) {
+    // A key has a PC code and no cell; a mouse event has a cell on the screen.
+    const bool mouse = IsMouseEvent(out.key.code);
+    Require(mouse || (out.key.code >= 1 && out.key.code <= 511));
+    Require(mouse ? out.key.column >= 1 && out.key.row >= 1
+                  : out.key.column == 0 && out.key.row == 0);
+  }
   if (result == DecodeResult::Invalid) Require(out.key.code == 0);
 }
 
@@ -40,6 +47,7 @@ void DecodeAll(const uint8_t* data, size_t size, HighBytes high) {
       if (early != DecodeResult::Partial && result != DecodeResult::Partial) {
         Require(early == result && prefix.length == out.length);
         Require(prefix.key.code == out.key.code && prefix.key.shift == out.key.shift);
+        Require(prefix.key.column == out.key.column && prefix.key.row == out.key.row);
       }
     }
     if (result == DecodeResult::Partial) {

@@ -20,6 +20,8 @@ mkdir -p "$out/corpus"
 # Seeds: a few real sequences mixed with UTF-8, so that the fuzzer starts inside the longer forms.
 printf '\033[1;5H\033OP\033[15;2~\033p\303\260\033[[A\033[7^' >"$out/corpus/seed-keys"
 printf '\033[\033O5R\342\226\221\033\033x\303\251\351' >"$out/corpus/seed-mixed"
+# Mouse reports in both forms, whole, cut short and released, between keys.
+printf '\033[<64;10;5M\033[<0;3;4m\033[M`*%%q\033[<65;2015;30\033[M#!' >"$out/corpus/seed-mouse"
 cd "$out"
 mkdir -p "$out/hex-corpus" "$out/corpus-config_reader" "$out/corpus-ignore_text"
 # The hex entry reader of the find command, seeded with the example entry and the edge cases.

@@ -178,6 +178,37 @@ TEST_F(CountScreens, AKeyStopsTheLandingAndNothingMoves) {
   EXPECT_EQ(Cells(r.snapshots[1], 9, 1, 6), "     1") << RenderPicture(r.snapshots[1]);
 }
 
+// A click on the map puts the pointer under the cell clicked, as the arrow keys would; a click
+// beside the map, or the wheel, does nothing and sounds no bell.
+TEST_F(CountScreens, AClickOnTheMapMovesThePointerThere) {
+  WritePair();
+  // The map's first cell is column 7 of row 12: the box's interior from column 6, the map from its
+  // second column, on the box's fourth row from row 9.
+  constexpr int MapLeft = 7, MapTop = 12, MapCells = 67;
+  Write("MirrPane.cnf",
+        "7\r\n0\r\n0\r\n7\r\n0\r\n7\r\nFalse\r\nASCII\r\n24\r\nFalse\r\n09 20\r\nFalse\r\n"
+        "Fast\r\nR\r\nO\r\nTrue\r\n");
+  const auto clicked = Play(
+      Run({"a.txt", "b.txt"},
+          {Key('#'), Mouse(KeyLeftClick, MapLeft + 30, MapTop), Snap(),
+           Mouse(KeyLeftClick, MapLeft + 10, MapTop + 1), Mouse(KeyLeftClick, MapLeft - 1, MapTop),
+           Mouse(KeyLeftClick, MapLeft + MapCells, MapTop), Mouse(KeyWheelDown, MapLeft, MapTop),
+           Mouse(KeyWheelUp, MapLeft, MapTop), Snap(), Mouse(KeyLeftClick, MapLeft, MapTop), Snap(),
+           Key(KeyEnter), Snap()}));
+  std::vector<ScriptStep> script{Key('#'), Key(KeyHome)};
+  Append(script, std::vector<ScriptStep>(30, Key(KeyRight)));
+  script.push_back(Snap());
+  const auto keys = Play(Run({"a.txt", "b.txt"}, script));
+  ASSERT_EQ(clicked.snapshots.size(), 4u);
+  ASSERT_EQ(keys.snapshots.size(), 1u);
+  EXPECT_EQ(clicked.snapshots[0].cells, keys.snapshots[0].cells);
+  EXPECT_EQ(clicked.snapshots[1].cells, keys.snapshots[0].cells);
+  EXPECT_EQ(clicked.snapshots[1].bells, 0);
+  EXPECT_EQ(Cells(clicked.snapshots[2], MapLeft, MapTop + 1, 2), "\x18 ");
+  // Enter goes to the first difference at or after the pointer: line 10, from the first cell.
+  EXPECT_EQ(Cells(clicked.snapshots[3], 9, 1, 6), "    10");
+}
+
 TEST_F(CountScreens, ZoomedTheCountBeepsAndNothingChanges) {
   WritePair();
   const auto r =

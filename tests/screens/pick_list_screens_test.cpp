@@ -229,6 +229,45 @@ TEST_F(PickListScreens, Viewer) {
   EXPECT_EQ(r.final.bells, 0);
 }
 
+// The wheel moves the highlight as Up and Down do, a notch an entry; a click does nothing, and
+// neither sounds the bell.
+TEST_F(PickListScreens, TheWheelMovesTheHighlightAsUpAndDown) {
+  WriteTree();
+  auto r =
+      PlayList({Snap(), Mouse(KeyWheelDown, 30, 5), Mouse(KeyWheelDown, 30, 5), Snap(), Key(KeyUp),
+                Key(KeyUp), Snap(), Key(KeyDown), Key(KeyDown), Snap(), Mouse(KeyWheelUp, 30, 5),
+                Mouse(KeyWheelUp, 30, 5), Mouse(KeyLeftClick, 3, 6), Snap(), Key(KeyEsc)});
+  ASSERT_EQ(r.snapshots.size(), 5u);
+  EXPECT_NE(r.snapshots[1].cells, r.snapshots[0].cells);
+  EXPECT_EQ(r.snapshots[2].cells, r.snapshots[0].cells);
+  EXPECT_EQ(r.snapshots[3].cells, r.snapshots[1].cells);
+  EXPECT_EQ(r.snapshots[4].cells, r.snapshots[0].cells);
+  EXPECT_EQ(r.final.bells, 0);
+}
+
+// The viewer reads forward only: the wheel turned down turns the page as Down (any key but Esc)
+// does; turned up, or a click, leaves the page as it is.
+TEST_F(PickListScreens, TheWheelTurnedDownTurnsTheViewersPage) {
+  WriteTree();
+  const std::vector<ScriptStep> toViewer{Key(KeyPgDn), Key(KeyEnd), Key('v'), Snap()};
+  std::vector<ScriptStep> wheel = toViewer;
+  Append(wheel, {Mouse(KeyWheelUp, 40, 10), Mouse(KeyLeftClick, 40, 10), Snap(),
+                 Mouse(KeyWheelDown, 40, 10), Snap(), Key(KeyEsc), Key(KeyEsc)});
+  std::vector<ScriptStep> keys = toViewer;
+  Append(keys, {Key(KeyDown), Snap(), Key(KeyEsc), Key(KeyEsc)});
+  const auto byWheel = PlayList(wheel);
+  const auto byKeys = PlayList(keys);
+  ASSERT_EQ(byWheel.snapshots.size(), 3u);
+  ASSERT_EQ(byKeys.snapshots.size(), 2u);
+  EXPECT_EQ(byWheel.snapshots[1].cells, byWheel.snapshots[0].cells);
+  EXPECT_NE(byWheel.snapshots[2].cells, byWheel.snapshots[0].cells);
+  // The view window and the prompts below it (the row above tells the free space, which may
+  // change between the runs).
+  for (int y = 3; y <= 23; ++y)
+    EXPECT_EQ(RowText(byWheel.snapshots[2], y), RowText(byKeys.snapshots[1], y)) << y;
+  EXPECT_EQ(byWheel.final.bells, 0);
+}
+
 TEST_F(PickListScreens, ProgramFilesAreNotViewed) {
   WriteTree();
   auto r = PlayList(

@@ -216,6 +216,12 @@ ScriptStep Typeahead(KeyCode code, long pollsBefore) {
   return s;
 }
 
+ScriptStep Mouse(KeyCode event, int column, int row) {
+  ScriptStep s;
+  s.key = {event, 0, static_cast<int16_t>(column), static_cast<int16_t>(row)};
+  return s;
+}
+
 std::vector<ScriptStep> Keys(const std::string& text) {
   std::vector<ScriptStep> steps;
   for (unsigned char c : text) steps.push_back(Key(c == '\n' ? KeyEnter : c));

@@ -37,6 +37,8 @@ ScenarioResult RunRoutine(const Scenario& scenario, void (*routine)());
 ScriptStep Key(KeyCode code, uint8_t shift = 0);
 ScriptStep Snap();
 ScriptStep Typeahead(KeyCode code, long pollsBefore);
+// A mouse event (KeyWheelUp, KeyWheelDown, KeyLeftClick) at screen cell (column, row).
+ScriptStep Mouse(KeyCode event, int column = 1, int row = 1);
 // One key per character of text.
 std::vector<ScriptStep> Keys(const std::string& text);
 // Concatenates steps and step lists.

@@ -26,11 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The sixteen lines of a valid file whose every value differs from the built-in one.
+// The lines of a valid file whose every value differs from the built-in one: the sixteen of the
+// stored settings, then the later ones.
 const std::vector<std::string> ValidLines = {
-    "12", "1",    "15",    "3",    "14",   "2", "True", "ASCII",
-    "80", "True", "41 42", "True", "Fast", "N", "P",    "True",
+    "12",   "1",     "15",   "3",    "14", "2", "True", "ASCII", "80",
+    "True", "41 42", "True", "Fast", "N",  "P", "True", "False",
 };
+// The sixteen lines alone, as a file of an older version has them.
+const std::vector<std::string> SixteenLines(ValidLines.begin(), ValidLines.begin() + 16);
 
 // The settings as the program has them before a file is read, saved and put back around
 // every test.
@@ -88,14 +91,15 @@ class ConfigFileTest : public ::testing::Test {
 };
 
 // What a line set, in a short form: a colour as its number; a letter line as the stored letter
-// and its working value; the ignore list as its text.
+// (none for a later line, which has no entry) and its working value; the ignore list as its text.
 std::string Setting(int line) {
-  const SettingRow& row = SettingsTable[line - 1];
+  const SettingRow& row = ConfigLineRow(line);
   const auto& value = SettingsBlock[row.entry == NoEntry ? 0 : row.entry].value;
   switch (row.kind) {
     case SettingKind::Colour:
       return std::to_string(value[0]);
     case SettingKind::Toggle:
+      if (row.entry == NoEntry) return *row.flag ? "+" : "-";
       return std::string(1, static_cast<char>(value[0])) + (*row.flag ? "+" : "-");
     case SettingKind::Width:
       return std::string{static_cast<char>(value[0]), static_cast<char>(value[1]), ':'} +
@@ -174,6 +178,12 @@ TEST_F(ConfigFileTest, EachLineTakesItsValidAndOddValuesAndReportsTheRest) {
       {16, "t", false, "T+"},
       {16, "False", false, "F-"},
       {16, "", true, "T-"},
+      // The mouse line, after the sixteenth: a letter line like the others.
+      {17, "True    Use the Mouse Wheel and Clicks (T/F)", false, "+"},
+      {17, "f", false, "-"},
+      {17, "False", false, "-"},
+      {17, "X", true, "+"},
+      {17, " False", true, "+"},
       // The ignore list: text that gives no code is refused; an empty line is the empty set.
       {11, "0..1f 7f", false, "00..1F 7F "},
       {11, "", false, ""},
@@ -201,12 +211,42 @@ TEST_F(ConfigFileTest, EachLineTakesItsValidAndOddValuesAndReportsTheRest) {
 
 TEST_F(ConfigFileTest, AValidFileSetsEverySettingAtOnce) {
   EXPECT_EQ(Read(Join(ValidLines)), std::vector<int>{});
-  const char* expected[] = {"12",    "1",  "15",     "3",  "14", "2",  "T+", "A+",
-                            "80:80", "T+", "41 42 ", "T+", "F-", "N2", "P+", "T+"};
-  for (int line = 1; line <= ConfigLineCount; ++line)
+  const char* expected[] = {"12", "1",      "15", "3",  "14", "2",  "T+", "A+", "80:80",
+                            "T+", "41 42 ", "T+", "F-", "N2", "P+", "T+", "-"};
+  for (int line = 1; line <= AllConfigLineCount; ++line)
     EXPECT_EQ(Setting(line), expected[line - 1]) << "line " << line;
   // The ignore text is rebuilt by the configuration screen, not here.
   EXPECT_EQ(Modes.IgnoreText, "");
+}
+
+// A file of sixteen lines (an older version's), or one whose later lines are empty, gives the
+// later settings their built-in choice without a report; a bad later line is reported and leaves
+// its setting as it was.
+TEST_F(ConfigFileTest, TheLinesAfterTheSixteenthAreBuiltInWhereTheFileHasNone) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<int> reported;
+    bool mouse;  // the mouse setting afterwards, from off before the read
+  } cases[] = {
+      {"sixteen lines", Join(SixteenLines), {}, true},
+      {"sixteen lines ended by line feeds", Join(SixteenLines, "\n"), {}, true},
+      {"sixteen lines, the last without its end",
+       Join(SixteenLines).substr(0, Join(SixteenLines).size() - 2),
+       {},
+       true},
+      {"an empty seventeenth line", Join(SixteenLines) + "\r\n", {}, true},
+      {"a seventeenth line with no valid letter", Join(SixteenLines) + "Yes\r\n", {17}, false},
+      {"the seventeenth line on", Join(SixteenLines) + "t\r\n", {}, true},
+      {"lines after the last the program knows", Join(ValidLines) + "x\r\n\r\nT\r\n", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Modes.MouseReports = false;
+    EXPECT_EQ(Read(c.text), c.reported);
+    EXPECT_EQ(Modes.MouseReports, c.mouse);
+    EXPECT_TRUE(Modes.BellOn);  // the sixteenth line was read all the same
+  }
 }
 
 TEST_F(ConfigFileTest, FlashingHighlightSetsTheFlashingBitOfTheForegroundRead) {
@@ -272,8 +312,8 @@ TEST_F(ConfigFileTest, ANumberLineLooksForItsNumberPastEmptyLines) {
 }
 
 // A file of a gigabyte (sparse: nothing written but its lines) is read as its lines say, in
-// memory that does not grow with it: a long line is passed over, and after the sixteenth line
-// nothing more is looked at.
+// memory that does not grow with it: a long line is passed over, and after the last line the
+// program knows nothing more is looked at.
 TEST_F(ConfigFileTest, AHugeFileIsReadLineByLineInBoundedMemory) {
   constexpr off_t Gigabyte = off_t{1} << 30;
   const std::string rest = Join(std::vector<std::string>(ValidLines.begin() + 1, ValidLines.end()));
@@ -284,7 +324,8 @@ TEST_F(ConfigFileTest, AHugeFileIsReadLineByLineInBoundedMemory) {
     std::vector<int> reported;
   } cases[] = {
       {"a gigabyte of comment on line 1", "12      Main Screen ", "\r\n" + rest, {}},
-      {"a gigabyte after the sixteen lines", Join(ValidLines), "", {}},
+      {"a gigabyte after every line", Join(ValidLines), "", {}},
+      {"a gigabyte of comment on the last line", Join(SixteenLines) + "False   ", "", {}},
       {"a gigabyte alone, one line of zero bytes",
        "",
        "",
@@ -341,7 +382,7 @@ TEST_F(ConfigFileTest, TheLoadingBoxListsTheReportsInTheMainColours) {
   EXPECT_EQ(MainBack(), 1);
 }
 
-TEST_F(ConfigFileTest, TheWriterWritesTheSixteenLinesByteForByte) {
+TEST_F(ConfigFileTest, TheWriterWritesEveryLineByteForByte) {
   struct Case {
     const char* file;
     void (*set)();
@@ -359,7 +400,7 @@ TEST_F(ConfigFileTest, TheWriterWritesTheSixteenLinesByteForByte) {
            SetColourEntry(static_cast<SettingsIndex>(MainForeEntry + i), colours[i]);
          Modes.WordStarMode = Modes.AsciiMode = Modes.IgnoreChars = Modes.ShowSpecialChars =
              Modes.ParallelScroll = Modes.BellOn = true;
-         Modes.SlowVideo = false;
+         Modes.SlowVideo = Modes.MouseReports = false;
          Modes.HexWidth = 80;
          Modes.HiliteMode = 0;
          Modes.IgnoreSet.reset();
@@ -476,7 +517,7 @@ TEST_F(ConfigFileTest, WhatIsWrittenReadsBackTheSame) {
       SetColourEntry(static_cast<SettingsIndex>(MainForeEntry + i), pick(maxima[i] + 1));
     for (bool* flag :
          {&Modes.WordStarMode, &Modes.AsciiMode, &Modes.IgnoreChars, &Modes.ShowSpecialChars,
-          &Modes.SlowVideo, &Modes.ParallelScroll, &Modes.BellOn})
+          &Modes.SlowVideo, &Modes.ParallelScroll, &Modes.BellOn, &Modes.MouseReports})
       *flag = pick(2) == 1;
     Modes.HexWidth = HexWidths[pick(2)];
     Modes.HiliteMode = pick(3);
@@ -499,6 +540,7 @@ TEST_F(ConfigFileTest, WhatIsWrittenReadsBackTheSame) {
     Modes.IgnoreChars = !Modes.IgnoreChars;
     Modes.ShowSpecialChars = !Modes.ShowSpecialChars, Modes.SlowVideo = !Modes.SlowVideo;
     Modes.ParallelScroll = !Modes.ParallelScroll, Modes.BellOn = !Modes.BellOn;
+    Modes.MouseReports = !Modes.MouseReports;
     Modes.HexWidth = Modes.HexWidth == 24 ? 80 : 24;
     Modes.HiliteMode = (Modes.HiliteMode + 1) % 3;
     Modes.IgnoreSet.reset();

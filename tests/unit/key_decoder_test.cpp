@@ -290,6 +290,74 @@ TEST(KeyDecoder, EightBitMetaOutsideUtf8) {
   EXPECT_EQ(codes, (std::vector<KeyCode>{'x', 302, KeyAltP}));
 }
 
+// Mouse reports, in the SGR form the program asks for and in the older form of terminals that
+// know no other (GNU screen 4: ESC [ M, then 32 + button, column and row as bytes).
+TEST(KeyDecoder, MouseReportsBecomeMouseEvents) {
+  struct MouseCase {
+    std::string bytes;
+    KeyCode code;
+    uint8_t shift;
+    int column, row;
+  };
+  const MouseCase cases[] = {
+      {"\033[<64;10;5M", KeyWheelUp, 0, 10, 5},
+      {"\033[<65;1;1M", KeyWheelDown, 0, 1, 1},
+      {"\033[<0;80;25M", KeyLeftClick, 0, 80, 25},
+      // Beyond the 223 cells the older form can tell.
+      {"\033[<0;2015;300M", KeyLeftClick, 0, 2015, 300},
+      // Modifier bits: 4 Shift, 8 Alt (Meta), 16 Ctrl.
+      {"\033[<68;3;4M", KeyWheelUp, S, 3, 4},
+      {"\033[<81;3;4M", KeyWheelDown, C, 3, 4},
+      {"\033[<24;7;12M", KeyLeftClick, A | C, 7, 12},
+      {"\033[M`*%", KeyWheelUp, 0, 10, 5},
+      {"\033[Ma!!", KeyWheelDown, 0, 1, 1},
+      {"\033[M \x70\x39", KeyLeftClick, 0, 80, 25},
+      // A cell past column 95 is a byte with bit 7 set: no UTF-8 character.
+      {"\033[M \xc8!", KeyLeftClick, 0, 168, 1},
+  };
+  for (const MouseCase& c : cases) {
+    DecodedKey out{};
+    EXPECT_EQ(Decode(c.bytes, out), DecodeResult::Complete) << Describe(c.bytes);
+    EXPECT_EQ(out.length, c.bytes.size()) << Describe(c.bytes);
+    EXPECT_EQ(out.key.code, c.code) << Describe(c.bytes);
+    EXPECT_EQ(out.key.shift, c.shift) << Describe(c.bytes);
+    EXPECT_EQ(out.key.column, c.column) << Describe(c.bytes);
+    EXPECT_EQ(out.key.row, c.row) << Describe(c.bytes);
+  }
+}
+
+// Reports of what the program has no use for, and broken ones, are dropped whole: no part of
+// them may arrive as typed characters.
+TEST(KeyDecoder, OtherMouseReportsAreDroppedWhole) {
+  const std::string cases[] = {
+      "\033[<0;10;5m",     // a release
+      "\033[<64;10;5m",    // a wheel never sends one, but it is a release all the same
+      "\033[<1;10;5M",     // the middle button
+      "\033[<2;10;5M",     // the right button
+      "\033[<32;10;5M",    // a motion with the left button held
+      "\033[<35;10;5M",    // a motion with no button
+      "\033[<66;10;5M",    // the wheel tilted
+      "\033[<128;10;5M",   // the extra buttons
+      "\033[<0;0;5M",      // no column 0
+      "\033[<0;10;0M",     // no row 0
+      "\033[<0;10M",       // too few numbers
+      "\033[<0;10;5;1M",   // too many
+      "\033[<;10;5M",      // an empty one
+      "\033[<0;99999;5M",  // beyond any screen
+      "\033[<0:10;5M",     // not the separator
+      "\033[<0;10;5~",     // another final byte
+      "\033[M#!!",         // a release in the older form
+      "\033[M  !",         // column 0
+      "\033[M\x1f!!",      // below the offset of 32
+  };
+  for (const std::string& bytes : cases) {
+    DecodedKey out{};
+    EXPECT_EQ(Decode(bytes, out), DecodeResult::Invalid) << Describe(bytes);
+    EXPECT_EQ(out.length, bytes.size()) << Describe(bytes);
+    EXPECT_EQ(out.key.code, 0) << Describe(bytes);
+  }
+}
+
 TEST(KeyDecoder, OverlongSequenceIsDroppedNotAwaited) {
   const std::string longest = "\033[" + std::string(LongestKeySequence + 8, '1');
   for (size_t n = LongestKeySequence; n <= longest.size(); ++n) {
@@ -308,9 +376,24 @@ struct PartialCase {
 
 TEST(KeyDecoder, IncompleteInputWaitsThenResolves) {
   const PartialCase cases[] = {
-      {"\033", KeyEsc}, {"\033[", 282},      {"\033O", 280},  {"\033[1", 0}, {"\033[1;", 0},
-      {"\033[1;5", 0},  {"\033[15;5", 0},    {"\033[[", 0},   {"\033O5", 0}, {"\xc3", 0},
-      {"\xe2\x96", 0},  {"\xf0\x9f\x98", 0}, {"\033\xc3", 0},
+      {"\033", KeyEsc},
+      {"\033[", 282},
+      {"\033O", 280},
+      {"\033[1", 0},
+      {"\033[1;", 0},
+      {"\033[1;5", 0},
+      {"\033[15;5", 0},
+      {"\033[[", 0},
+      {"\033O5", 0},
+      {"\xc3", 0},
+      {"\xe2\x96", 0},
+      {"\xf0\x9f\x98", 0},
+      {"\033\xc3", 0},
+      // A mouse report cut short is dropped.
+      {"\033[<", 0},
+      {"\033[<64;10", 0},
+      {"\033[M", 0},
+      {"\033[M`*", 0},
   };
   for (const PartialCase& c : cases) {
     const std::string bytes = c.bytes;
@@ -340,6 +423,8 @@ TEST(KeyDecoder, BurstsSplitIntoTheirKeys) {
       {"\xc3\xc3\xa9", {0x82}},  // a character cut short is dropped, the next one read
       {"\xe2\x82\xac*", {'*'}},
       {"\033", {KeyEsc}},
+      {"\033[<64;10;5Mq\033[<65;1;1M\033[<0;3;3m", {KeyWheelUp, 'q', KeyWheelDown}},
+      {"\033[M`!!\033[M#!!x", {KeyWheelUp, 'x'}},
   };
   for (const StreamCase& c : cases) {
     std::vector<KeyCode> codes;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
@@ -52,6 +53,51 @@ TEST(AskKey, DefaultUpcasingAndRefusals) {
   const Asked badDefault = Ask({KeyEnter, '1'}, "12", 'N');
   EXPECT_EQ(badDefault.answer, '1');
   EXPECT_EQ(badDefault.bells, 1);
+}
+
+ScriptStep MouseStep(KeyCode code, int column, int row, bool typeahead = false) {
+  ScriptStep s;
+  s.key = {code, 0, static_cast<int16_t>(column), static_cast<int16_t>(row)};
+  s.typeahead = typeahead;
+  return s;
+}
+
+ScriptStep KeyStep(KeyCode code, bool typeahead = false) {
+  ScriptStep s;
+  s.key = {code, 0};
+  s.typeahead = typeahead;
+  return s;
+}
+
+// A mouse event reaches only a screen that asks for it, and only while the reports are on; to
+// every other reader of keys it is as if it never came: no key, no bell, no stop of a search.
+TEST(GetKey, MouseEventsReachOnlyTheReadersThatAskForThem) {
+  Headless = true;
+  StartHeadlessScript({MouseStep(KeyWheelUp, 10, 5), KeyStep('a'), MouseStep(KeyLeftClick, 7, 12),
+                       MouseStep(KeyWheelDown, 1, 2), KeyStep('b'),
+                       MouseStep(KeyWheelUp, 3, 3, true), KeyStep('c', true)});
+  EXPECT_EQ(GetKey(), 'a');
+  EXPECT_EQ(GetKeyOrMouse(), KeyLeftClick);
+  EXPECT_EQ(Console.MouseColumn, 7);
+  EXPECT_EQ(Console.MouseRow, 12);
+  // With the reports off, one still on its way is passed over.
+  Modes.MouseReports = false;
+  EXPECT_EQ(GetKeyOrMouse(), 'b');
+  Modes.MouseReports = true;
+  // Waiting while the program works: the wheel is dropped, the key behind it counts.
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(GetKeyOrMouse(), 'c');
+
+  // A prompt that beeps at every other key says nothing to the mouse.
+  Modes.BellOn = true;
+  StartHeadlessScript({MouseStep(KeyWheelDown, 4, 4), MouseStep(KeyLeftClick, 4, 4), KeyStep('1')});
+  CharSet allowed;
+  allowed.set('1');
+  const long bellsBefore = BellsSoFar();
+  EXPECT_EQ(AskKey(allowed, '1'), '1');
+  EXPECT_EQ(BellsSoFar(), bellsBefore);
+  Modes.BellOn = false;
+  Console.MouseColumn = Console.MouseRow = 0;
 }
 
 TEST(Beep, SilentWithoutTheBell) {
