@@ -305,16 +305,8 @@ class TextReport {
       inStep_ = RealignLookAheadRows;
       return false;
     }
-    Row r;
-    for (int64_t k = 0; k < found.offsetOne && one_.Peek(r); ++k) {
-      Extend(side1_, r);
-      one_.Skip(r);
-    }
-    for (int64_t k = 0; k < found.offsetTwo && two_.Peek(r); ++k) {
-      Extend(side2_, r);
-      two_.Skip(r);
-    }
-    return true;
+    TakeRows(one_, side1_, static_cast<size_t>(found.offsetOne));
+    return TakeRows(two_, side2_, static_cast<size_t>(found.offsetTwo));
   }
 
   // The bytes that the first `count` gathered rows span in their file.
@@ -346,7 +338,9 @@ class TextReport {
     }
     if (side.seen.from < 0) side.seen.from = from;
     LinesRead read = LinesRead::Whole;
-    const int64_t lines = LinesIn(reader.Bytes(), from, size, printBuffer_, &side.seen, read);
+    // The bytes seen matter only to a hunk that is written.
+    BytesSeen* seen = out_.On() ? &side.seen : nullptr;
+    const int64_t lines = LinesIn(reader.Bytes(), from, size, printBuffer_, seen, read);
     const int file = &reader == &one_ ? 1 : 2;
     if (read == LinesRead::Failed) totals_.failedFile = file;
     if (read == LinesRead::Short) totals_.changedFile = file;  // shorter than when it began

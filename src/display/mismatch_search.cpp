@@ -71,7 +71,7 @@ void ShowWalkPlace(void* context, int64_t offset1, int64_t line1, int64_t offset
   const auto& pair = *static_cast<const PairContext*>(context);
   const FileWindow& w1 = pair.one;
   const FileWindow& w2 = pair.two;
-  if (Modes.AsciiMode) {
+  if (pair.rules.text) {
     ShowProgress(w1, line1, w1.cursorColumn);
     ShowProgress(w2, line2, w2.cursorColumn);
     return;

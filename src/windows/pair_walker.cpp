@@ -82,6 +82,25 @@ bool PairWalker::StopWanted(const PairPlace& at) {
   return watch.stopWanted != nullptr && watch.stopWanted();
 }
 
+bool PairWalker::KeyStops(const PairPlace& at, PairWalkEnd& end) {
+  if (!StopWanted(at)) return false;
+  Stopped(at, end);
+  return true;
+}
+
+void PairWalker::Stopped(const PairPlace& at, PairWalkEnd& end) {
+  end.stopped = true;
+  end.at = at;
+}
+
+bool PairWalker::RanOut(bool more1, bool more2, PairWalkEnd& end) const {
+  end.failedFile = Failed();
+  if (more1 && more2 && end.failedFile == 0) return false;
+  end.more1 = more1;
+  end.more2 = more2;
+  return true;
+}
+
 bool PairWalker::MayPool(const PairVisitor& visitor, int64_t alikeRun) const {
   // A stretch both files hold alike byte for byte, from two places where the walk pairs them, is
   // alike under every rule, and the walk pairs them again where it ends. Under rules that pass
@@ -134,21 +153,12 @@ PairWalkEnd PairWalker::WalkText(const PairVisitor& visitor) {
     const bool more1 = PeekCompared(one_, a, end);
     const bool more2 = !end.stopped && PeekCompared(two_, b, end);
     if (end.stopped) return end;
-    end.failedFile = Failed();
-    if (!more1 || !more2 || end.failedFile != 0) {
-      end.more1 = more1;
-      end.more2 = more2;
-      return end;
-    }
+    if (RanOut(more1, more2, end)) return end;
     PairEvent event;
     event.at = PlaceOf(a, b);
     event.row1 = &a;
     event.row2 = &b;
-    if (pairs % RowsPerLook == 0 && StopWanted(event.at)) {
-      end.stopped = true;
-      end.at = event.at;
-      return end;
-    }
+    if (pairs % RowsPerLook == 0 && KeyStops(event.at, end)) return end;
     const bool equal = RowsAlike(rules, a.data, a.length, b.data, b.length) &&
                        (!rules.lineEnds || EndOf(a) == EndOf(b));
     if (equal) {
@@ -172,11 +182,7 @@ bool PairWalker::PeekCompared(RowReader& reader, Row& r, PairWalkEnd& end) {
     if (!RowPassedOver(request_.rules, r.data, r.length)) return true;
     reader.Skip(r);
     // A long run of blank rows is no reason to leave a key unanswered.
-    if (passed % RowsPerLook == 0 && StopWanted(Here())) {
-      end.stopped = true;
-      end.at = Here();
-      return false;
-    }
+    if (passed % RowsPerLook == 0 && KeyStops(Here(), end)) return false;
   }
   return false;
 }
@@ -276,8 +282,7 @@ bool PairWalker::PoolText(const PairVisitor& visitor, PairWalkEnd& end) {
             one_.LineStart() == lineStart1 ? two_.LineStart() : one_.LineStart() + toFileTwo,
             two_.RowNumber() + (one_.RowNumber() - row1));
   if (scan.interrupted) {
-    end.stopped = true;
-    end.at = Here();
+    Stopped(Here(), end);
     return false;
   }
   return true;
@@ -311,17 +316,11 @@ PairWalkEnd PairWalker::WalkHexPlain(const PairVisitor& visitor) {
       if (!PoolHex(visitor, end)) return end;
     }
     const int64_t n = std::min({one.Ensure(HexPiece), two.Ensure(HexPiece), HexPiece});
-    end.failedFile = Failed();
-    if (n <= 0 || end.failedFile != 0) {
-      end.more1 = one.Ensure(1) > 0;
-      end.more2 = two.Ensure(1) > 0;
+    if (n <= 0 || Failed() != 0) {
+      RanOut(one.Ensure(1) > 0, two.Ensure(1) > 0, end);
       return end;
     }
-    if (StopWanted(BytePlace(one.Offset(), two.Offset()))) {
-      end.stopped = true;
-      end.at = BytePlace(one.Offset(), two.Offset());
-      return end;
-    }
+    if (KeyStops(BytePlace(one.Offset(), two.Offset()), end)) return end;
     // The piece: alike stretches and differing runs one after the other, each told up to a cut.
     for (int64_t left = n; left > 0 && !MayPool(visitor, alikeRun);) {
       const int64_t alike = CommonPrefix(one.Here(), two.Here(), left);
@@ -365,8 +364,7 @@ bool PairWalker::PoolHex(const PairVisitor& visitor, PairWalkEnd& end) {
   one.Seek(from1 + alike);
   two.Seek(from2 + alike);
   if (scan.interrupted) {
-    end.stopped = true;
-    end.at = BytePlace(from1 + alike, from2 + alike);
+    Stopped(BytePlace(from1 + alike, from2 + alike), end);
     return false;
   }
   return true;  // at the difference, or where a file ends: the walk goes on from there
@@ -388,11 +386,7 @@ PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
       while (i < available && PassedOver(rules, p[i])) ++i;
       s.Skip(i);
       if (i < available) return true;
-      if (StopWanted(BytePlace(one.Offset(), two.Offset()))) {
-        end.stopped = true;
-        end.at = BytePlace(one.Offset(), two.Offset());
-        return false;
-      }
+      if (KeyStops(BytePlace(one.Offset(), two.Offset()), end)) return false;
     }
   };
   int64_t alikeRun = 0;  // alike pairs since the last difference
@@ -404,21 +398,12 @@ PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
     const bool more1 = next(one);
     const bool more2 = !end.stopped && next(two);
     if (end.stopped) return end;
-    end.failedFile = Failed();
-    if (!more1 || !more2 || end.failedFile != 0) {
-      end.more1 = more1;
-      end.more2 = more2;
-      return end;
-    }
+    if (RanOut(more1, more2, end)) return end;
     PairEvent event;
     event.at = BytePlace(one.Offset(), two.Offset());
     event.bytes1 = one.Here();
     event.bytes2 = two.Here();
-    if (pairs % IgnoringPerLook == 0 && StopWanted(event.at)) {
-      end.stopped = true;
-      end.at = event.at;
-      return end;
-    }
+    if (pairs % IgnoringPerLook == 0 && KeyStops(event.at, end)) return end;
     if (*one.Here() == *two.Here()) {
       if (visitor.alike != nullptr) visitor.alike(visitor.context, event);
       ++alikeRun;

@@ -146,6 +146,11 @@ class PairWalker {
   // The pairs from file 1 offset `offset1` on up to the next cut (n at most).
   int64_t UpToCut(int64_t offset1, int64_t n);
   bool StopWanted(const PairPlace& at);
+  // Whether a key stops the walk at `at`; the end then says where (Stopped).
+  bool KeyStops(const PairPlace& at, PairWalkEnd& end);
+  static void Stopped(const PairPlace& at, PairWalkEnd& end);
+  // Whether a file has no pair left or a read failed; the end then says which file had more.
+  bool RanOut(bool more1, bool more2, PairWalkEnd& end) const;
   // Tells the visitor of differing pairs and notes where the walk ends when it says Stop.
   PairNext TellDiffers(const PairVisitor& visitor, const PairEvent& event, PairWalkEnd& end);
   // The next compared row of a reader, not moved past (blank rows passed over when the rules

@@ -1,7 +1,7 @@
 #include "windows/window_landing.h"
 
 #include <algorithm>
-#include <vector>
+#include <deque>
 
 #include "platform/files.h"
 #include "windows/file_stream.h"
@@ -37,7 +37,7 @@ class RowsAround {
   RowMark At(int64_t row) {
     Row r;
     while (row < first_ && back_.Back(r)) {
-      marks_.insert(marks_.begin(), RowMark{r.offset, r.line, r.endsLine});
+      marks_.push_front(RowMark{r.offset, r.line, r.endsLine});
       --first_;
     }
     while (row >= first_ + static_cast<int64_t>(marks_.size()) && forward_.Next(r, false))
@@ -52,8 +52,8 @@ class RowsAround {
   static constexpr int64_t ReaderBytes = 64 * 1024;
   RowReader back_;
   RowReader forward_;
-  int64_t first_;               // the row of marks_[0]
-  std::vector<RowMark> marks_;  // the rows read so far, from first_ on
+  int64_t first_;              // the row of marks_[0]
+  std::deque<RowMark> marks_;  // the rows read so far, from first_ on
 };
 
 }  // namespace
