@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/geometry.h"
@@ -109,6 +110,31 @@ void FindSupportFiles(const std::string& listDir, const CommandLine& line) {
     LoadConfig(Paths.ConfigPath);
 }
 
+// A name on standard error, with "?" for each control character, which would act on the terminal.
+std::string PrintableName(std::string name) {
+  for (char& c : name)
+    if (static_cast<uint8_t>(c) < 32 || c == 127) c = '?';
+  return name;
+}
+
+// The error end of a compared file says why on standard error too, after the box's lines that
+// the end repeats there: each compared file that cannot be opened gets "mirrorpane: NAME: " and
+// the reason in the system's words. Run at exit; only the error end leaves a message behind.
+void SayWhyComparedFilesFail() {
+  if (ExitMessage().empty()) return;
+  const std::string* names[] = {&Paths.Name1, &Paths.Name2};
+  for (int k = 0; k < (Comparison.SingleFile ? 1 : 2); ++k) {
+    int error = 0;
+    const int fd = OpenReadOnlyFile(*names[k], error);
+    if (fd >= 0) {
+      CloseFile(fd);
+      continue;
+    }
+    std::fprintf(stderr, "mirrorpane: %s: %s\n", PrintableName(*names[k]).c_str(),
+                 OpenProblemOf(*names[k]).c_str());
+  }
+}
+
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
@@ -171,6 +197,7 @@ int ProgramMain(int argc, char** argv) {
   if (Modes.AsciiMode && line.view != ViewSwitch::Text)
     DetectTextOrBinary(Paths.Name1, Paths.Name2);
   ResetMark();
+  std::atexit(SayWhyComparedFilesFail);
   CommandLoop();
   Shutdown();
 }

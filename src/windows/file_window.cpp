@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include "base/geometry.h"
 #include "base/settings.h"
@@ -48,8 +47,7 @@ static_assert(sizeof AsciiEndMarker - 1 == 51 && sizeof Hex24EndMarker - 1 == 24
               sizeof Hex80EndMarker - 1 == 80);
 
 // Ends the program after a failure on a compared file, with the box and, once the terminal is
-// restored, the same lines on standard error, and for a file that cannot be opened the reason in
-// the system's words. The exit status says that it failed.
+// restored, the same lines on standard error. The exit status says that it failed.
 // The box draws the name as glyphs; the line on standard error keeps it as the system gave it,
 // but with "?" for each control character, which would act on the terminal.
 [[noreturn]] void EndOnFileError(const FileWindow& w, const char* doing) {
@@ -63,10 +61,7 @@ static_assert(sizeof AsciiEndMarker - 1 == 51 && sizeof Hex24EndMarker - 1 == 24
   std::string printable = w.name;
   for (char& c : printable)
     if (static_cast<uint8_t>(c) < 32 || c == 127) c = '?';
-  std::string message = title + "\n" + text(printable);
-  if (std::string_view(doing) == "opening")
-    message += "\nmirrorpane: " + printable + ": " + OpenProblemOf(w.name);
-  SetExitMessage(message);
+  SetExitMessage(title + "\n" + text(printable));
   EndProgram(1);
 }
 
