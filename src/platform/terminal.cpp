@@ -190,6 +190,12 @@ void EndChild(int signal) {
     kill(child, SIGHUP);
     ChildEndedWithin(child, ChildGraceMs);
   }
+  // A job the shell was just starting may have been given the terminal meanwhile.
+  const pid_t late = ForeignForegroundGroup();
+  if (late != 0 && late != job && late != child) {
+    kill(-late, SIGHUP);
+    kill(-late, SIGCONT);
+  }
   ReclaimFromChild();
 }
 

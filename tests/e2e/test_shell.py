@@ -169,9 +169,11 @@ def alive(pid):
 
 
 def in_foreground(pid):
-    """Whether a process's group is the foreground process group of its terminal."""
+    """Whether a process leads its own group and that group is its terminal's foreground. A
+    shell's job is first in the shell's group, which holds the foreground until the job's own
+    group is made and given the terminal."""
     fields = stat_fields(pid)
-    return bool(fields) and fields[5] == fields[2]
+    return bool(fields) and fields[2] == str(pid) and fields[5] == fields[2]
 
 
 def end_if_alive(pid):
