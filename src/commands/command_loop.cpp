@@ -6,11 +6,15 @@
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "commands/count_command.h"
+#include "commands/data_inspector.h"
+#include "commands/difference_list.h"
 #include "commands/find_command.h"
 #include "commands/goto_command.h"
 #include "commands/realign_command.h"
 #include "commands/view_commands.h"
+#include "display/difference_marks.h"
 #include "display/mismatch_search.h"
+#include "display/previous_difference.h"
 #include "display/screen_layout.h"
 #include "display/scrolling.h"
 #include "platform/video.h"
@@ -180,6 +184,18 @@ void CountKey() {
   CountCommand(PairNow());
 }
 
+void PreviousMismatchCommand() {
+  PreviousMismatch(PairNow());
+}
+
+void ListKey() {
+  DifferenceListCommand(PairNow());
+}
+
+void InspectorKey() {
+  DataInspectorCommand(PairNow());
+}
+
 void RealignKey() {
   RealignCommand(PairNow());
 }
@@ -321,6 +337,11 @@ constexpr Command Commands[] = {
     {KeyCtrlF3 + 7, FileTwoCursorRight},
     {'*', NextMismatchCommand},
     {KeyF2, NextMismatchCommand},
+    {'P', PreviousMismatchCommand},
+    {KeyShiftF2, PreviousMismatchCommand},
+    {'L', ListKey},
+    {'H', ToggleDifferenceMarks},
+    {'I', InspectorKey},
     {'R', RealignKey},
     {'#', CountKey},
     {'/', HelpCommand},

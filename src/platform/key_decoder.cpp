@@ -95,7 +95,7 @@ struct ModifiedKey {
 
 constexpr ModifiedKey ModifiedKeys[] = {
     {KeyF1, 340, 350, 360},
-    {KeyF2, 341, 351, 361},
+    {KeyF2, KeyShiftF2, 351, 361},
     {KeyF3, KeyShiftF3, KeyCtrlF3, 362},
     {KeyF4, KeyShiftF3 + 1, KeyCtrlF3 + 1, 363},
     {KeyF5, KeyShiftF3 + 2, KeyCtrlF3 + 2, 364},

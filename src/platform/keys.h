@@ -38,6 +38,7 @@ constexpr KeyCode KeyEnd = 335;
 constexpr KeyCode KeyDown = 336;
 constexpr KeyCode KeyPgDn = 337;
 constexpr KeyCode KeyDel = 339;
+constexpr KeyCode KeyShiftF2 = 341;
 constexpr KeyCode KeyShiftF3 = 342;  // .. KeyShiftF3 + 7 for Shift-F10
 constexpr KeyCode KeyCtrlF3 = 352;   // .. KeyCtrlF3 + 7 for Ctrl-F10
 constexpr KeyCode KeyCtrlLeft = 371;
