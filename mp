@@ -9,6 +9,17 @@ if ! command -v cmake >/dev/null || ! command -v g++ >/dev/null; then
   echo "mp: cmake and g++ are needed to build Mirrorpane (apt-get install cmake g++)" >&2
   exit 1
 fi
+# The one library the program builds on: PCRE2, for the patterns left out of the comparison.
+if [ ! -f /usr/include/pcre2.h ]; then
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+    echo "mp: installing libpcre2-dev ..." >&2
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libpcre2-dev >/dev/null
+  else
+    echo "mp: libpcre2-dev is needed to build Mirrorpane (sudo apt-get install libpcre2-dev)" >&2
+    exit 1
+  fi
+fi
 if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$built" ] || [ ! -x "$build/src/mirrorpane" ] ||
   [ -n "$(find -H "$here/CMakeLists.txt" "$here/src" "$here/support" -newer "$built" -print -quit)" ]; then
   echo "mp: building Mirrorpane in $build ..." >&2

@@ -1,6 +1,7 @@
 #include "windows/compare_rules.h"
 
 #include <cstring>
+#include <vector>
 
 #include "base/settings.h"
 
@@ -14,7 +15,70 @@ bool IsBlank(uint8_t c) {
 constexpr uint8_t CarriageReturnCode = 13;
 constexpr uint8_t LineFeedCode = 10;
 
+// The code page 437 letters that have an upper and a lower form: upper, lower.
+constexpr uint8_t Cp437CasePairs[][2] = {
+    {128, 135}, {154, 129}, {144, 130}, {142, 132}, {143, 134},
+    {146, 145}, {153, 148}, {165, 164}, {228, 229}, {232, 237},
+};
+
+struct FoldTable {
+  uint8_t codes[256];
+};
+
+constexpr FoldTable MakeFoldTable() {
+  FoldTable table{};
+  for (int c = 0; c < 256; ++c) table.codes[c] = static_cast<uint8_t>(c);
+  for (int c = 'A'; c <= 'Z'; ++c) table.codes[c] = static_cast<uint8_t>(c + ('a' - 'A'));
+  for (const auto& pair : Cp437CasePairs) table.codes[pair[0]] = pair[1];
+  return table;
+}
+
+constexpr FoldTable Folds = MakeFoldTable();
+
+// Rows longer than this are taken apart from their patterns' matches in a buffer of the heap.
+constexpr int64_t ShortRowBytes = 512;
+
+// A row without what the patterns match: in `shortBuffer` when it fits, else in `longBuffer`.
+struct StrippedRow {
+  const uint8_t* data;
+  int64_t length;
+};
+StrippedRow Stripped(const PatternSet& patterns, const uint8_t* data, int64_t length,
+                     uint8_t* shortBuffer, std::vector<uint8_t>& longBuffer) {
+  uint8_t* out = shortBuffer;
+  if (length > ShortRowBytes) {
+    longBuffer.resize(static_cast<size_t>(length));
+    out = longBuffer.data();
+  }
+  return {out, StripPatterns(patterns, data, length, out)};
+}
+
+// Whether two rows are equal by the blanks and the case rule alone.
+bool CharactersAlike(const CompareRules& rules, const uint8_t* a, int64_t lengthA, const uint8_t* b,
+                     int64_t lengthB) {
+  if (!rules.ignoreChars && !rules.ignoreCase)
+    return lengthA == lengthB && std::memcmp(a, b, static_cast<size_t>(lengthA)) == 0;
+  if (!rules.ignoreChars) {
+    if (lengthA != lengthB) return false;
+    for (int64_t i = 0; i < lengthA; ++i)
+      if (!BytesAlike(rules, a[i], b[i])) return false;
+    return true;
+  }
+  int64_t i = 0;
+  int64_t j = 0;
+  for (;;) {
+    while (i < lengthA && IsBlank(a[i])) ++i;
+    while (j < lengthB && IsBlank(b[j])) ++j;
+    if (i == lengthA || j == lengthB) return i == lengthA && j == lengthB;
+    if (!BytesAlike(rules, a[i++], b[j++])) return false;
+  }
+}
+
 }  // namespace
+
+uint8_t CaseFolded(uint8_t c) {
+  return Folds.codes[c];
+}
 
 CompareRules RulesFromSettings() {
   CompareRules rules;
@@ -30,16 +94,23 @@ CompareRules RulesFromSettings() {
 
 bool RowsAlike(const CompareRules& rules, const uint8_t* a, int64_t lengthA, const uint8_t* b,
                int64_t lengthB) {
-  if (!rules.ignoreChars)
-    return lengthA == lengthB && std::memcmp(a, b, static_cast<size_t>(lengthA)) == 0;
-  int64_t i = 0;
-  int64_t j = 0;
-  for (;;) {
-    while (i < lengthA && IsBlank(a[i])) ++i;
-    while (j < lengthB && IsBlank(b[j])) ++j;
-    if (i == lengthA || j == lengthB) return i == lengthA && j == lengthB;
-    if (a[i++] != b[j++]) return false;
-  }
+  if (!rules.patterns) return CharactersAlike(rules, a, lengthA, b, lengthB);
+  uint8_t shortA[ShortRowBytes];
+  uint8_t shortB[ShortRowBytes];
+  thread_local std::vector<uint8_t> longA;
+  thread_local std::vector<uint8_t> longB;
+  const StrippedRow x = Stripped(*rules.patterns, a, lengthA, shortA, longA);
+  const StrippedRow y = Stripped(*rules.patterns, b, lengthB, shortB, longB);
+  return CharactersAlike(rules, x.data, x.length, y.data, y.length);
+}
+
+bool RowPassedOver(const CompareRules& rules, const uint8_t* data, int64_t length) {
+  if (!rules.blankRowsIgnored) return false;
+  if (!rules.patterns) return IsBlankRow(data, length);
+  uint8_t shortRow[ShortRowBytes];
+  thread_local std::vector<uint8_t> longRow;
+  const StrippedRow row = Stripped(*rules.patterns, data, length, shortRow, longRow);
+  return IsBlankRow(row.data, row.length);
 }
 
 bool IsBlankRow(const uint8_t* data, int64_t length) {

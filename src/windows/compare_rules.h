@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/char_set.h"
+#include "windows/ignore_patterns.h"
 
 struct CompareRules {
   bool text = false;              // rows split by the row splitter; otherwise bytes
@@ -16,7 +17,18 @@ struct CompareRules {
   // in the next row), so that every byte in which the files differ lies in a differing pair. The
   // report turns it on when nothing is ignored; the screen compares what it shows.
   bool lineEnds = false;
+  bool ignoreCase = false;  // letters compare without their case (CaseFolded)
+  PatternsPtr patterns;     // text: what these match in a row is left out of it (null: none)
 };
+
+// A letter as the comparison sees it when the case is ignored: the lower-case form of the ASCII
+// letters and of the code page 437 letters that have both forms; every other code as it is.
+uint8_t CaseFolded(uint8_t c);
+
+// Whether two bytes compare equal under the rules' case rule (hex, and the characters of rows).
+inline bool BytesAlike(const CompareRules& rules, uint8_t a, uint8_t b) {
+  return a == b || (rules.ignoreCase && CaseFolded(a) == CaseFolded(b));
+}
 
 // The rules as the settings stand now: the view, the ignore switch and its set.
 CompareRules RulesFromSettings();
@@ -26,15 +38,13 @@ inline bool PassedOver(const CompareRules& rules, uint8_t c) {
   return rules.ignoreChars && rules.ignoreSet[c];
 }
 
-// Whether two text rows are equal (their characters alone; tabs and blanks left out when
-// ignoreChars).
+// Whether two text rows are equal (their characters alone, without what the patterns match;
+// tabs and blanks left out when ignoreChars; letters without their case when ignoreCase).
 bool RowsAlike(const CompareRules& rules, const uint8_t* a, int64_t lengthA, const uint8_t* b,
                int64_t lengthB);
 
 // A row of nothing but tabs and blanks.
 bool IsBlankRow(const uint8_t* data, int64_t length);
 
-// Whether a row is left out of the comparison.
-inline bool RowPassedOver(const CompareRules& rules, const uint8_t* data, int64_t length) {
-  return rules.blankRowsIgnored && IsBlankRow(data, length);
-}
+// Whether a row is left out of the comparison: blank, once the patterns' matches are out of it.
+bool RowPassedOver(const CompareRules& rules, const uint8_t* data, int64_t length);

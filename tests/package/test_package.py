@@ -45,6 +45,7 @@ LIBRARY_PACKAGES = {
     "libm.so.6": "libc6",
     "libstdc++.so.6": "libstdc++6",
     "libgcc_s.so.1": "libgcc-s1",
+    "libpcre2-8.so.0": "libpcre2-8-0",
 }
 
 VERSION_LINE = re.compile(r'ProgramVersion = "([^"]+)"')

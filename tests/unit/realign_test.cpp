@@ -15,9 +15,11 @@ namespace {
 using Rows = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
 
-const CompareRules Exact{true, false, false, {}, false};
-const CompareRules NoBlanks{true, true, false, {}, false};  // tabs and blanks left out of every row
-const CompareRules NoBlankRows{true, true, true, {}, false};  // and blank rows passed over
+const CompareRules Exact{true, false, false, {}, false, false, nullptr};
+const CompareRules NoBlanks{true,  true,  false,  {},
+                            false, false, nullptr};  // tabs and blanks left out of every row
+const CompareRules NoBlankRows{true,  true,  true,   {},
+                               false, false, nullptr};  // and blank rows passed over
 
 ::testing::AssertionResult SamePlace(const Realignment& got, const Realignment& want) {
   if (got.found == want.found &&
