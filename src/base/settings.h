@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/char_set.h"
 
@@ -84,6 +85,8 @@ struct Settings {
   bool ParallelScroll = false;    // both panes read downward (else file 1 reads upward)
   int HiliteMode = 0;             // 0 flashing, 1 reversed, 2 normal; presets the highlight colours
   bool MouseReports = true;  // the terminal reports the wheel and clicks (else it selects text)
+  bool IgnoreCase = false;   // letters compare without their case
+  std::vector<std::string> IgnorePatterns;  // text view: what these match is left out of rows
 };
 extern Settings Modes;
 

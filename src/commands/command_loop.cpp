@@ -10,6 +10,8 @@
 #include "commands/difference_list.h"
 #include "commands/find_command.h"
 #include "commands/goto_command.h"
+#include "commands/move_keys.h"
+#include "commands/pattern_command.h"
 #include "commands/realign_command.h"
 #include "commands/view_commands.h"
 #include "display/difference_marks.h"
@@ -26,70 +28,8 @@
 
 namespace {
 
-// The window the "upper" keys move: file 1, or file 2 when zoomed on it.
-FileWindow& UpperTarget() {
-  return (Comparison.Zoomed && Comparison.ZoomFile == 2) ? Comparison.WindowTwo
-                                                         : Comparison.WindowOne;
-}
-// The window the "lower" keys move: file 2, or file 1 when zoomed on it (and in single-file mode).
-FileWindow& LowerTarget() {
-  return (Comparison.Zoomed && Comparison.ZoomFile == 1) ? Comparison.WindowOne
-                                                         : Comparison.WindowTwo;
-}
-// The zoomed file's window.
-FileWindow& ZoomTarget() {
-  return Comparison.ZoomFile == 2 ? Comparison.WindowTwo : Comparison.WindowOne;
-}
-
 void RedrawPanes() {
   RedrawScreen(false);
-}
-
-// The column marker is cleared before row moves in text view; the hex byte cursor stays. A mark
-// on the screen goes with it, also in the pane that the move leaves alone.
-void ClearMarker() {
-  if (!Modes.AsciiMode) return;
-  const bool marked = Comparison.MarkOffset > 0;
-  Comparison.MarkOffset = 0;
-  if (marked) RedrawPanes();
-}
-
-bool ShiftHeld() {
-  return Console.ShiftFlags & (ShiftLeft | ShiftRight);
-}
-bool CtrlAndShiftHeld() {
-  return (Console.ShiftFlags & ShiftCtrl) && ShiftHeld();
-}
-
-void UpperLineBack() {
-  ClearMarker();
-  LineBack(UpperTarget());
-}
-void UpperLineForward() {
-  ClearMarker();
-  LineForward(UpperTarget());
-}
-void LowerLineBack() {
-  ClearMarker();
-  LineBack(LowerTarget());
-}
-void LowerLineForward() {
-  ClearMarker();
-  LineForward(LowerTarget());
-}
-
-void BothLineBack() {
-  ClearMarker();
-  if (Comparison.Zoomed) return LineBack(ZoomTarget());
-  LineBack(Comparison.WindowOne);
-  LineBack(Comparison.WindowTwo);
-}
-
-void BothLineForward() {
-  ClearMarker();
-  if (Comparison.Zoomed) return LineForward(ZoomTarget());
-  LineForward(Comparison.WindowOne);
-  LineForward(Comparison.WindowTwo);
 }
 
 // A page back redraws only when the file was not on its first row (PageBack beeps otherwise).
@@ -149,30 +89,6 @@ void BothPagesDown() {
     PageForward(Comparison.WindowTwo);
   }
   RedrawPanes();
-}
-
-void AlignOrCursorLeft() {
-  if (Modes.AsciiMode) return AlignFiles(Comparison.WindowTwo, Comparison.WindowOne, 2);
-  CursorLeft(Comparison.WindowOne);
-}
-
-void AlignOrCursorRight() {
-  if (Modes.AsciiMode) return AlignFiles(Comparison.WindowOne, Comparison.WindowTwo, 1);
-  CursorRight(Comparison.WindowOne);
-}
-
-void FileTwoCursorLeft() {
-  if (Modes.AsciiMode) return Beep();
-  const bool both = CtrlAndShiftHeld();
-  CursorLeft(Comparison.WindowTwo);
-  if (both) CursorLeft(Comparison.WindowOne);
-}
-
-void FileTwoCursorRight() {
-  if (Modes.AsciiMode) return Beep();
-  const bool both = CtrlAndShiftHeld();
-  CursorRight(Comparison.WindowTwo);
-  if (both) CursorRight(Comparison.WindowOne);
 }
 
 // The commands that walk the pair are handed its windows and rules.
@@ -291,20 +207,9 @@ struct Command {
   void (*run)();
 };
 
-// The key table. Keys not listed, and a click, are ignored silently.
+// The key table, after the one-step keys (commands/move_keys.h). Keys not listed, and a click,
+// are ignored silently.
 constexpr Command Commands[] = {
-    {KeyHome, UpperLineBack},
-    {KeyF3, UpperLineBack},
-    {KeyEnd, UpperLineForward},
-    {KeyF5, UpperLineForward},
-    {KeyPgUp, LowerLineBack},
-    {KeyF4, LowerLineBack},
-    {KeyPgDn, LowerLineForward},
-    {KeyF6, LowerLineForward},
-    {KeyUp, BothLineBack},
-    {KeyF7, BothLineBack},
-    {KeyDown, BothLineForward},
-    {KeyF9, BothLineForward},
     {KeyWheelUp, WheelBack},
     {KeyWheelDown, WheelForward},
     {KeyCtrlHome, UpperPageBack},
@@ -323,18 +228,6 @@ constexpr Command Commands[] = {
     {KeyF8, BothPagesUp},
     {'+', BothPagesDown},
     {KeyF10, BothPagesDown},
-    {KeyLeft, AlignOrCursorLeft},
-    {KeyShiftF3 + 4, AlignOrCursorLeft},
-    {KeyCtrlF3 + 4, AlignOrCursorLeft},
-    {KeyRight, AlignOrCursorRight},
-    {KeyShiftF3 + 5, AlignOrCursorRight},
-    {KeyCtrlF3 + 5, AlignOrCursorRight},
-    {KeyCtrlLeft, FileTwoCursorLeft},
-    {KeyShiftF3 + 6, FileTwoCursorLeft},
-    {KeyCtrlF3 + 6, FileTwoCursorLeft},
-    {KeyCtrlRight, FileTwoCursorRight},
-    {KeyShiftF3 + 7, FileTwoCursorRight},
-    {KeyCtrlF3 + 7, FileTwoCursorRight},
     {'*', NextMismatchCommand},
     {KeyF2, NextMismatchCommand},
     {'P', PreviousMismatchCommand},
@@ -342,6 +235,8 @@ constexpr Command Commands[] = {
     {'L', ListKey},
     {'H', ToggleDifferenceMarks},
     {'I', InspectorKey},
+    {'N', PatternCommand},
+    {'K', ToggleIgnoreCase},
     {'R', RealignKey},
     {'#', CountKey},
     {'/', HelpCommand},
@@ -366,32 +261,17 @@ constexpr Command Commands[] = {
     {'M', ToggleMouseReports},
 };
 
-struct KeyRemap {
-  KeyCode from, to;
-};
-
-// With a Shift key held the keypad keys act as their Ctrl forms. A terminal sends keypad 4 and 6
-// with Shift as Shift-Left and Shift-Right.
-constexpr KeyRemap ShiftRemaps[] = {
-    {'4', KeyCtrlLeft}, {'6', KeyCtrlRight},    {'7', KeyCtrlHome},     {KeyHome, KeyCtrlHome},
-    {'1', KeyCtrlEnd},  {KeyEnd, KeyCtrlEnd},   {'9', KeyCtrlPgUp},     {KeyPgUp, KeyCtrlPgUp},
-    {'3', KeyCtrlPgDn}, {KeyPgDn, KeyCtrlPgDn}, {KeyLeft, KeyCtrlLeft}, {KeyRight, KeyCtrlRight},
-};
-
 KeyCode ReadCommandKey() {
   SaveWindowState();
   SetWindow(1, 1, 80, Console.ScreenRows);
   GotoXY(2, Console.ScreenRows);
   KeyCode key = GetKeyOrMouse();
   RestoreWindowState();
-  key = UpcaseKey(key);
-  if (ShiftHeld())
-    for (const auto& r : ShiftRemaps)
-      if (key == r.from) return r.to;
-  return key;
+  return ShiftRemapped(UpcaseKey(key));
 }
 
 void Dispatch(KeyCode key) {
+  if (RunStepKey(key)) return;
   for (const auto& c : Commands)
     if (c.key == key) return c.run();
 }

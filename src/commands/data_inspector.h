@@ -1,4 +1,5 @@
-// I: a box that reads the bytes under both byte cursors as numbers (hex view).
+// I: the bytes under the byte cursors read as numbers, in boxes beside the current rows (hex
+// view). The byte-cursor and row keys move the cursors while they are open; Esc closes them.
 #pragma once
 
 #include "windows/pair_context.h"

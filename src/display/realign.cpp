@@ -68,19 +68,6 @@ struct TextSide {
   std::vector<uint64_t> hashes;  // the hash of each compared row's compared form
 };
 
-// FNV-1a of a row's compared form (tabs and blanks left out when `ignoreChars`); `empty` tells
-// whether that form is empty.
-uint64_t HashText(std::string_view text, bool ignoreChars, bool& empty) {
-  uint64_t hash = 0xCBF29CE484222325ull;
-  empty = true;
-  for (const char c : text) {
-    if (ignoreChars && (c == '\t' || c == ' ')) continue;
-    hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
-    empty = false;
-  }
-  return hash;
-}
-
 // The rows of one file within the look-ahead, with the blank ones left out when they are ignored.
 TextSide PrepareText(const RealignRows& side, const CompareRules& rules) {
   TextSide t;
@@ -94,7 +81,8 @@ TextSide PrepareText(const RealignRows& side, const CompareRules& rules) {
   t.hashes.reserve(t.rows.size());
   for (size_t r = 0; r < t.rows.size(); ++r) {
     bool empty = true;
-    const uint64_t hash = HashText(t.rows[r], rules.ignoreChars, empty);
+    const uint64_t hash = ComparedRowHash(rules, reinterpret_cast<const uint8_t*>(t.rows[r].data()),
+                                          static_cast<int64_t>(t.rows[r].size()), empty);
     if (rules.blankRowsIgnored && empty) continue;
     t.kept.push_back(static_cast<int>(r));
     t.hashes.push_back(hash);
@@ -162,7 +150,8 @@ struct HexSide {
   int64_t size = 0;  // compared bytes at data
 };
 
-// Fills a side from the bytes within the look-ahead; only with ignoring on are they copied.
+// Fills a side from the bytes within the look-ahead; only with ignoring on, or the case ignored,
+// are they copied (as they compare: without the bytes passed over, letters in one case).
 void PrepareHex(HexSide& side, const RealignBytes& given, const CompareRules& rules) {
   side.raw = given.bytes;
   side.atEnd = given.atEnd;
@@ -170,10 +159,10 @@ void PrepareHex(HexSide& side, const RealignBytes& given, const CompareRules& ru
     side.raw = side.raw.first(RealignLookAheadBytes);
     side.atEnd = false;
   }
-  if (rules.ignoreChars) {
+  if (rules.ignoreChars || rules.ignoreCase) {
     side.copy.reserve(side.raw.size());
     for (const uint8_t c : side.raw)
-      if (!PassedOver(rules, c)) side.copy.push_back(c);
+      if (!PassedOver(rules, c)) side.copy.push_back(rules.ignoreCase ? CaseFolded(c) : c);
     side.data = side.copy.data();
     side.size = static_cast<int64_t>(side.copy.size());
   } else {

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/video.h"
 #include "windows/file_window.h"
+#include "windows/ignore_patterns.h"
 
 namespace {
 
@@ -63,12 +64,30 @@ const LongSwitch LongSwitches[] = {
     {"--hex80", [](CommandLine& line) { line.view = ViewSwitch::Hex80; }},
     {"--ignore", [](CommandLine& line) { line.ignore = IgnoreSwitch::On; }},
     {"--no-ignore", [](CommandLine& line) { line.ignore = IgnoreSwitch::Off; }},
+    {"--ignore-case", [](CommandLine& line) { line.ignoreCase = true; }},
+    {"--strip-trailing-cr", [](CommandLine& line) { line.stripTrailingCr = true; }},
     {"--no-config",
      [](CommandLine& line) {
        line.noConfig = true;
        line.configFile.clear();
      }},
 };
+
+// The switches that take a value, as the next argument or after "=".
+constexpr const char* ConfigSwitch = "--config";
+constexpr const char* PatternSwitch = "--ignore-pattern";
+
+// Whether `arg` is the switch `name`, alone or with "=" and its value.
+bool TakesValue(const std::string& arg, const std::string& name) {
+  return arg == name || arg.rfind(name + "=", 0) == 0;
+}
+
+// The value of such a switch: after its "=", or the next argument (which is then taken).
+std::string ValueOf(const std::string& arg, const std::string& name,
+                    const std::vector<std::string>& arguments, size_t& i) {
+  if (arg != name) return arg.substr(name.size() + 1);
+  return i + 1 < arguments.size() ? arguments[++i] : "";
+}
 
 // "/w", "/x/1", "name/4": every "/" piece after the first "/" is a known switch.
 bool IsSlashSwitchForm(const std::string& arg) {
@@ -255,15 +274,20 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
       answer(InformationSwitch::Help);
     } else if (arg == "--version") {
       answer(InformationSwitch::Version);
-    } else if (arg == "--config" || arg.rfind("--config=", 0) == 0) {
-      std::string file = arg == "--config" ? "" : arg.substr(std::strlen("--config="));
-      if (arg == "--config" && i + 1 < arguments.size()) file = arguments[++i];
+    } else if (TakesValue(arg, ConfigSwitch)) {
+      const std::string file = ValueOf(arg, ConfigSwitch, arguments, i);
       if (file.empty()) {
         refuse("--config needs a file name");
       } else {
         line.configFile = file;
         line.noConfig = false;
       }
+    } else if (TakesValue(arg, PatternSwitch)) {
+      const std::string pattern = ValueOf(arg, PatternSwitch, arguments, i);
+      if (pattern.empty())
+        refuse("--ignore-pattern needs a pattern");
+      else
+        line.patterns.push_back(pattern);
     } else {
       const LongSwitch* known = nullptr;
       for (const LongSwitch& s : LongSwitches)
@@ -287,6 +311,15 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
       return line;
     }
     CloseFile(fd);
+  }
+  if (line.patterns.size() > static_cast<size_t>(MaxIgnorePatterns)) {
+    refuse("--ignore-pattern: at most " + std::to_string(MaxIgnorePatterns) + " patterns");
+    return line;
+  }
+  std::string patternError;
+  if (!line.patterns.empty() && !CompilePatterns(line.patterns, patternError)) {
+    line.refused = "--ignore-pattern " + patternError;
+    return line;
   }
   ReadNameTable(table, line);
   // With -1 there is no file 2 to pair a directory with.
@@ -320,6 +353,9 @@ int ParseCommandLine(const CommandLine& line) {
       break;
   }
   if (line.ignore != IgnoreSwitch::None) Modes.IgnoreChars = line.ignore == IgnoreSwitch::On;
+  if (line.ignoreCase) Modes.IgnoreCase = true;
+  // The patterns of the switches stand for those of the configuration file.
+  if (!line.patterns.empty()) Modes.IgnorePatterns = line.patterns;
   Paths.Name1 = line.name1;
   Paths.Name2 = line.name2;
   return line.names;

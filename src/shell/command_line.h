@@ -12,8 +12,8 @@ enum class ViewSwitch : uint8_t { None, Text, Hex, Hex80 };
 enum class IgnoreSwitch : uint8_t { None, On, Off };
 
 // The command line read whole before anything else happens. A dash switch is a switch wherever
-// it stands before "--", whatever files exist; the DOS forms ("/x", "name/w") and the names go
-// into the name table, which takes them as the program always has.
+// it stands before "--", unless it names an existing file or directory; the DOS forms ("/x",
+// "name/w") and the names go into the name table, which takes them as the program always has.
 struct CommandLine {
   std::string refused;    // why the command line cannot run ("unknown switch: -q"), or ""
   bool helpHint = false;  // a line pointing to --help follows the refusal (a switch was wrong)
@@ -27,6 +27,9 @@ struct CommandLine {
   IgnoreSwitch ignore = IgnoreSwitch::None;  // the last of --ignore and --no-ignore
   std::string configFile;                    // --config FILE, instead of the one found
   bool noConfig = false;                     // --no-config: the built-in settings only
+  bool ignoreCase = false;                   // --ignore-case: letters compare without case
+  std::vector<std::string> patterns;         // --ignore-pattern RE, each: left out of rows
+  bool stripTrailingCr = false;              // --strip-trailing-cr: the report takes CR LF as LF
   int parameters = 0;  // the arguments, at most six: with fewer than two, "Too few Filenames"
   int names = 0;       // the names left in the name table after the switches
   std::string name1;   // the first two of them; a directory on one side stands for

@@ -80,8 +80,29 @@ uint8_t CaseFolded(uint8_t c) {
   return Folds.codes[c];
 }
 
+namespace {
+
+// The compiled form of the settings' patterns, made again only when they change.
+PatternsPtr SettingsPatterns() {
+  static std::vector<std::string> compiledFrom;
+  static PatternsPtr compiled;
+  if (Modes.IgnorePatterns.empty()) return nullptr;
+  if (!compiled || compiledFrom != Modes.IgnorePatterns) {
+    std::string error;
+    // Every way in (the switch, the configuration file, the box) has refused a pattern that
+    // does not compile; should one come through all the same, nothing is left out.
+    compiled = CompilePatterns(Modes.IgnorePatterns, error);
+    compiledFrom = Modes.IgnorePatterns;
+  }
+  return compiled;
+}
+
+}  // namespace
+
 CompareRules RulesFromSettings() {
   CompareRules rules;
+  rules.ignoreCase = Modes.IgnoreCase;
+  if (Modes.AsciiMode) rules.patterns = SettingsPatterns();
   rules.text = Modes.AsciiMode;
   rules.ignoreChars = Modes.IgnoreChars;
   rules.ignoreSet = Modes.IgnoreSet;
@@ -102,6 +123,26 @@ bool RowsAlike(const CompareRules& rules, const uint8_t* a, int64_t lengthA, con
   const StrippedRow x = Stripped(*rules.patterns, a, lengthA, shortA, longA);
   const StrippedRow y = Stripped(*rules.patterns, b, lengthB, shortB, longB);
   return CharactersAlike(rules, x.data, x.length, y.data, y.length);
+}
+
+uint64_t ComparedRowHash(const CompareRules& rules, const uint8_t* data, int64_t length,
+                         bool& empty) {
+  uint8_t shortRow[ShortRowBytes];
+  thread_local std::vector<uint8_t> longRow;
+  if (rules.patterns) {
+    const StrippedRow row = Stripped(*rules.patterns, data, length, shortRow, longRow);
+    data = row.data;
+    length = row.length;
+  }
+  uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a
+  empty = true;
+  for (int64_t i = 0; i < length; ++i) {
+    if (rules.ignoreChars && IsBlank(data[i])) continue;
+    const uint8_t c = rules.ignoreCase ? CaseFolded(data[i]) : data[i];
+    hash = (hash ^ c) * 0x100000001B3ull;
+    empty = false;
+  }
+  return hash;
 }
 
 bool RowPassedOver(const CompareRules& rules, const uint8_t* data, int64_t length) {

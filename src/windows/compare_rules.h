@@ -43,6 +43,11 @@ inline bool PassedOver(const CompareRules& rules, uint8_t c) {
 bool RowsAlike(const CompareRules& rules, const uint8_t* a, int64_t lengthA, const uint8_t* b,
                int64_t lengthB);
 
+// A hash of what RowsAlike compares of a row: rows alike under the rules hash alike. `empty`
+// says whether nothing of the row is compared (a blank row once ignoring is on).
+uint64_t ComparedRowHash(const CompareRules& rules, const uint8_t* data, int64_t length,
+                         bool& empty);
+
 // A row of nothing but tabs and blanks.
 bool IsBlankRow(const uint8_t* data, int64_t length);
 

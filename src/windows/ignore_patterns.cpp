@@ -81,9 +81,8 @@ const std::vector<std::string>& PatternTexts(const PatternSet& set) {
   return set.texts;
 }
 
-int64_t StripPatterns(const PatternSet& set, const uint8_t* row, int64_t length, uint8_t* out) {
-  thread_local std::vector<uint8_t> covered;
-  covered.assign(static_cast<size_t>(length), 0);
+void CoveredBytes(const PatternSet& set, const uint8_t* row, int64_t length, uint8_t* covered) {
+  std::memset(covered, 0, static_cast<size_t>(length));
   pcre2_match_data* data = ThreadMatchData();
   const auto size = static_cast<PCRE2_SIZE>(length);
   for (const auto& code : set.codes) {
@@ -97,11 +96,17 @@ int64_t StripPatterns(const PatternSet& set, const uint8_t* row, int64_t length,
       const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
       const PCRE2_SIZE begin = ovector[0];
       const PCRE2_SIZE end = std::min(ovector[1], size);
-      if (begin < end) std::memset(covered.data() + begin, 1, end - begin);
+      if (begin < end) std::memset(covered + begin, 1, end - begin);
       // An empty match moves on by one byte; \K can leave the end before the start.
       from = end > from ? end : from + 1;
     }
   }
+}
+
+int64_t StripPatterns(const PatternSet& set, const uint8_t* row, int64_t length, uint8_t* out) {
+  thread_local std::vector<uint8_t> covered;
+  covered.resize(static_cast<size_t>(length));
+  CoveredBytes(set, row, length, covered.data());
   int64_t kept = 0;
   for (int64_t i = 0; i < length; ++i)
     if (!covered[static_cast<size_t>(i)]) out[kept++] = row[i];

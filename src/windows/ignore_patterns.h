@@ -9,6 +9,9 @@
 
 struct PatternSet;
 
+// Most patterns a comparison leaves out (the lines of the configuration file and of the box).
+constexpr int MaxIgnorePatterns = 8;
+
 // The compiled patterns, shared by every rules record made while they stand.
 using PatternsPtr = std::shared_ptr<const PatternSet>;
 
@@ -23,6 +26,9 @@ const std::vector<std::string>& PatternTexts(const PatternSet& set);
 // pattern are found in the whole row, and every byte one of them covers is left out). `out` must
 // hold `length` bytes. Returns the bytes kept. An empty match leaves nothing out.
 int64_t StripPatterns(const PatternSet& set, const uint8_t* row, int64_t length, uint8_t* out);
+
+// Sets covered[i] to 1 for each byte of row[0, length) that a pattern matches, else to 0.
+void CoveredBytes(const PatternSet& set, const uint8_t* row, int64_t length, uint8_t* covered);
 
 // How many times a pattern gave up on a row (its match limit: a pattern that would backtrack for
 // ever) since the count was last taken; such a row keeps what that pattern had not yet matched.

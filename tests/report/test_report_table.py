@@ -421,8 +421,9 @@ class ReportTable(unittest.TestCase):
         self.assertEqual((done.returncode, done.stderr), (0, b""))
         for switch in (b"-x", b"-w", b"-1", b"-4", b"--text", b"--hex", b"--hex80", b"--ignore",
                        b"--no-ignore", b"--config FILE", b"--no-config", b"--report", b"--count",
-                       b"--realign", b"--help", b"--version", b"--"):
-            self.assertRegex(done.stdout, rb"\n  " + switch + rb" ", switch)
+                       b"--realign", b"--ignore-case", b"--ignore-pattern RE",
+                       b"--strip-trailing-cr", b"--help", b"--version", b"--"):
+            self.assertRegex(done.stdout, rb"\n  " + switch + rb"[ \n]", switch)
 
     # Exit status 2, not 1 (which says the files differ), and nothing on standard output.
     @unittest.skipUnless(os.path.exists(UNREADABLE), "no " + UNREADABLE)

@@ -164,6 +164,18 @@ TEST_F(CommandLineTest, RefusalsAndAnswers) {
       {{"old", "new"}, "old and new are directories", false, None},
       {{"--report", "old/", "new"}, "old/ and new are directories", false, None},
       {{"old", "a.txt"}, "", false, None},
+      {{"a", "b", "--ignore-pattern"}, "--ignore-pattern needs a pattern", true, None},
+      {{"--ignore-pattern=", "a", "b"}, "--ignore-pattern needs a pattern", true, None},
+      {{"--ignore-pattern=x(", "a", "b"},
+       "--ignore-pattern x(: missing closing parenthesis at offset 2",
+       false,
+       None},
+      {{"--ignore-pattern=1", "--ignore-pattern=2", "--ignore-pattern=3", "--ignore-pattern=4",
+        "--ignore-pattern=5", "--ignore-pattern=6", "--ignore-pattern=7", "--ignore-pattern=8",
+        "--ignore-pattern=9", "a", "b"},
+       "--ignore-pattern: at most 8 patterns",
+       true,
+       None},
   };
   for (const Case& c : cases) {
     const std::string shown = ::testing::PrintToString(c.args);
@@ -242,6 +254,38 @@ TEST_F(CommandLineTest, SwitchesThatSetAModeOutright) {
     EXPECT_EQ(Modes.IgnoreChars, c.ignore) << shown;
     EXPECT_EQ(Paths.Name1, "a") << shown;
     EXPECT_EQ(Paths.Name2, "b") << shown;
+  }
+}
+
+// The patterns of the switches stand for those of the configuration file, in their order; the
+// next argument is a pattern whatever it looks like. --ignore-case turns the case rule on.
+TEST_F(CommandLineTest, SwitchesOfTheComparisonRules) {
+  Write("a", "");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> patterns;
+    bool ignoreCase;
+  };
+  const std::vector<std::string> configured{"configured"};
+  const Case cases[] = {
+      {{"x", "y"}, configured, false},
+      {{"--ignore-pattern", "-x", "x", "--ignore-pattern=[0-9]+", "y"}, {"-x", "[0-9]+"}, false},
+      {{"--ignore-pattern", "a", "x", "y"}, {"a"}, false},
+      {{"--ignore-case", "x", "y"}, configured, true},
+      {{"x", "--ignore-case", "--ignore-pattern=q", "y"}, {"q"}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.args);
+    Modes = {};
+    Comparison = {};
+    Modes.IgnorePatterns = configured;
+    const CommandLine line = ReadCommandLine(c.args);
+    ASSERT_EQ(line.refused, "") << shown;
+    ParseCommandLine(line);
+    EXPECT_EQ(Modes.IgnorePatterns, c.patterns) << shown;
+    EXPECT_EQ(Modes.IgnoreCase, c.ignoreCase) << shown;
+    EXPECT_EQ(Paths.Name1, "x") << shown;
+    EXPECT_EQ(Paths.Name2, "y") << shown;
   }
 }
 

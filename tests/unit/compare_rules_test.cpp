@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "base/settings.h"
@@ -44,6 +45,35 @@ TEST_F(CompareRulesTest, TheRulesFollowTheSettings) {
     EXPECT_FALSE(rules.lineEnds);
     for (const uint8_t m : c.set) EXPECT_EQ(PassedOver(rules, m), c.ignore);
   }
+}
+
+// The case rule holds in both views; the patterns only in the text view, compiled once for as
+// long as they stand.
+TEST_F(CompareRulesTest, TheCaseRuleAndThePatterns) {
+  Modes.IgnoreCase = true;
+  Modes.IgnorePatterns = {"[0-9]+"};
+  Modes.AsciiMode = false;
+  const CompareRules hex = RulesFromSettings();
+  EXPECT_TRUE(hex.ignoreCase);
+  EXPECT_FALSE(hex.patterns);
+  EXPECT_TRUE(BytesAlike(hex, 'q', 'Q'));
+  EXPECT_FALSE(BytesAlike(hex, 'q', 'R'));
+  Modes.AsciiMode = true;
+  const CompareRules first = RulesFromSettings();
+  const CompareRules second = RulesFromSettings();
+  ASSERT_TRUE(first.patterns);
+  EXPECT_EQ(first.patterns, second.patterns);
+  Modes.IgnorePatterns = {"x"};
+  const CompareRules changed = RulesFromSettings();
+  ASSERT_TRUE(changed.patterns);
+  EXPECT_EQ(PatternTexts(*changed.patterns), std::vector<std::string>{"x"});
+  // A blank row is one that the patterns leave blank, when blank rows are passed over.
+  Modes.IgnoreChars = true;
+  const CompareRules blanks = RulesFromSettings();
+  const auto* row = reinterpret_cast<const uint8_t*>(" x x ");
+  EXPECT_TRUE(RowPassedOver(blanks, row, 5));
+  Modes.IgnorePatterns.clear();
+  EXPECT_FALSE(RowPassedOver(RulesFromSettings(), row, 5));
 }
 
 TEST_F(CompareRulesTest, BlankRowsHoldNothingButTabsAndBlanks) {

@@ -76,4 +76,45 @@ TEST_F(RowCompareTest, EqualRowsAndTheFirstDifference) {
   }
 }
 
+// The case rule and the patterns: rows compare without what they leave out, and the mark goes to
+// the first characters that differ once that is passed over in each row.
+TEST_F(RowCompareTest, TheCaseAndThePatternsLeaveCharactersOut) {
+  struct Case {
+    std::string a, b;
+    bool ignoreCase;
+    std::vector<std::string> patterns;
+    bool equal;
+    int columnA, columnB;  // after FirstDifference (the mark offset is 1)
+  };
+  const Case cases[] = {
+      {"ABC", "abc", true, {}, true, 3, 3},
+      {"ABC", "abd", true, {}, false, 2, 2},
+      {"\x80\x9a\xe4", "\x87\x81\xe5", true, {}, true, 3, 3},  // code page 437 letters
+      {"\xa0", "\x83", true, {}, false, 0, 0},                 // letters with one form only
+      {"[", "{", true, {}, false, 0, 0},                       // not letters
+      {"t=12 x", "t=345 y", false, {"[0-9]+"}, false, 5, 6},
+      {"t=12 x", "t=345 x", false, {"[0-9]+"}, true, 6, 7},
+      {"12:00 a", "13:14 A", true, {"^[0-9:]+"}, true, 7, 7},
+      {"id=1 Z", "id=2 z", false, {"id=[0-9]"}, false, 5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + c.a + "' / '" + c.b + "'");
+    Modes.AsciiMode = true;
+    Modes.IgnoreCase = c.ignoreCase;
+    Modes.IgnorePatterns = c.patterns;
+    const CompareRules rules = RulesFromSettings();
+    EXPECT_EQ(RowsAlike(rules, Bytes(c.a), Length(c.a), Bytes(c.b), Length(c.b)), c.equal);
+    EXPECT_EQ(RowsAlike(rules, Bytes(c.b), Length(c.b), Bytes(c.a), Length(c.a)), c.equal);
+    bool emptyA = false;
+    bool emptyB = false;
+    EXPECT_EQ(ComparedRowHash(rules, Bytes(c.a), Length(c.a), emptyA) ==
+                  ComparedRowHash(rules, Bytes(c.b), Length(c.b), emptyB),
+              c.equal);
+    FirstDifference(rules, Bytes(c.a), Length(c.a), Bytes(c.b), Length(c.b));
+    EXPECT_EQ(Comparison.MarkOffset, 1);
+    EXPECT_EQ(Comparison.WindowOne.cursorColumn, c.columnA);
+    EXPECT_EQ(Comparison.WindowTwo.cursorColumn, c.columnB);
+  }
+}
+
 }  // namespace
