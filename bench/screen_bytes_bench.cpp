@@ -1,9 +1,11 @@
 // Bytes sent to the terminal: a one-row move of the comparison screen beside a full repaint of
-// the same screen (what a redraw-everything terminal program sends for every key).
+// the same screen (what a redraw-everything terminal program sends for every key), and the same
+// move with the marks on every differing character (H) beside it without them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,11 +50,22 @@ void FileTwoUp() {
   LineBack(Comparison.WindowTwo);
 }
 
-void Measure(const char* view, bool ascii, int rows, bool parallel, const std::string& a,
+constexpr Move Moves[] = {
+    {"Down (both files)", BothDown}, {"End (file 1)", FileOneDown}, {"PgUp (file 2)", FileTwoUp}};
+constexpr size_t MoveCount = std::size(Moves);
+
+// The bytes each move sends, and the bytes of a full repaint of the screen it leaves.
+struct Sent {
+  size_t ours[MoveCount];
+  size_t full[MoveCount];
+};
+
+Sent Measure(bool ascii, int rows, bool parallel, bool marks, const std::string& a,
              const std::string& b) {
   Modes.AsciiMode = ascii;
   Modes.HexWidth = 24;
   Modes.ParallelScroll = parallel;
+  Modes.DifferenceMarks = marks;
   Console.ScreenRows = rows;
   SetTextMode(rows == 49 ? 50 : rows);
   SetGeometry(80, rows);
@@ -64,20 +77,30 @@ void Measure(const char* view, bool ascii, int rows, bool parallel, const std::s
   Comparison.MarkOffset = ascii ? 0 : 1;
   RedrawScreen(true);
   for (int i = 0; i < 5; ++i) BothDown();
-  const Move moves[] = {
-      {"Down (both files)", BothDown}, {"End (file 1)", FileOneDown}, {"PgUp (file 2)", FileTwoUp}};
-  for (const Move& m : moves) {
+  Sent sent{};
+  for (size_t i = 0; i < MoveCount; ++i) {
     const auto before = Frame();
-    m.run();
+    Moves[i].run();
     const auto after = Frame();
-    const size_t ours = Bytes(&before, after);
-    const size_t full = Bytes(nullptr, after);
-    std::printf("%-5s %2d rows %-9s %-18s %6zu bytes   full repaint %6zu bytes   ratio %.3f\n",
-                view, rows, parallel ? "parallel" : "opposite", m.name, ours, full,
-                static_cast<double>(ours) / static_cast<double>(full));
+    sent.ours[i] = Bytes(&before, after);
+    sent.full[i] = Bytes(nullptr, after);
   }
   CloseWindow(Comparison.WindowOne);
   CloseWindow(Comparison.WindowTwo);
+  return sent;
+}
+
+void Report(const char* view, bool ascii, int rows, bool parallel, const std::string& a,
+            const std::string& b) {
+  const Sent plain = Measure(ascii, rows, parallel, false, a, b);
+  const Sent marked = Measure(ascii, rows, parallel, true, a, b);
+  for (size_t i = 0; i < MoveCount; ++i)
+    std::printf(
+        "%-5s %2d rows %-9s %-18s %6zu bytes   full repaint %6zu bytes   ratio %.3f   "
+        "marks on %6zu bytes   x %.2f\n",
+        view, rows, parallel ? "parallel" : "opposite", Moves[i].name, plain.ours[i], plain.full[i],
+        static_cast<double>(plain.ours[i]) / static_cast<double>(plain.full[i]), marked.ours[i],
+        static_cast<double>(marked.ours[i]) / static_cast<double>(plain.ours[i]));
 }
 
 }  // namespace
@@ -94,11 +117,13 @@ int main() {
       fb << "Line " << i << " of the second file: the quick brown fox jumps over a lazy dog\n";
     }
   }
-  std::printf("Bytes sent to the terminal per one-row move (goal: at most 2048)\n");
+  std::printf(
+      "Bytes sent to the terminal per one-row move (goal: at most 2048; with the marks on, at "
+      "most 2 x the bytes without them)\n");
   for (int rows : {25, 49})
     for (bool parallel : {false, true}) {
-      Measure("text", true, rows, parallel, a, b);
-      Measure("hex", false, rows, parallel, a, b);
+      Report("text", true, rows, parallel, a, b);
+      Report("hex", false, rows, parallel, a, b);
     }
   std::remove(a.c_str());
   std::remove(b.c_str());

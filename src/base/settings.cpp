@@ -80,6 +80,11 @@ constexpr SettingRow LaterSettingsTable[LaterLineCount] = {
      {"True    Use the Mouse Wheel and Clicks (T/F)",
       "False   Leave the Mouse to the Terminal for Selecting Text (T/F)"},
      "Error reading Mouse Mode, nothing changed..."},
+    {NoEntry, SettingKind::Toggle, "", {'F', ' '}, 0, "TF", &Modes.DifferenceMarks, nullptr,
+     DeriveRule::None,
+     {"True    Mark Every Differing Character in View (T/F)",
+      "False   Mark Only the First Difference Found (T/F)"},
+     "Error reading Difference Marks, nothing changed..."},
 };
 // clang-format on
 

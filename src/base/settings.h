@@ -69,8 +69,9 @@ void MakeHiliteFlashing();
 // values; start-up derives them from SettingsBlock, and the configuration file, the command-line
 // switches, the configuration screen and single-key commands change them in place.
 // Who writes them: base/ (DeriveModes), config/ (the file and the screen), shell/ (the switches)
-// and commands/ (the single keys); everything else reads them, and the comparisons read them
-// through one CompareRules record (windows/compare_rules.h) filled when a walk begins.
+// and commands/ (the single keys; H, in display/, with the marks it draws); everything else reads
+// them, and the comparisons read them through one CompareRules record (windows/compare_rules.h)
+// filled when a walk begins.
 struct Settings {
   bool AsciiMode = true;      // files are read and shown as text lines (else hex rows)
   bool WordStarMode = false;  // bit 7 of every shown character is cleared
@@ -84,8 +85,9 @@ struct Settings {
   bool SlowVideo = false;         // video speed preference; shown and saved only
   bool ParallelScroll = false;    // both panes read downward (else file 1 reads upward)
   int HiliteMode = 0;             // 0 flashing, 1 reversed, 2 normal; presets the highlight colours
-  bool MouseReports = true;  // the terminal reports the wheel and clicks (else it selects text)
-  bool IgnoreCase = false;   // letters compare without their case
+  bool MouseReports = true;      // the terminal reports the wheel and clicks (else it selects text)
+  bool DifferenceMarks = false;  // every differing character of the rows in view is marked (H)
+  bool IgnoreCase = false;       // letters compare without their case
   std::vector<std::string> IgnorePatterns;  // text view: what these match is left out of rows
 };
 extern Settings Modes;
@@ -148,7 +150,7 @@ extern const SettingRow SettingsTable[ConfigLineCount];
 // The settings kept on the lines after the sixteenth: line ConfigLineCount + n is
 // LaterSettingsTable[n - 1]. A reader of sixteen lines passes over them, and a file without them
 // leaves them at their built-in choice. Each is a letter line stored in no entry.
-constexpr int LaterLineCount = 1;
+constexpr int LaterLineCount = 2;
 extern const SettingRow LaterSettingsTable[LaterLineCount];
 // Lines of the whole file.
 constexpr int AllConfigLineCount = ConfigLineCount + LaterLineCount;

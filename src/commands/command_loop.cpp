@@ -14,7 +14,6 @@
 #include "commands/pattern_command.h"
 #include "commands/realign_command.h"
 #include "commands/view_commands.h"
-#include "display/difference_marks.h"
 #include "display/mismatch_search.h"
 #include "display/previous_difference.h"
 #include "display/screen_layout.h"

@@ -8,9 +8,12 @@
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "base/version.h"
+#include "display/difference_marks.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
+#include "ui/keyboard.h"
 #include "ui/screen.h"
+#include "windows/compare_rules.h"
 #include "windows/file_window.h"
 
 namespace {
@@ -173,6 +176,11 @@ void PutCell(int x, int y, uint8_t ch, uint8_t attr) {
   cell[1] = attr;
 }
 
+// The first of the two digits of byte j of a 24-byte row: a blank after every fourth byte.
+int HexDigitsColumn(int j) {
+  return 1 + 2 * j + j / 4;
+}
+
 // What the character part of a hex row shows for a present byte.
 uint8_t HexGlyph(uint8_t b, bool strip) {
   const uint8_t g = strip ? (b & 0x7F) : b;
@@ -245,6 +253,97 @@ std::string SeparatorLine() {
   return line;
 }
 
+// The screen row of the row `distance` rows after a window's current row in the two-pane view:
+// file 1 reads upward from the middle in the opposite layout and downward from row 2 in the
+// parallel one, with its current row on the middle frame line; file 2 reads downward.
+int PaneScreenRow(const FileWindow& w, int distance) {
+  if (distance == 0) return CurrentRowScreenRow(w);
+  if (!IsFileOne(w)) return Console.MiddleRow + 1 + distance;
+  return Modes.ParallelScroll ? 1 + distance : Console.PaneRows + 1 - distance;
+}
+
+// Whether absolute row `row` of a window holds the file's own data: not the end marker row, nor
+// a row after it.
+bool IsDataRow(const FileWindow& w, int64_t row) {
+  return row < w.lastRow || (row == w.lastRow && !w.atEnd);
+}
+
+// The bytes of a hex row that are in the file: every byte of the end marker row (its text) and
+// of full rows; the final data row may be short.
+int HexBytesPresent(int64_t row, int64_t lastRow, int lastByteIndex) {
+  if (row > lastRow) return 0;
+  if (row == lastRow || row < lastRow - 1) return Modes.HexWidth;
+  return std::min(lastByteIndex + 1, Modes.HexWidth);
+}
+
+// Gives the cell (x, y) attribute `attr`, its character kept.
+void PaintCell(int x, int y, uint8_t attr) {
+  if (x >= 1 && x <= VideoCols && y >= 1 && y <= VideoRows) CellAt(x, y)[1] = attr;
+}
+
+// Paints the marked cells of one file's row on screen row y: the characters of a text row, the
+// digits and the character of each byte of a hex row.
+void PaintRowMarks(const bool* marked, int y, uint8_t attr) {
+  for (int j = 0; j < LineWidth; ++j) {
+    if (!marked[j]) continue;
+    if (Modes.AsciiMode || Modes.HexWidth != 24) {
+      PaintCell(1 + j, y, attr);
+    } else {
+      PaintCell(HexDigitsColumn(j), y, attr);
+      PaintCell(HexDigitsColumn(j) + 1, y, attr);
+      PaintCell(HexCharColumn + j, y, attr);
+    }
+  }
+}
+
+// The marks of every pair in view: the cells that differ take the highlight colours, or the main
+// colours on the current rows, which are drawn in the highlight colours.
+void DrawDifferenceMarks() {
+  const FileWindow& one = Comparison.WindowOne;
+  const FileWindow& two = Comparison.WindowTwo;
+  const CompareRules rules = RulesFromSettings();
+  UseMainColours();
+  const uint8_t mainAttr = TextAttr;
+  UseHiliteColours();
+  const uint8_t hiliteAttr = TextAttr;
+  UseMainColours();
+  for (int k = 0; k < Console.PaneRows; ++k) {
+    const int64_t row1 = one.currentRow + k;
+    const int64_t row2 = two.currentRow + k;
+    if (!IsDataRow(one, row1) || !IsDataRow(two, row2)) continue;
+    const uint8_t* data1 = RowData(one, row1);
+    const uint8_t* data2 = RowData(two, row2);
+    const PairMarks marks =
+        Modes.AsciiMode
+            ? TextPairMarks(rules, data1 + 1, data1[0], data2 + 1, data2[0])
+            : HexPairMarks(rules, data1, HexBytesPresent(row1, one.lastRow, one.lastByteIndex),
+                           data2, HexBytesPresent(row2, two.lastRow, two.lastByteIndex));
+    const uint8_t attr = k == 0 ? mainAttr : hiliteAttr;
+    PaintRowMarks(marks.one, PaneScreenRow(one, k), attr);
+    PaintRowMarks(marks.two, PaneScreenRow(two, k), attr);
+  }
+}
+
+// The rows of both panes in the two-pane view, each current row with its column marker, and the
+// difference marks when they are on.
+void DrawBothPanes() {
+  const int r = LayoutRows();
+  const FileWindow& one = Comparison.WindowOne;
+  const FileWindow& two = Comparison.WindowTwo;
+  UseMainColours();
+  ClearRows(2, Console.MiddleRow - 1);
+  DrawCurrentRow(one, PaneScreenRow(one, 0));
+  for (int k = 1; k <= Console.PaneRows - 1; ++k)
+    DrawWindowRow(one, one.currentRow + k, PaneScreenRow(one, k));
+  ClearRows(Console.MiddleRow + 1, r - 3);
+  DrawCurrentRow(two, PaneScreenRow(two, 0));
+  for (int k = 1; k <= Console.PaneRows - 1; ++k)
+    DrawWindowRow(two, two.currentRow + k, PaneScreenRow(two, k));
+  if (DifferenceMarksShown()) DrawDifferenceMarks();
+  MarkCurrentRow(one, PaneScreenRow(one, 0));
+  MarkCurrentRow(two, PaneScreenRow(two, 0));
+}
+
 // Zoomed view: one box over rows 1 .. R - 2 for the zoomed file.
 void RedrawZoomed(bool full) {
   const bool fileOne = Comparison.ZoomFile != 2;
@@ -288,25 +387,9 @@ void RedrawTwoPanes(bool full) {
     WriteAt(1, Console.MiddleRow, SeparatorLine());
   else if (!Modes.AsciiMode)
     WriteAt(ScreenCols, Console.MiddleRow, " ");
-  ClearRows(2, Console.MiddleRow - 1);
   ShowWindowPosition(Comparison.WindowOne);
   ShowWindowPosition(Comparison.WindowTwo);
-  UseMainColours();
-
-  const FileWindow& one = Comparison.WindowOne;
-  const int oneY = CurrentRowScreenRow(one);
-  DrawCurrentRow(one, oneY);
-  for (int k = 1; k <= Console.PaneRows - 1; ++k)
-    DrawWindowRow(one, one.currentRow + k, Modes.ParallelScroll ? 1 + k : Console.PaneRows + 1 - k);
-
-  const FileWindow& two = Comparison.WindowTwo;
-  ClearRows(Console.MiddleRow + 1, r - 3);
-  DrawCurrentRow(two, Console.MiddleRow + 1);
-  for (int k = 2; k <= Console.PaneRows; ++k)
-    DrawWindowRow(two, two.currentRow + k - 1, Console.MiddleRow + k);
-
-  MarkCurrentRow(one, oneY);
-  MarkCurrentRow(two, Console.MiddleRow + 1);
+  DrawBothPanes();
 }
 
 }  // namespace
@@ -336,6 +419,24 @@ void RedrawScreen(bool full) {
     RedrawTwoPanes(full);
   UseMainColours();
   WholeScreen();
+}
+
+void RedrawMarkedPanes() {
+  if (!DifferenceMarksShown()) return;
+  const int left = WindowLeft(), top = WindowTop(), right = WindowRight(), bottom = WindowBottom();
+  const int cx = WhereX(), cy = WhereY();
+  const uint8_t attr = TextAttr;
+  WholeScreen();
+  DrawBothPanes();
+  SetWindow(left, top, right, bottom);
+  GotoXY(cx, cy);
+  TextAttr = attr;
+}
+
+void ToggleDifferenceMarks() {
+  if (Comparison.Zoomed || Comparison.SingleFile) return Beep();
+  Modes.DifferenceMarks = !Modes.DifferenceMarks;
+  RedrawScreen(false);
 }
 
 void DrawStatusLines() {
@@ -434,9 +535,7 @@ void DrawHexRow(const uint8_t* bytes, bool strip, int64_t row, int64_t lastRow, 
   }
   const int y = WindowTop() + WhereY() - 1;
   const int x0 = WindowLeft() + WhereX() - 1;
-  // Present bytes: every byte of the marker row and of full rows; the final data row may be short.
-  const int present =
-      (marker || row < lastRow - 1) ? Modes.HexWidth : std::min(lastByteIndex + 1, Modes.HexWidth);
+  const int present = HexBytesPresent(row, lastRow, lastByteIndex);
   if (!wide && !marker) {
     int x = x0;
     for (int i = 0; i < Modes.HexWidth; ++i) {
@@ -469,7 +568,7 @@ void MarkHexByte(uint8_t b, int byteColumn, int row, bool strip) {
   if (Modes.HexWidth == 24) {
     SetTextColor(MainFore() | 16);
     SetTextBackground(MainBack());
-    WriteAt(1 + 2 * byteColumn + byteColumn / 4, row, HexPair(b));
+    WriteAt(HexDigitsColumn(byteColumn), row, HexPair(b));
     charX = HexCharColumn + byteColumn;
   } else {
     UseHiliteColours();

@@ -12,6 +12,13 @@ void SetGeometry(int columns, int rows);
 // Redraws the comparison screen: with `full` everything (cleared, frames opened), otherwise the
 // status indicators, the separator and both panes. The frame titles name Paths.Name1 and Name2.
 void RedrawScreen(bool full);
+// With the difference marks on, draws the rows of both panes again with the marks of every pair
+// in view: a move of one file alone makes every pair in view a new one. Nothing otherwise. The
+// window, cursor and colours stay as they were.
+void RedrawMarkedPanes();
+// H: the marks on every differing character of the rows in view on or off, and the panes drawn
+// again; a beep while one file fills the screen.
+void ToggleDifferenceMarks();
 // The help line and the status line (whole screen cleared first).
 void DrawStatusLines();
 // The print-screen cell of the help line, reversed while Print Screen works; nothing on a

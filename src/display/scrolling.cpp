@@ -52,6 +52,9 @@ void DrawCurrent(const FileWindow& w) {
   DrawWindowRow(w, w.currentRow, y);
   UseMainColours();
   if (!Modes.AsciiMode) MarkCurrentHexByte(w, y);
+  // With the difference marks on, both panes are drawn again: a move of one file pairs every
+  // row anew.
+  RedrawMarkedPanes();
 }
 
 }  // namespace

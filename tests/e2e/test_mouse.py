@@ -102,7 +102,7 @@ class Mouse(ProgramCase):
         with open(config, newline="") as f:
             lines = f.read().split("\r\n")
         self.assertEqual(lines[16], "True    Use the Mouse Wheel and Clicks (T/F)")
-        self.assertEqual(lines[17:], [""])
+        self.assertEqual(lines[-1], "")
         self.quit_program(pane)
         # A file of sixteen lines, as older versions write it, leaves the mouse on.
         with open(config, "w", newline="") as f:

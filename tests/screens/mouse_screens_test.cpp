@@ -85,12 +85,11 @@ TEST_F(MouseScreens, TheConfigurationFileKeepsTheMouseChoice) {
   ASSERT_EQ(r.snapshots.size(), 2u);
   EXPECT_EQ(Cells(r.snapshots[0], 9, 1, 6), "     1");
   const std::string written = FileText("MirrPane.cnf");
-  EXPECT_EQ(written.substr(written.size() - 48),
-            "\r\nTrue    Use the Mouse Wheel and Clicks (T/F)\r\n");
-  size_t lines = 0;
-  for (size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2))
-    ++lines;
-  EXPECT_EQ(lines, 17u);
+  std::vector<std::string> lines;
+  for (size_t from = 0, at; (at = written.find("\r\n", from)) != std::string::npos; from = at + 2)
+    lines.push_back(written.substr(from, at - from));
+  ASSERT_GE(lines.size(), 17u);
+  EXPECT_EQ(lines[16], "True    Use the Mouse Wheel and Clicks (T/F)");
 }
 
 // A turn of the wheel while a long search runs is no key: the search goes on to its end.

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // stored settings, then the later ones.
 const std::vector<std::string> ValidLines = {
     "12",   "1",     "15",   "3",    "14", "2", "True", "ASCII", "80",
-    "True", "41 42", "True", "Fast", "N",  "P", "True", "False",
+    "True", "41 42", "True", "Fast", "N",  "P", "True", "False", "True",
 };
 // The sixteen lines alone, as a file of an older version has them.
 const std::vector<std::string> SixteenLines(ValidLines.begin(), ValidLines.begin() + 16);
@@ -212,39 +212,55 @@ TEST_F(ConfigFileTest, EachLineTakesItsValidAndOddValuesAndReportsTheRest) {
 TEST_F(ConfigFileTest, AValidFileSetsEverySettingAtOnce) {
   EXPECT_EQ(Read(Join(ValidLines)), std::vector<int>{});
   const char* expected[] = {"12", "1",      "15", "3",  "14", "2",  "T+", "A+", "80:80",
-                            "T+", "41 42 ", "T+", "F-", "N2", "P+", "T+", "-"};
+                            "T+", "41 42 ", "T+", "F-", "N2", "P+", "T+", "-",  "+"};
   for (int line = 1; line <= AllConfigLineCount; ++line)
     EXPECT_EQ(Setting(line), expected[line - 1]) << "line " << line;
   // The ignore text is rebuilt by the configuration screen, not here.
   EXPECT_EQ(Modes.IgnoreText, "");
 }
 
-// A file of sixteen lines (an older version's), or one whose later lines are empty, gives the
-// later settings their built-in choice without a report; a bad later line is reported and leaves
-// its setting as it was.
+// A file of sixteen or seventeen lines (an older version's), or one whose later lines are empty,
+// gives the later settings their built-in choice without a report; a bad later line is reported
+// and leaves its setting as it was.
 TEST_F(ConfigFileTest, TheLinesAfterTheSixteenthAreBuiltInWhereTheFileHasNone) {
+  const std::string seventeenLines = Join(SixteenLines) + "False\r\n";
   const struct {
     const char* name;
     std::string text;
     std::vector<int> reported;
     bool mouse;  // the mouse setting afterwards, from off before the read
+    bool marks;  // the difference marks afterwards, from on before the read
   } cases[] = {
-      {"sixteen lines", Join(SixteenLines), {}, true},
-      {"sixteen lines ended by line feeds", Join(SixteenLines, "\n"), {}, true},
+      {"sixteen lines", Join(SixteenLines), {}, true, false},
+      {"sixteen lines ended by line feeds", Join(SixteenLines, "\n"), {}, true, false},
       {"sixteen lines, the last without its end",
        Join(SixteenLines).substr(0, Join(SixteenLines).size() - 2),
        {},
+       true,
+       false},
+      {"an empty seventeenth line", Join(SixteenLines) + "\r\n", {}, true, false},
+      {"a seventeenth line with no valid letter",
+       Join(SixteenLines) + "Yes\r\n",
+       {17},
+       false,
+       false},
+      {"the seventeenth line on", Join(SixteenLines) + "t\r\n", {}, true, false},
+      {"seventeen lines", seventeenLines, {}, false, false},
+      {"an eighteenth line with no valid letter", seventeenLines + "Yes\r\n", {18}, false, true},
+      {"the eighteenth line on", seventeenLines + "t", {}, false, true},
+      {"lines after the last the program knows",
+       Join(ValidLines) + "x\r\n\r\nF\r\n",
+       {},
+       false,
        true},
-      {"an empty seventeenth line", Join(SixteenLines) + "\r\n", {}, true},
-      {"a seventeenth line with no valid letter", Join(SixteenLines) + "Yes\r\n", {17}, false},
-      {"the seventeenth line on", Join(SixteenLines) + "t\r\n", {}, true},
-      {"lines after the last the program knows", Join(ValidLines) + "x\r\n\r\nT\r\n", {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Modes.MouseReports = false;
+    Modes.DifferenceMarks = true;
     EXPECT_EQ(Read(c.text), c.reported);
     EXPECT_EQ(Modes.MouseReports, c.mouse);
+    EXPECT_EQ(Modes.DifferenceMarks, c.marks);
     EXPECT_TRUE(Modes.BellOn);  // the sixteenth line was read all the same
   }
 }
@@ -401,6 +417,7 @@ TEST_F(ConfigFileTest, TheWriterWritesEveryLineByteForByte) {
          Modes.WordStarMode = Modes.AsciiMode = Modes.IgnoreChars = Modes.ShowSpecialChars =
              Modes.ParallelScroll = Modes.BellOn = true;
          Modes.SlowVideo = Modes.MouseReports = false;
+         Modes.DifferenceMarks = true;
          Modes.HexWidth = 80;
          Modes.HiliteMode = 0;
          Modes.IgnoreSet.reset();
@@ -515,9 +532,9 @@ TEST_F(ConfigFileTest, WhatIsWrittenReadsBackTheSame) {
     const int maxima[] = {15, 7, 15, 7, 31, 7};
     for (int i = 0; i < 6; ++i)
       SetColourEntry(static_cast<SettingsIndex>(MainForeEntry + i), pick(maxima[i] + 1));
-    for (bool* flag :
-         {&Modes.WordStarMode, &Modes.AsciiMode, &Modes.IgnoreChars, &Modes.ShowSpecialChars,
-          &Modes.SlowVideo, &Modes.ParallelScroll, &Modes.BellOn, &Modes.MouseReports})
+    for (bool* flag : {&Modes.WordStarMode, &Modes.AsciiMode, &Modes.IgnoreChars,
+                       &Modes.ShowSpecialChars, &Modes.SlowVideo, &Modes.ParallelScroll,
+                       &Modes.BellOn, &Modes.MouseReports, &Modes.DifferenceMarks})
       *flag = pick(2) == 1;
     Modes.HexWidth = HexWidths[pick(2)];
     Modes.HiliteMode = pick(3);
@@ -541,6 +558,7 @@ TEST_F(ConfigFileTest, WhatIsWrittenReadsBackTheSame) {
     Modes.ShowSpecialChars = !Modes.ShowSpecialChars, Modes.SlowVideo = !Modes.SlowVideo;
     Modes.ParallelScroll = !Modes.ParallelScroll, Modes.BellOn = !Modes.BellOn;
     Modes.MouseReports = !Modes.MouseReports;
+    Modes.DifferenceMarks = !Modes.DifferenceMarks;
     Modes.HexWidth = Modes.HexWidth == 24 ? 80 : 24;
     Modes.HiliteMode = (Modes.HiliteMode + 1) % 3;
     Modes.IgnoreSet.reset();
