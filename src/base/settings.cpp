@@ -85,6 +85,27 @@ constexpr SettingRow LaterSettingsTable[LaterLineCount] = {
      {"True    Mark Every Differing Character in View (T/F)",
       "False   Mark Only the First Difference Found (T/F)"},
      "Error reading Difference Marks, nothing changed..."},
+    {NoEntry, SettingKind::Toggle, "", {'F', ' '}, 0, "TF", &Modes.IgnoreCase, nullptr,
+     DeriveRule::None,
+     {"True    Letters Compare Without Their Case (T/F)",
+      "False   Letters Compare With Their Case (T/F)"},
+     "Error reading Ignore Case, nothing changed..."},
+    {NoEntry, SettingKind::Pattern, "", {0, 0}, 0, "", nullptr, nullptr, DeriveRule::None, {},
+     "Error reading Pattern 1, nothing changed..."},
+    {NoEntry, SettingKind::Pattern, "", {0, 0}, 1, "", nullptr, nullptr, DeriveRule::None, {},
+     "Error reading Pattern 2, nothing changed..."},
+    {NoEntry, SettingKind::Pattern, "", {0, 0}, 2, "", nullptr, nullptr, DeriveRule::None, {},
+     "Error reading Pattern 3, nothing changed..."},
+    {NoEntry, SettingKind::Pattern, "", {0, 0}, 3, "", nullptr, nullptr, DeriveRule::None, {},
+     "Error reading Pattern 4, nothing changed..."},
+    {NoEntry, SettingKind::Pattern, "", {0, 0}, 4, "", nullptr, nullptr, DeriveRule::None, {},
+     "Error reading Pattern 5, nothing changed..."},
+    {NoEntry, SettingKind::Pattern, "", {0, 0}, 5, "", nullptr, nullptr, DeriveRule::None, {},
+     "Error reading Pattern 6, nothing changed..."},
+    {NoEntry, SettingKind::Pattern, "", {0, 0}, 6, "", nullptr, nullptr, DeriveRule::None, {},
+     "Error reading Pattern 7, nothing changed..."},
+    {NoEntry, SettingKind::Pattern, "", {0, 0}, 7, "", nullptr, nullptr, DeriveRule::None, {},
+     "Error reading Pattern 8, nothing changed..."},
 };
 // clang-format on
 
@@ -197,6 +218,11 @@ const SettingRow& ConfigLineRow(int line) {
 }
 
 void ApplyLaterDefault(const SettingRow& row) {
+  // The pattern lines begin an empty list; each line taken adds its pattern.
+  if (row.kind == SettingKind::Pattern) {
+    if (row.maxValue == 0) Modes.IgnorePatterns.clear();
+    return;
+  }
   ApplyChoice(row, ChoiceOf(row, row.defaults[0]));
 }
 

@@ -115,6 +115,8 @@ enum class SettingKind {
   Choice,      // a letter choosing a value: its position in `letters`
   Width,       // a digit choosing the hex row width: 24 for the first, 80 for the second
   IgnoreList,  // the ignore set's text form; stored in no entry
+  Pattern,     // a pattern left out of compared text rows, alone on its line (maxValue: its
+               // place in Modes.IgnorePatterns); stored in no entry
 };
 
 // How DeriveModes turns an entry's letter into the position of a choice in `letters`.
@@ -150,7 +152,7 @@ extern const SettingRow SettingsTable[ConfigLineCount];
 // The settings kept on the lines after the sixteenth: line ConfigLineCount + n is
 // LaterSettingsTable[n - 1]. A reader of sixteen lines passes over them, and a file without them
 // leaves them at their built-in choice. Each is a letter line stored in no entry.
-constexpr int LaterLineCount = 2;
+constexpr int LaterLineCount = 11;
 extern const SettingRow LaterSettingsTable[LaterLineCount];
 // Lines of the whole file.
 constexpr int AllConfigLineCount = ConfigLineCount + LaterLineCount;

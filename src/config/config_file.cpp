@@ -10,6 +10,7 @@
 #include "platform/video.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
+#include "windows/ignore_patterns.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr size_t MaxNumberText = 16;  // a longer run of characters is no number
 // The longest ignore-list text kept: every code of a set takes at most three characters of its
 // written text ("41 ", or "41..5A " for three codes or more), so any set the writer writes fits.
 constexpr size_t MaxIgnoreText = 3 * 256;
+constexpr size_t MaxPatternText = 1024;  // characters of a pattern line that are read
 constexpr int NoLetter = -1;  // an empty line or the end of the file: in no line's letters
 constexpr int FileEnd = -1;   // what Peek gives past the last character
 constexpr size_t ReadBlockBytes = 65536;
@@ -181,6 +183,16 @@ bool TakeLine(ConfigReader& in, const SettingRow& row) {
       Modes.IgnoreSet = set;
       return true;
     }
+    case SettingKind::Pattern: {
+      // The first pattern line begins the list anew, whatever the lines hold.
+      if (row.maxValue == 0) Modes.IgnorePatterns.clear();
+      std::string text;
+      if (!ReadLine(in, text, MaxPatternText)) return false;
+      std::string error;
+      if (!text.empty() && !CompilePatterns({text}, error)) return false;
+      if (!text.empty()) Modes.IgnorePatterns.push_back(text);
+      return true;
+    }
     default: {
       const int c = ReadLetterLine(in);
       const int choice = c == NoLetter ? -1 : ChoiceOf(row, static_cast<uint8_t>(c));
@@ -205,6 +217,10 @@ std::string LineText(const SettingRow& row) {
       return std::to_string(Modes.HexWidth) + row.lineTexts[0];
     case SettingKind::IgnoreList:
       return FormatIgnoreSet(Modes.IgnoreSet);
+    case SettingKind::Pattern: {
+      const auto place = static_cast<size_t>(row.maxValue);
+      return place < Modes.IgnorePatterns.size() ? Modes.IgnorePatterns[place] : "";
+    }
     default:
       return row.lineTexts[CurrentChoice(row)];
   }

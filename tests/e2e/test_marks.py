@@ -78,7 +78,7 @@ class Marks(ProgramCase):
         with open(config, newline="") as f:
             lines = f.read().split("\r\n")
         self.assertEqual(lines[17], MARKS_ON_LINE)
-        self.assertEqual(lines[18:], [""])
+        self.assertEqual(lines[-1], "")
         self.quit_program(pane)
         # The file says text view: no switch this time, and the marks are there from the start.
         pane = self.start(switches=())

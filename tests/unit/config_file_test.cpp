@@ -29,8 +29,9 @@ namespace fs = std::filesystem;
 // The lines of a valid file whose every value differs from the built-in one: the sixteen of the
 // stored settings, then the later ones.
 const std::vector<std::string> ValidLines = {
-    "12",   "1",     "15",   "3",    "14", "2", "True", "ASCII", "80",
-    "True", "41 42", "True", "Fast", "N",  "P", "True", "False", "True",
+    "12",   "1",      "15",      "3",    "14", "2", "True", "ASCII", "80",
+    "True", "41 42",  "True",    "Fast", "N",  "P", "True", "False", "True",
+    "True", "[0-9]+", "id=\\w+", "",     "",   "",  "",     "",      "",
 };
 // The sixteen lines alone, as a file of an older version has them.
 const std::vector<std::string> SixteenLines(ValidLines.begin(), ValidLines.begin() + 16);
@@ -108,6 +109,10 @@ std::string Setting(int line) {
       return static_cast<char>(value[0]) + std::to_string(Modes.HiliteMode);
     case SettingKind::IgnoreList:
       return FormatIgnoreSet(Modes.IgnoreSet);
+    case SettingKind::Pattern: {
+      const auto place = static_cast<size_t>(row.maxValue);
+      return place < Modes.IgnorePatterns.size() ? Modes.IgnorePatterns[place] : "";
+    }
   }
   return "";
 }
@@ -184,6 +189,14 @@ TEST_F(ConfigFileTest, EachLineTakesItsValidAndOddValuesAndReportsTheRest) {
       {17, "False", false, "-"},
       {17, "X", true, "+"},
       {17, " False", true, "+"},
+      // The case line; a pattern line holds one pattern, and one that does not compile is
+      // reported and left out.
+      {19, "f", false, "-"},
+      {19, "q", true, "-"},
+      {20, "^\\d\\d:\\d\\d", false, "^\\d\\d:\\d\\d"},
+      {20, "(unclosed", true, "id=\\w+"},
+      {20, "", false, "id=\\w+"},
+      {22, "(?i)x+", false, "(?i)x+"},
       // The ignore list: text that gives no code is refused; an empty line is the empty set.
       {11, "0..1f 7f", false, "00..1F 7F "},
       {11, "", false, ""},
@@ -211,8 +224,10 @@ TEST_F(ConfigFileTest, EachLineTakesItsValidAndOddValuesAndReportsTheRest) {
 
 TEST_F(ConfigFileTest, AValidFileSetsEverySettingAtOnce) {
   EXPECT_EQ(Read(Join(ValidLines)), std::vector<int>{});
-  const char* expected[] = {"12", "1",      "15", "3",  "14", "2",  "T+", "A+", "80:80",
-                            "T+", "41 42 ", "T+", "F-", "N2", "P+", "T+", "-",  "+"};
+  // The pattern lines: the list holds the patterns of the lines that have one, in order.
+  const char* expected[] = {"12", "1",      "15",      "3",  "14", "2",  "T+", "A+", "80:80",
+                            "T+", "41 42 ", "T+",      "F-", "N2", "P+", "T+", "-",  "+",
+                            "+",  "[0-9]+", "id=\\w+", "",   "",   "",   "",   "",   ""};
   for (int line = 1; line <= AllConfigLineCount; ++line)
     EXPECT_EQ(Setting(line), expected[line - 1]) << "line " << line;
   // The ignore text is rebuilt by the configuration screen, not here.
@@ -417,7 +432,8 @@ TEST_F(ConfigFileTest, TheWriterWritesEveryLineByteForByte) {
          Modes.WordStarMode = Modes.AsciiMode = Modes.IgnoreChars = Modes.ShowSpecialChars =
              Modes.ParallelScroll = Modes.BellOn = true;
          Modes.SlowVideo = Modes.MouseReports = false;
-         Modes.DifferenceMarks = true;
+         Modes.DifferenceMarks = Modes.IgnoreCase = true;
+         Modes.IgnorePatterns = {"^[0-9:.]+ ", "0x[0-9a-f]+"};
          Modes.HexWidth = 80;
          Modes.HiliteMode = 0;
          Modes.IgnoreSet.reset();
