@@ -132,6 +132,22 @@ BenchPairs MakeBenchPairs(const std::string& prefix, bool quick) {
   return pairs;
 }
 
+BackPair MakeBackPair(const std::string& prefix, bool quick) {
+  constexpr int64_t DifferenceFromStart = 1000;
+  const std::string tag = quick ? "quick" : "full";
+  BackPair pair;
+  pair.one = prefix + tag + "-back-1.bin";
+  pair.two = prefix + tag + "-back-2.bin";
+  pair.bytes = quick ? int64_t{64} << 20 : int64_t{1} << 30;
+  pair.differingAt = DifferenceFromStart;
+  if (SizeOf(pair.one) != pair.bytes || SizeOf(pair.two) != pair.bytes) {
+    std::printf("writing %s and %s\n", pair.one.c_str(), pair.two.c_str());
+    MakeRandomFiles({pair.one, pair.two}, pair.bytes, pair.differingAt);
+  }
+  for (const std::string& f : {pair.one, pair.two}) Warm(f);
+  return pair;
+}
+
 // Unlike ru_maxrss, VmHWM belongs to the program the process runs now, not to the copy of this
 // process it started as before its exec.
 double PeakMiBOf(pid_t pid) {

@@ -36,6 +36,18 @@ struct BenchPairs {
 // written where they are missing or have the wrong size, and read once into the page cache.
 BenchPairs MakeBenchPairs(const std::string& prefix, bool quick);
 
+// A binary pair of the size of the one above, alike but for one byte near its start (byte
+// 1,000): a walk back from its ends goes as far as a walk forward over the other to its
+// difference near the end.
+struct BackPair {
+  std::string one, two;
+  int64_t bytes = 0;        // of each file
+  int64_t differingAt = 0;  // the offset of the byte in which they differ
+};
+// The pair with names beginning with `prefix`, written where missing or of the wrong size, and
+// read once into the page cache.
+BackPair MakeBackPair(const std::string& prefix, bool quick);
+
 // Reads a file through once so that it is in the page cache.
 void Warm(const std::string& path);
 

@@ -8,13 +8,15 @@
 // from the top to their stop, the text search over the binary pair, and `cmp` on the same pairs;
 // then the string search for a string neither file 1 holds, in the text view over the text file
 // and in the hex view over the binary one, beside `LC_ALL=C grep -F -c` on the same files; and
-// "G" to line 11,000,000 of the text file beside `wc -l` on it.
+// "G" to line 11,000,000 of the text file beside `wc -l` on it; and P from the ends of a pair
+// that differs at byte 1,000, and of the text pair, beside `cmp -s` over as many bytes.
 // Each run is a child process of its own, so the peak resident memory reported is that run's own.
 // It also reports the peak memory after paging both windows to the end of the files. --quick uses
 // 64 MB files instead of 1 GiB / 480 MB; --check makes the exit status 1 when a goal is missed.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +29,13 @@
 #include "commands/goto_command.h"
 #include "display/difference_count.h"
 #include "display/mismatch_search.h"
+#include "display/previous_difference.h"
 #include "display/scrolling.h"
 #include "platform/headless.h"
 #include "windows/block_scan.h"
 #include "windows/file_window.h"
+#include "windows/pair_context.h"
+#include "windows/window_landing.h"
 
 namespace {
 
@@ -40,6 +45,7 @@ constexpr double TextRatioGoal = 0.3;
 constexpr double FindRatioGoal = 0.3;
 constexpr double GoToRatioGoal = 1.0;  // no slower than wc -l
 constexpr double CountRatioGoal = 0.3;
+constexpr double PreviousRatioGoal = 0.3;
 
 // The strings the no-hit searches look for: the text has no capital letters, and 16 given bytes
 // are as good as absent from random ones.
@@ -63,6 +69,33 @@ int SearchChild(bool ascii, int hexWidth, const std::string& one, const std::str
   std::printf("%.4f row %lld column %d \"%s\" peak %.2f\n", seconds,
               static_cast<long long>(Comparison.WindowOne.currentRow),
               Comparison.WindowOne.cursorColumn, message.c_str(), PeakMiBOf(getpid()));
+  return 0;
+}
+
+// Child: P from the ends of both files (hex: their last bytes; text: their end marker rows,
+// reached by G past the last line), back to the nearest difference; prints its own time and
+// where it stopped.
+int PreviousChild(bool ascii, int hexWidth, const std::string& one, const std::string& two,
+                  const ScanKnobs& knobs) {
+  PrepareHeadless(ascii, hexWidth);
+  OpenWindow(Comparison.WindowOne, one, 1);
+  OpenWindow(Comparison.WindowTwo, two, 2);
+  for (FileWindow* w : {&Comparison.WindowOne, &Comparison.WindowTwo}) {
+    if (ascii)
+      GoToLine(*w, int64_t{1} << 40, knobs);
+    else
+      GoToByte(*w, std::max<int64_t>(w->fileSize - 1, 0));
+  }
+  const auto begin = std::chrono::steady_clock::now();
+  PreviousMismatch(PairNow(knobs));
+  const double seconds = SecondsSince(begin);
+  const FileWindow& w = Comparison.WindowOne;
+  const int64_t at = ascii ? w.rowOffset[w.currentRow - w.firstRow]
+                           : HexRowStart(w, w.currentRow) + w.cursorColumn;
+  const std::string message = HeadlessBoxes.empty() ? "" : HeadlessBoxes.back();
+  std::printf("%.4f row %lld offset %lld \"%s\" peak %.2f\n", seconds,
+              static_cast<long long>(w.currentRow), static_cast<long long>(at), message.c_str(),
+              PeakMiBOf(getpid()));
   return 0;
 }
 
@@ -131,6 +164,9 @@ struct Line {
   std::string what;
   RunResult ours, cmp;
   double goal;  // ratio goal, 0 for none
+  // The goal holds for the command's own time ("ours"): the child first moves the windows to
+  // where the command starts, which is not part of it.
+  bool ownTime = false;
 };
 
 // "ours" is the search's own time in the child; "ours+proc" the child's whole run (start-up,
@@ -146,10 +182,10 @@ bool Report(const std::vector<Line>& lines) {
     bool ok = l.ours.peakMiB <= PeakMiBGoal && l.ours.status == 0;
     std::string goal = "peak <= 8 MiB";
     if (l.goal > 0) {
-      ok = ok && ratioProcess <= l.goal;
+      ok = ok && (l.ownTime ? ratio : ratioProcess) <= l.goal;
       char text[32];
       std::snprintf(text, sizeof text, "%.2f", l.goal);
-      goal = "ratio+p <= " + std::string(text) + ", " + goal;
+      goal = (l.ownTime ? "ratio <= " : "ratio+p <= ") + std::string(text) + ", " + goal;
     }
     met = met && ok;
     std::printf("%-42s %8.3f %10.3f %8.3f %7.2f %9.2f %9.1f %8.1f  %s %s\n", l.what.c_str(), ours,
@@ -178,6 +214,8 @@ int main(int argc, char** argv) {
     if (const char* workers = std::getenv("MP_BENCH_WORKERS")) knobs.workers = std::atoi(workers);
     if (std::strcmp(argv[2], "search") == 0)
       return SearchChild(ascii, hexWidth, argv[4], argv[5], knobs);
+    if (std::strcmp(argv[2], "previous") == 0)
+      return PreviousChild(ascii, hexWidth, argv[4], argv[5], knobs);
     if (std::strcmp(argv[2], "count") == 0)
       return CountChild(ascii, hexWidth, argv[4], argv[5], knobs);
     if (std::strcmp(argv[2], "find") == 0) return FindChild(ascii, false, argv[4], argv[5], knobs);
@@ -234,6 +272,30 @@ int main(int argc, char** argv) {
   lines.push_back({"count, text, ignoring blanks, blank lines",
                    BestOfFive({selfPath, "--child", "count", "text-ignore", txt1, txt2}),
                    lines.back().cmp, 0});
+  // P from the last bytes of a pair back to its difference at byte 1,000 walks as far as cmp -s
+  // walks forward on the pair that differs 1,000 bytes before its end, which is its peer (cmp -s
+  // on the P pair itself stops after 1,000 bytes); the text pair is identical both ways.
+  const BackPair back = MakeBackPair(dir + "/", quick);
+  const RunResult cmpBinary = BestOfFive({"cmp", "-s", bin1, bin2});
+  const RunResult cmpText = BestOfFive({"cmp", "-s", txt1, txt2});
+  lines.push_back({"P from the end, hex (peer: cmp -s, mirror pair)",
+                   BestOfFive({selfPath, "--child", "previous", "hex", back.one, back.two}),
+                   cmpBinary, PreviousRatioGoal, true});
+  lines.push_back({"P from the end, hex, 80-byte rows",
+                   BestOfFive({selfPath, "--child", "previous", "hex80", back.one, back.two}),
+                   cmpBinary, PreviousRatioGoal, true});
+  lines.push_back({"P from the end, text view, binary pair",
+                   BestOfFive({selfPath, "--child", "previous", "text", back.one, back.two}),
+                   cmpBinary, PreviousRatioGoal, true});
+  lines.push_back({"P from the end, text, identical (peer: cmp -s)",
+                   BestOfFive({selfPath, "--child", "previous", "text", txt1, txt2}), cmpText,
+                   PreviousRatioGoal, true});
+  lines.push_back({"P from the end, hex, ignoring blanks",
+                   BestOfFive({selfPath, "--child", "previous", "hex-ignore", back.one, back.two}),
+                   cmpBinary, 0, true});
+  lines.push_back({"P from the end, text, ignoring blanks, blank lines",
+                   BestOfFive({selfPath, "--child", "previous", "text-ignore", txt1, txt2}),
+                   cmpText, 0, true});
   // grep in the C locale, as a byte search (its fastest form).
   setenv("LC_ALL", "C", 1);
   lines.push_back({"no-hit search, text view (peer: grep -F)",

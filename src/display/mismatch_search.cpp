@@ -4,11 +4,11 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "display/pair_search.h"
 #include "display/row_compare.h"
 #include "display/screen_layout.h"
 #include "platform/terminal.h"
 #include "ui/keyboard.h"
-#include "ui/message.h"
 #include "windows/file_window.h"
 #include "windows/long_scan.h"
 #include "windows/pair_context.h"
@@ -43,21 +43,6 @@ const char* ClosingMessage(bool end1, bool end2, bool fromStart) {
 
 namespace {
 
-// The closing message goes to a box that waits for a key.
-void ShowClosingMessage(const char* text) {
-  MessageBox(text, true, true);
-}
-
-// The frame row of a window's position field.
-int PositionRow(const FileWindow& w) {
-  return &w == &Comparison.WindowOne ? FileOneFrameRow : FileTwoFrameRow();
-}
-
-// Writes a window's position field for a row the window does not hold yet.
-void ShowProgress(const FileWindow& w, int64_t r, int j, int64_t origin = 0) {
-  ShowPosition(PositionColumn, PositionRow(w), r, j, origin);
-}
-
 // What one search shares with its walks: the rules, their knobs and the pacing of the position
 // fields.
 struct MismatchRun {
@@ -65,43 +50,9 @@ struct MismatchRun {
   ScanPace pace;
 };
 
-// The position fields while the pair walker runs: the lines (text) or the rows of the offsets
-// (hex) where it stands.
-void ShowWalkPlace(void* context, int64_t offset1, int64_t line1, int64_t offset2, int64_t line2) {
-  const auto& pair = *static_cast<const PairContext*>(context);
-  const FileWindow& w1 = pair.one;
-  const FileWindow& w2 = pair.two;
-  if (pair.rules.text) {
-    ShowProgress(w1, line1, w1.cursorColumn);
-    ShowProgress(w2, line2, w2.cursorColumn);
-    return;
-  }
-  ShowProgress(w1, (offset1 - w1.rowOrigin) / Modes.HexWidth + 1, w1.cursorColumn, w1.rowOrigin);
-  ShowProgress(w2, (offset2 - w2.rowOrigin) / Modes.HexWidth + 1, w2.cursorColumn, w2.rowOrigin);
-}
-
 // The landing visitor: the walk stops at the first pair that differs under the rules.
 PairNext StopAtDifference(void*, PairWalker&, const PairEvent&) {
   return PairNext::Stop;
-}
-
-// Bytes of each file the walker reads at once.
-constexpr int64_t WalkReadBytes = 256 * 1024;
-
-// A walk of the pair from the given places on, under the search's rules, a key stopping it.
-PairWalkRequest WalkFrom(const MismatchRun& state, const PairStart& start) {
-  PairWalkRequest request;
-  const PairContext& pair = state.pair;
-  request.fd1 = pair.one.fd;
-  request.fd2 = pair.two.fd;
-  request.rules = pair.rules;
-  request.start = start;
-  request.watch.stopWanted = KeyWaiting;
-  request.watch.progress = ShowWalkPlace;
-  request.watch.context = const_cast<PairContext*>(&pair);
-  request.knobs = pair.knobs;
-  request.lookAhead = WalkReadBytes;
-  return request;
 }
 
 // Where a walk that began at the windows' current pair leaves them for the step-by-step walk: on
@@ -184,7 +135,7 @@ int64_t TextRun(MismatchRun& state) {
   start.line2 = w2.rowLine[start2 - w2.firstRow];
   start.row1 = start1;
   start.row2 = start2;
-  PairWalker walker(WalkFrom(state, start));
+  PairWalker walker(SearchWalk(state.pair, start));
   const PairWalkEnd end = walker.Walk(PairVisitor{nullptr, nullptr, StopAtDifference, nullptr});
   PairPlace at;
   PairPlace before;
@@ -309,7 +260,7 @@ int64_t HexRun(int64_t& p1, int64_t& p2, MismatchRun& state) {
   PairStart start;
   start.from1 = HexRowStart(w1, w1.firstRow) + p1;
   start.from2 = HexRowStart(w2, w2.firstRow) + p2;
-  PairWalker walker(WalkFrom(state, start));
+  PairWalker walker(SearchWalk(state.pair, start));
   const PairWalkEnd end = walker.Walk(PairVisitor{nullptr, nullptr, StopAtDifference, nullptr});
   PairPlace at;
   PairPlace before;

@@ -151,6 +151,74 @@ BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
   return outcome;
 }
 
+// The first and one past the last index of a block in the stretch: blocks count from the
+// stretch's start, or from its end going back.
+struct BlockSpan {
+  int64_t start;
+  int64_t end;
+};
+// Where block `block` of the scan lies in its stretch.
+BlockSpan SpanOf(const Scan& scan, int64_t block) {
+  const int64_t length = scan.request->length;
+  if (!scan.request->backward)
+    return {block * scan.blockBytes, std::min((block + 1) * scan.blockBytes, length)};
+  const int64_t end = length - block * scan.blockBytes;
+  return {std::max<int64_t>(end - scan.blockBytes, 0), end};
+}
+
+// Examines one block of a backward comparison piece by piece from its end: the last byte in
+// which the files differ, and in the text view the line ends of file 1 after it.
+BlockOutcome ScanBlockBack(Scan& scan, int64_t block, WorkerBuffers& buffers) {
+  const ScanRequest& request = *scan.request;
+  const bool text = request.countText;
+  const BlockSpan span = SpanOf(scan, block);
+  BlockOutcome outcome;
+  for (int64_t pieceEnd = span.end; pieceEnd > span.start; pieceEnd -= PieceBytes) {
+    if (Abandoned(scan, block)) break;
+    const int64_t pieceStart = std::max(pieceEnd - PieceBytes, span.start);
+    const int64_t want = pieceEnd - pieceStart;
+    const int64_t at1 = request.from1 + pieceStart;
+    // Text: a byte either side too, for a CR LF across a piece's edges.
+    const int64_t lead = text && at1 > 0 ? 1 : 0;
+    const int64_t trail = text ? 1 : 0;
+    const int64_t read1 =
+        ReadFileAt(request.fd1, at1 - lead, buffers.one.data(), want + lead + trail);
+    if (read1 < 0) {
+      outcome.failedFile = 1;
+      break;
+    }
+    const int64_t read2 =
+        ReadFileAt(request.fd2, request.from2 + pieceStart, buffers.two.data(), want);
+    if (read2 < 0) {
+      outcome.failedFile = 2;
+      break;
+    }
+    // The stretch lies before where the walk stands: a file shorter than that was cut since.
+    if (read1 - lead < want || read2 < want) {
+      outcome.cut = true;
+      break;
+    }
+    const uint8_t* bytes1 = buffers.one.data() + lead;
+    const int64_t same = CommonSuffix(bytes1, buffers.two.data(), want);
+    const int64_t from = want - same;  // where the alike end of the piece begins
+    if (text) {
+      // After a difference the line ends are counted afresh: what the byte before was in file 1
+      // does not matter to the rows both files split alike.
+      LineTally piece;
+      int64_t lineStart = 0;
+      TallyLines(bytes1 + from, same, 0, from == 0 && lead > 0, read1 > lead + want, piece,
+                 lineStart);
+      piece.tailStart = lineStart;
+      outcome.tally = JoinTally(piece, same, outcome.tally);
+    }
+    if (from > 0) {
+      outcome.hit = pieceStart + from - 1 - span.start;
+      break;
+    }
+  }
+  return outcome;
+}
+
 // Whether an outcome ends the scan at its block.
 bool EndsScan(const BlockOutcome& outcome) {
   return outcome.hit >= 0 || outcome.cut || outcome.failedFile != 0;
@@ -173,7 +241,8 @@ void Worker(Scan& scan, WorkerBuffers& buffers) {
       scan.room.wait(hold, [&] { return scan.stop.load() || block < scan.taken + scan.ahead; });
       if (scan.stop.load()) return;
     }
-    BlockOutcome outcome = ScanBlock(scan, block, buffers);
+    BlockOutcome outcome = scan.request->backward ? ScanBlockBack(scan, block, buffers)
+                                                  : ScanBlock(scan, block, buffers);
     outcome.block = block;
     if (EndsScan(outcome)) MarkStop(scan, block);
     {
@@ -206,6 +275,24 @@ RowStart LastRowStart(int64_t at, const TextTally& tally) {
   const int64_t within = tally.column > 0 ? (tally.column - 1) / LineWidth : 0;
   return RowStart{at - tally.column + within * LineWidth, tally.rows + within, tally.lines,
                   at - tally.column};
+}
+
+// Takes a backward block's outcome into the result; returns whether the scan ends with it.
+bool TakeOutcomeBack(const Scan& scan, const BlockOutcome& outcome, ScanResult& result) {
+  const BlockSpan span = SpanOf(scan, outcome.block);
+  if (outcome.failedFile != 0 || outcome.cut) {
+    result.cut = outcome.cut;
+    result.failedFile = outcome.failedFile;
+    return true;
+  }
+  const int64_t alikeFrom = outcome.hit >= 0 ? span.start + outcome.hit + 1 : span.start;
+  result.backTally = JoinTally(outcome.tally, span.end - alikeFrom, result.backTally);
+  if (outcome.hit >= 0) {
+    result.hit = span.start + outcome.hit;
+    return true;
+  }
+  result.clean += span.end - span.start;
+  return false;
 }
 
 // Takes block `block`'s outcome into the result; returns whether the scan ends with it.
@@ -256,6 +343,15 @@ int64_t CommonPrefix(const uint8_t* a, const uint8_t* b, int64_t n) {
   while (i + Stride <= n && std::memcmp(a + i, b + i, Stride) == 0) i += Stride;
   while (i < n && a[i] == b[i]) ++i;
   return i;
+}
+
+int64_t CommonSuffix(const uint8_t* a, const uint8_t* b, int64_t n) {
+  if (std::memcmp(a, b, static_cast<size_t>(n)) == 0) return n;
+  constexpr int64_t Stride = 1024;
+  int64_t i = n;
+  while (i >= Stride && std::memcmp(a + i - Stride, b + i - Stride, Stride) == 0) i -= Stride;
+  while (i > 0 && a[i - 1] == b[i - 1]) --i;
+  return n - i;
 }
 
 int64_t BlockBytesOf(const ScanKnobs& knobs) {
@@ -334,8 +430,9 @@ ScanResult RunScan(const ScanRequest& request) {
       };
       // One block at a time, so that a key is looked for after every block.
       if (scan.delivered.wait_for(hold, StopTestInterval, ready)) {
-        ended =
-            TakeOutcome(scan, scan.ring[static_cast<size_t>(next % scan.ahead)], result, starts);
+        const BlockOutcome& outcome = scan.ring[static_cast<size_t>(next % scan.ahead)];
+        ended = request.backward ? TakeOutcomeBack(scan, outcome, result)
+                                 : TakeOutcome(scan, outcome, result, starts);
         ++next;
         scan.taken = next;
       }
@@ -358,7 +455,7 @@ ScanResult RunScan(const ScanRequest& request) {
   scan.room.notify_all();
   for (std::thread& t : threads) t.join();
 
-  if (request.countText) {
+  if (request.countText && !request.backward) {
     const RowStart& restart = starts.front();
     result.restartOffset = restart.offset;
     result.restartRows = restart.rows;

@@ -81,6 +81,10 @@ struct ScanRequest {
   const void* context = nullptr;   // Find: handed to the matcher (read-only while the scan runs)
   int64_t overlap = 0;             // Find: bytes past a block the matcher may need to see
   int64_t stopLines = 0;           // Lines (with countText): line ends after which the scan stops
+  // Compare: from the stretch's end back to its start, for the last byte in which the files
+  // differ; the blocks are handed out from the end (countText: file 1's line ends after that
+  // byte are tallied, in backTally; no marks).
+  bool backward = false;
   ScanKnobs knobs;
   bool (*stopWanted)() = nullptr;   // asked about every millisecond, on the calling thread
   ScanProgress progress = nullptr;  // about every 30 ms, on the calling thread
@@ -90,8 +94,10 @@ struct ScanRequest {
 // What a scan found. Offsets count from the start of the stretch.
 struct ScanResult {
   int64_t clean = 0;  // bytes known to hold no difference or hit: whole blocks, in file order
+                      // (backward: from the stretch's end back)
   int64_t hit = -1;   // the first difference or hit, -1 when none was found (Lines: the start
-                      // of the block holding the stopLines-th line end)
+                      // of the block holding the stopLines-th line end; backward: the last
+                      // difference)
   bool ran = true;    // false when no worker thread could be started: nothing scanned
   bool interrupted = false;  // stopWanted stopped it
   bool cut = false;          // a file delivered less than its size promised (it ends at clean or
@@ -110,6 +116,9 @@ struct ScanResult {
   // countText with marks: for each mark up to clean, the row starts before it (counted as
   // `tally.rows` counts them).
   std::vector<int64_t> rowStartsBeforeMarks;
+  // backward with countText: the line ends of file 1 in what the scan found alike at the
+  // stretch's end (from the byte after the hit, or the last `clean` bytes), indexes from there.
+  LineTally backTally;
 };
 
 // The request of a comparison of `length` bytes of file 1 from `from1` with as many bytes of
@@ -123,3 +132,5 @@ ScanResult RunScan(const ScanRequest& request);
 
 // The length of the common beginning of a and b (n bytes each).
 int64_t CommonPrefix(const uint8_t* a, const uint8_t* b, int64_t n);
+// The length of the common end of a and b (n bytes each).
+int64_t CommonSuffix(const uint8_t* a, const uint8_t* b, int64_t n);

@@ -34,6 +34,22 @@ void ByteStream::Back(int64_t offset) {
   at_ = std::min(offset - from, length_);
 }
 
+int64_t ByteStream::Behind(int64_t n) {
+  const int64_t here = Offset();
+  const int64_t ahead = std::min<int64_t>(capacity_ / 8, 4096);
+  n = std::min({n, here, capacity_ - ahead});
+  if (at_ >= n) return at_;
+  const int64_t from = std::max<int64_t>(here - (capacity_ - ahead), 0);
+  const int64_t want = here + ahead - from;
+  const int64_t got = ReadFileAt(fd_, from, buffer_.get(), want);
+  if (got < 0) failed_ = true;
+  start_ = from;
+  length_ = std::max<int64_t>(got, 0);
+  ended_ = got < want;
+  at_ = std::min(here - from, length_);
+  return at_;
+}
+
 int ByteStream::ByteBefore(int64_t offset) {
   if (offset >= start_ && offset < start_ + length_) return buffer_[offset - start_];
   uint8_t byte = 0;

@@ -24,6 +24,11 @@ class ByteStream {
   // Goes back to `offset` (not past the current place): the buffer is kept when it holds it,
   // else refilled around it, half of it before, so that further steps back find their bytes.
   void Back(int64_t offset);
+  // Makes at least `n` bytes before the current place readable (fewer only near the file's
+  // start or when a read fails) and returns how many the buffer holds before it (they end at
+  // Here()). A refill keeps a little after the place and fills the rest of the buffer with what
+  // lies before it, for a walk back.
+  int64_t Behind(int64_t n);
   // The byte at `offset` before the current place (from the buffer, or read); -1 when it cannot
   // be read.
   int ByteBefore(int64_t offset);

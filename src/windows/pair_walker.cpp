@@ -43,6 +43,15 @@ void ShowPoolProgress(void* context, const ScanResult& sofar) {
                      at.from.line2 + sofar.tally.lines);
 }
 
+// What the backward pool's progress is shown as: where its stretch ends, less what it passed.
+void ShowBackProgress(void* context, const ScanResult& sofar) {
+  const auto& at = *static_cast<const PoolProgress*>(context);
+  if (!at.pace->Due()) return;
+  const int64_t lines = sofar.backTally.lineEnds;
+  at.watch->progress(at.watch->context, at.from.offset1 - sofar.clean, at.from.line1 - lines,
+                     at.from.offset2 - sofar.clean, at.from.line2 - lines);
+}
+
 }  // namespace
 
 PairWalker::PairWalker(const PairWalkRequest& request)
@@ -101,14 +110,14 @@ bool PairWalker::RanOut(bool more1, bool more2, PairWalkEnd& end) const {
   return true;
 }
 
-bool PairWalker::MayPool(const PairVisitor& visitor, int64_t alikeRun) const {
+bool PairWalker::MayPool(const PairVisitor& visitor, int64_t alikeRun, bool pooling) const {
   // A stretch both files hold alike byte for byte, from two places where the walk pairs them, is
   // alike under every rule, and the walk pairs them again where it ends. Under rules that pass
   // blank rows or bytes over, the pool does not tell how many pairs it passed, so only a visitor
   // that counts no alike pairs has it then.
   const CompareRules& rules = request_.rules;
   const bool plain = !rules.ignoreChars && !rules.blankRowsIgnored;
-  return pooling_ && alikeRun >= AlikeBeforePool(request_.knobs) &&
+  return pooling && alikeRun >= AlikeBeforePool(request_.knobs) &&
          (plain || visitor.alike == nullptr) &&
          (visitor.mayPool == nullptr || visitor.mayPool(visitor.context));
 }
@@ -145,7 +154,7 @@ PairWalkEnd PairWalker::WalkText(const PairVisitor& visitor) {
   int64_t alikeRun = 0;  // bytes of file 1 in alike pairs since the last difference
   int64_t lastAlike = -1;
   for (int64_t pairs = 1;; ++pairs) {
-    if (lastAlike > knownDifference_ && MayPool(visitor, alikeRun)) {
+    if (lastAlike > knownDifference_ && MayPool(visitor, alikeRun, pooling_)) {
       alikeRun = 0;
       if (!PoolText(visitor, end)) return end;
     }
@@ -311,7 +320,7 @@ PairWalkEnd PairWalker::WalkHexPlain(const PairVisitor& visitor) {
   PairWalkEnd end;
   int64_t alikeRun = 0;  // alike pairs since the last difference
   for (;;) {
-    if (MayPool(visitor, alikeRun)) {
+    if (MayPool(visitor, alikeRun, pooling_)) {
       alikeRun = 0;
       if (!PoolHex(visitor, end)) return end;
     }
@@ -322,7 +331,7 @@ PairWalkEnd PairWalker::WalkHexPlain(const PairVisitor& visitor) {
     }
     if (KeyStops(BytePlace(one.Offset(), two.Offset()), end)) return end;
     // The piece: alike stretches and differing runs one after the other, each told up to a cut.
-    for (int64_t left = n; left > 0 && !MayPool(visitor, alikeRun);) {
+    for (int64_t left = n; left > 0 && !MayPool(visitor, alikeRun, pooling_);) {
       const int64_t alike = CommonPrefix(one.Here(), two.Here(), left);
       if (alike > 0) {
         TellAlike(visitor, one.Offset(), two.Offset(), alike);
@@ -391,7 +400,7 @@ PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
   };
   int64_t alikeRun = 0;  // alike pairs since the last difference
   for (int64_t pairs = 1;; ++pairs) {
-    if (MayPool(visitor, alikeRun)) {
+    if (MayPool(visitor, alikeRun, pooling_)) {
       alikeRun = 0;
       if (!PoolHex(visitor, end)) return end;
     }
@@ -439,19 +448,266 @@ bool PairWalker::StepBack(PairPlace& at) {
   }
   // Hex: the compared byte before the place in each file.
   int64_t before[2] = {Bytes(1).Offset(), Bytes(2).Offset()};
+  const int64_t floors[2] = {request_.floor1, request_.floor2};
   for (int file = 0; file < 2; ++file) {
     ByteStream& s = Bytes(file + 1);
     int64_t back = before[file] - 1;
-    for (; back >= 0; --back) {
+    for (; back >= floors[file]; --back) {
       const int c = s.ByteBefore(back);
       if (c < 0) return false;
       if (!PassedOver(rules, static_cast<uint8_t>(c))) break;
     }
-    if (back < 0) return false;
+    if (back < floors[file]) return false;
     before[file] = back;
   }
   Bytes(1).Back(before[0]);
   Bytes(2).Back(before[1]);
   at = BytePlace(before[0], before[1]);
   return true;
+}
+
+PairWalkEnd PairWalker::WalkBack(const PairVisitor& visitor) {
+  if (request_.rules.text) return WalkTextBack(visitor);
+  if (request_.rules.ignoreChars) return WalkHexIgnoringBack(visitor);
+  return WalkHexPlainBack(visitor);
+}
+
+bool PairWalker::BackCompared(RowReader& reader, Row& r, PairWalkEnd& end) {
+  const int64_t offset = reader.Offset();
+  const int64_t line = reader.Line();
+  const int64_t lineStart = reader.LineStart();
+  const int64_t row = reader.RowNumber();
+  for (int64_t passed = 1; reader.Back(r); ++passed) {
+    if (!RowPassedOver(request_.rules, r.data, r.length)) return true;
+    // A long run of blank rows is no reason to leave a key unanswered.
+    if (passed % RowsPerLook == 0 && KeyStops(Here(), end)) return false;
+  }
+  reader.Seek(offset, line, lineStart, row);
+  return false;
+}
+
+PairWalkEnd PairWalker::WalkTextBack(const PairVisitor& visitor) {
+  const CompareRules& rules = request_.rules;
+  PairWalkEnd end;
+  int64_t alikeRun = 0;  // bytes of file 1 in alike pairs since the last difference
+  for (int64_t pairs = 1;; ++pairs) {
+    if (MayPool(visitor, alikeRun, poolingBack_)) {
+      alikeRun = 0;
+      if (!PoolBack(visitor, end)) return end;
+    }
+    if (pairs % RowsPerLook == 0 && KeyStops(Here(), end)) return end;
+    const int64_t offset = one_.Offset();
+    const int64_t line = one_.Line();
+    const int64_t lineStart = one_.LineStart();
+    const int64_t row = one_.RowNumber();
+    Row a, b;
+    const bool more1 = BackCompared(one_, a, end);
+    const bool more2 = !end.stopped && BackCompared(two_, b, end);
+    if (end.stopped) return end;
+    if (RanOut(more1, more2, end)) {
+      if (more1) one_.Seek(offset, line, lineStart, row);  // both stand where they stood
+      return end;
+    }
+    PairEvent event;
+    event.at = PlaceOf(a, b);
+    event.row1 = &a;
+    event.row2 = &b;
+    const bool equal = RowsAlike(rules, a.data, a.length, b.data, b.length) &&
+                       (!rules.lineEnds || EndOf(a) == EndOf(b));
+    if (equal) {
+      if (visitor.alike != nullptr) visitor.alike(visitor.context, event);
+      alikeRun += a.next - a.offset;
+      continue;
+    }
+    alikeRun = 0;
+    if (TellDiffers(visitor, event, end) == PairNext::Stop) return end;
+  }
+}
+
+bool PairWalker::BackComparedByte(ByteStream& s, int64_t floor, PairWalkEnd& end) {
+  const CompareRules& rules = request_.rules;
+  for (;;) {
+    const int64_t available = std::min({s.Behind(1), s.Offset() - floor, HexPiece});
+    if (available <= 0) return false;
+    const uint8_t* p = s.Here();
+    int64_t i = 1;
+    while (i <= available && PassedOver(rules, p[-i])) ++i;
+    if (i <= available) {
+      s.Back(s.Offset() - i);
+      return true;
+    }
+    s.Back(s.Offset() - available);
+    if (KeyStops(Here(), end)) return false;
+  }
+}
+
+PairWalkEnd PairWalker::WalkHexPlainBack(const PairVisitor& visitor) {
+  ByteStream& one = Bytes(1);
+  ByteStream& two = Bytes(2);
+  PairWalkEnd end;
+  int64_t alikeRun = 0;  // alike pairs since the last difference
+  for (;;) {
+    if (MayPool(visitor, alikeRun, poolingBack_)) {
+      alikeRun = 0;
+      if (!PoolBack(visitor, end)) return end;
+    }
+    if (KeyStops(Here(), end)) return end;
+    const int64_t n = std::min({one.Behind(HexPiece), one.Offset() - request_.floor1,
+                                two.Behind(HexPiece), two.Offset() - request_.floor2, HexPiece});
+    if (n <= 0 || Failed() != 0) {
+      RanOut(one.Offset() > request_.floor1, two.Offset() > request_.floor2, end);
+      return end;
+    }
+    // The piece before the readers, from its end back: alike stretches and differing pairs.
+    for (int64_t left = n; left > 0 && !MayPool(visitor, alikeRun, poolingBack_);) {
+      const int64_t alike = CommonSuffix(one.Here() - left, two.Here() - left, left);
+      if (alike > 0) {
+        one.Back(one.Offset() - alike);
+        two.Back(two.Offset() - alike);
+        if (visitor.alike != nullptr) {
+          PairEvent event;
+          event.at = BytePlace(one.Offset(), two.Offset());
+          event.pairs = alike;
+          visitor.alike(visitor.context, event);
+        }
+        alikeRun += alike;
+        left -= alike;
+        continue;
+      }
+      alikeRun = 0;
+      one.Back(one.Offset() - 1);
+      two.Back(two.Offset() - 1);
+      PairEvent event;
+      event.at = BytePlace(one.Offset(), two.Offset());
+      event.bytes1 = one.Here();
+      event.bytes2 = two.Here();
+      const PairNext next = TellDiffers(visitor, event, end);
+      if (next == PairNext::Stop) return end;
+      if (next == PairNext::Moved) break;
+      --left;
+    }
+  }
+}
+
+PairWalkEnd PairWalker::WalkHexIgnoringBack(const PairVisitor& visitor) {
+  ByteStream& one = Bytes(1);
+  ByteStream& two = Bytes(2);
+  PairWalkEnd end;
+  int64_t alikeRun = 0;  // alike pairs since the last difference
+  for (int64_t pairs = 1;; ++pairs) {
+    if (MayPool(visitor, alikeRun, poolingBack_)) {
+      alikeRun = 0;
+      if (!PoolBack(visitor, end)) return end;
+    }
+    if (pairs % IgnoringPerLook == 0 && KeyStops(Here(), end)) return end;
+    const int64_t from1 = one.Offset();
+    const bool more1 = BackComparedByte(one, request_.floor1, end);
+    const bool more2 = !end.stopped && BackComparedByte(two, request_.floor2, end);
+    if (end.stopped) return end;
+    if (RanOut(more1, more2, end)) {
+      if (more1) one.Seek(from1);  // both stand where they stood
+      return end;
+    }
+    PairEvent event;
+    event.at = BytePlace(one.Offset(), two.Offset());
+    event.bytes1 = one.Here();
+    event.bytes2 = two.Here();
+    if (*one.Here() == *two.Here()) {
+      if (visitor.alike != nullptr) visitor.alike(visitor.context, event);
+      ++alikeRun;
+      continue;
+    }
+    alikeRun = 0;
+    if (TellDiffers(visitor, event, end) == PairNext::Stop) return end;
+  }
+}
+
+bool PairWalker::PoolBack(const PairVisitor& visitor, PairWalkEnd& end) {
+  const bool text = request_.rules.text;
+  const int64_t to1 = one_.Offset();
+  const int64_t to2 = two_.Offset();
+  const int64_t left =
+      text ? std::min(to1, to2) : std::min(to1 - request_.floor1, to2 - request_.floor2);
+  if (!ScanWorthwhile(left, request_.knobs)) {
+    poolingBack_ = false;  // the files only get shorter behind
+    return true;
+  }
+  ScanRequest request =
+      CompareRequest(request_.fd1, request_.fd2, to1 - left, to2 - left, left, request_.knobs);
+  request.backward = true;
+  request.countText = text;
+  request.stopWanted = request_.watch.stopWanted;
+  PoolProgress progress{&request_.watch, &pace_, Here()};
+  if (request_.watch.progress != nullptr) {
+    request.progress = ShowBackProgress;
+    request.progressContext = &progress;
+  }
+  const ScanResult scan = RunScan(request);
+  if (!scan.ran) {
+    poolingBack_ = false;
+    return true;
+  }
+  if (scan.failedFile != 0) {
+    end.failedFile = scan.failedFile;
+    return false;
+  }
+  const int64_t alike = scan.hit >= 0 ? left - scan.hit - 1 : scan.clean;
+  if (text) {
+    PassRowsBack(visitor, alike, scan.backTally);
+  } else if (alike > 0) {
+    one_.Stream().Back(to1 - alike);
+    two_.Stream().Back(to2 - alike);
+    if (visitor.alike != nullptr) {
+      PairEvent event;
+      event.at = BytePlace(to1 - alike, to2 - alike);
+      event.pairs = alike;
+      visitor.alike(visitor.context, event);
+    }
+  }
+  if (scan.interrupted) {
+    Stopped(Here(), end);
+    return false;
+  }
+  return true;
+}
+
+void PairWalker::PassRowsBack(const PairVisitor& visitor, int64_t alike, const LineTally& tally) {
+  // Both readers stand at row starts with a row there. The rows of a line that begins inside the
+  // alike bytes are split alike in both files; so are the rows of the line both stand in, back
+  // to the first alike byte, when no line ends among those bytes. The rows before that are left
+  // to the steps back, which compare them.
+  const int64_t to1 = one_.Offset();
+  const int64_t toFileTwo = two_.Offset() - to1;
+  const int64_t from1 = to1 - alike;
+  int64_t back1 = to1;
+  int64_t lines = 0;
+  int64_t rows = 0;
+  if (tally.firstEnd >= 0) {
+    const int64_t end = from1 + tally.firstEnd;
+    // The line end and the byte after it (a row of file 1 begins at to1, so both are there).
+    uint8_t ending[2] = {0, 0};
+    if (ReadFileAt(request_.fd1, end, ending, 2) != 2) return;
+    const int64_t lineStart = end + (IsCrLf(ending) ? 2 : 1);
+    const int64_t tail = from1 + tally.tailStart;  // where the line the readers stand in begins
+    if (lineStart < to1 && tail <= to1 && (to1 - tail) % LineWidth == 0) {
+      back1 = lineStart;
+      lines = tally.lineEnds - 1;
+      rows = tally.innerRows + (to1 - tail) / LineWidth;
+    }
+  } else {
+    rows = alike / LineWidth;
+    back1 = to1 - rows * LineWidth;
+  }
+  if (rows == 0) return;
+  const bool newLine = tally.firstEnd >= 0;  // back1 begins a line
+  one_.Seek(back1, one_.Line() - lines, newLine ? back1 : one_.LineStart(),
+            one_.RowNumber() - rows);
+  two_.Seek(back1 + toFileTwo, two_.Line() - lines, newLine ? back1 + toFileTwo : two_.LineStart(),
+            two_.RowNumber() - rows);
+  if (visitor.alike != nullptr) {
+    PairEvent event;
+    event.at = BytePlace(back1, back1 + toFileTwo);
+    event.pairs = rows;
+    visitor.alike(visitor.context, event);
+  }
 }

@@ -79,7 +79,8 @@ struct PairWatch {
 
 // How a walk ended.
 struct PairWalkEnd {
-  bool more1 = false;  // a file still had a pair to compare when the other had none
+  bool more1 = false;  // a file still had a pair to compare when the other had none (going
+                       // back: a pair before)
   bool more2 = false;
   bool stopped = false;         // a key stopped it
   bool visitorStopped = false;  // the visitor said Stop
@@ -101,6 +102,9 @@ struct PairWalkRequest {
   ScanKnobs knobs;
   int64_t lookAhead = int64_t{1} << 20;  // bytes of each file a visitor may gather at once
   int64_t keptBehind = 0;  // bytes each reader keeps behind its place (the report's hunks)
+  // Hex, going back: the first offset of each file the walk pairs (the first byte on a row).
+  int64_t floor1 = 0;
+  int64_t floor2 = 0;
 };
 
 class PairWalker {
@@ -124,6 +128,14 @@ class PairWalker {
   // Hex: up to `count` bytes of a file from where its reader stands (at most lookAhead).
   std::span<const uint8_t> GatherBytes(int file, int64_t count, bool& atEnd);
 
+  // Walks back from where the readers stand, pair by pair as the walk forward pairs them (the
+  // same rules, the same hand-off of long alike stretches to the pool), until a file has no pair
+  // before, a key waits, a read fails or the visitor says Stop. The visitor is told of each
+  // differing pair on its own, the nearest first, with the readers standing on it (InStep: on
+  // back from it), and of alike stretches by their first pair; the cuts play no part. A key's
+  // stop says where the readers stood: every pair after that place was compared.
+  PairWalkEnd WalkBack(const PairVisitor& visitor);
+
   // One pair back from where the readers stand (blank rows or ignored bytes passed over in each
   // file, as going forward); the readers then stand on it. False, and nothing moved, when a file
   // has no pair before.
@@ -133,6 +145,9 @@ class PairWalker {
   PairWalkEnd WalkText(const PairVisitor& visitor);
   PairWalkEnd WalkHexPlain(const PairVisitor& visitor);
   PairWalkEnd WalkHexIgnoring(const PairVisitor& visitor);
+  PairWalkEnd WalkTextBack(const PairVisitor& visitor);
+  PairWalkEnd WalkHexPlainBack(const PairVisitor& visitor);
+  PairWalkEnd WalkHexIgnoringBack(const PairVisitor& visitor);
   enum class PoolRun : uint8_t { Declined, Failed, Ran };
   // Hands the stretch ahead of both readers to the pool as a comparison (text: counting file 1's
   // rows, up to each cut inside it); Declined, and no more asking, when it is too short or no
@@ -140,7 +155,21 @@ class PairWalker {
   PoolRun RunPool(bool text, std::vector<int64_t>& marks, ScanResult& scan, PairWalkEnd& end);
   bool PoolText(const PairVisitor& visitor, PairWalkEnd& end);
   bool PoolHex(const PairVisitor& visitor, PairWalkEnd& end);
-  bool MayPool(const PairVisitor& visitor, int64_t alikeRun) const;
+  bool MayPool(const PairVisitor& visitor, int64_t alikeRun, bool pooling) const;
+  // Going back: hands the stretch before both readers to the pool as a backward comparison and
+  // moves them back over what it found alike, as far as both files pair it alike (text: to a
+  // row start that both split alike). Returns false when the walk ends (a key, a failed read).
+  bool PoolBack(const PairVisitor& visitor, PairWalkEnd& end);
+  // Text: moves both readers back over the rows of the last `alike` bytes before them, which the
+  // files hold alike and whose line ends `tally` counts, as far as both files split them alike.
+  void PassRowsBack(const PairVisitor& visitor, int64_t alike, const LineTally& tally);
+  // The compared row before a reader's place, moved back to (blank rows passed over when the
+  // rules say so); false at the file's start (nothing moved), or when a key stopped a long run
+  // of blank rows (the reader then stands on the last one passed).
+  bool BackCompared(RowReader& reader, Row& r, PairWalkEnd& end);
+  // Hex: moves a stream back to the compared byte before its place, not before `floor`; false,
+  // as above, when there is none or a key stopped a long run of ignored bytes.
+  bool BackComparedByte(ByteStream& s, int64_t floor, PairWalkEnd& end);
   // Tells the visitor of `n` alike pairs from the given offsets on, cut at the cuts.
   void TellAlike(const PairVisitor& visitor, int64_t offset1, int64_t offset2, int64_t n);
   // The pairs from file 1 offset `offset1` on up to the next cut (n at most).
@@ -164,6 +193,7 @@ class PairWalker {
   RowReader one_;
   RowReader two_;
   bool pooling_ = true;           // long alike stretches still go to the pool
+  bool poolingBack_ = true;       // ... going back
   int64_t knownDifference_ = -1;  // text: file 1 offset of the difference the pool last met
   int64_t creditedTo_ = -1;       // text: rows beginning before this were told of by the pool
   size_t nextCut_ = 0;            // the first cut not yet passed

@@ -38,3 +38,15 @@ void TallyLines(const uint8_t* bytes, int64_t n, int64_t base, bool before, bool
     }
   }
 }
+
+LineTally JoinTally(const LineTally& left, int64_t leftLength, const LineTally& right) {
+  if (right.firstEnd < 0) return left;
+  LineTally joined = right;
+  joined.firstEnd = leftLength + right.firstEnd;
+  joined.tailStart = leftLength + right.tailStart;
+  if (left.firstEnd < 0) return joined;
+  joined.firstEnd = left.firstEnd;
+  joined.lineEnds += left.lineEnds;
+  joined.innerRows += left.innerRows + RowsOfLine(leftLength + right.firstEnd - left.tailStart);
+  return joined;
+}

@@ -86,6 +86,12 @@ struct LineTally {
                           // stretch when its CR ends it and the LF opens what follows)
 };
 
+// The tally of two stretches one after the other, from the tally of each (the one on the left
+// `leftLength` bytes long, its indexes from its start; the right one's from its own). A CR LF
+// split between them is told as TallyLines tells it: the left one's tailStart past the CR's LF,
+// the right one not counting the LF.
+LineTally JoinTally(const LineTally& left, int64_t leftLength, const LineTally& right);
+
 // Counts the line ends of bytes[0, n), which lie at index `base` of their stretch. bytes[-1] is
 // the byte before them and bytes[n] the one after, each read only when `before` / `after` say it
 // exists, and the bytes must be readable up to the next multiple of 64 past n. `lineStart` is

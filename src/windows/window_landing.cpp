@@ -158,6 +158,7 @@ bool GoToByte(FileWindow& w, int64_t offset) {
 
 void LandFromStart(FileWindow& w, int64_t offset, int64_t row, int64_t line) {
   w.atEnd = false;
+  w.lastByteIndex = 0;  // as at opening: only a fill that reaches the end sets it
   RebuildWindow(w, 0, Modes.AsciiMode ? 0 : w.rowOrigin, 1);
   w.currentRow = 0;
   w.cursorColumn = 0;
@@ -167,6 +168,24 @@ void LandFromStart(FileWindow& w, int64_t offset, int64_t row, int64_t line) {
     FastForwardHex(w, w.rowOrigin, offset, offset);
     w.cursorColumn = static_cast<uint8_t>((offset - w.rowOrigin) % Modes.HexWidth);
   }
+}
+
+void LandBackOnRow(FileWindow& w, int64_t row, int64_t offset, int64_t line) {
+  if (row >= w.firstRow && row <= w.lastRow) {
+    w.currentRow = row;
+    return;
+  }
+  LandFromStart(w, offset, row, line);
+}
+
+void LandBackOnByte(FileWindow& w, int64_t offset) {
+  const int64_t row = (offset - w.rowOrigin) / Modes.HexWidth;
+  if (row >= w.firstRow && row <= w.lastRow) {
+    w.currentRow = row;
+    w.cursorColumn = static_cast<uint8_t>((offset - w.rowOrigin) % Modes.HexWidth);
+    return;
+  }
+  LandFromStart(w, offset, 0, 0);
 }
 
 void RebaseRows(FileWindow& w, int64_t origin, int64_t offset) {

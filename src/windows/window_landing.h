@@ -32,6 +32,13 @@ void LandOnRow(FileWindow& w, int64_t row, int64_t offset, int64_t line);
 // `line` (text), or to the row holding file offset `offset` with the cursor on it (hex).
 void LandFromStart(FileWindow& w, int64_t offset, int64_t row, int64_t line);
 
+// Text: brings a window back to row `row` (not after its current row), which begins at file
+// offset `offset` in line `line`: among the rows held as moves back one row at a time leave it
+// (nothing is read), before them, where those moves cannot go, as LandFromStart. Hex: the same
+// for the row holding file offset `offset`, the cursor on it.
+void LandBackOnRow(FileWindow& w, int64_t row, int64_t offset, int64_t line);
+void LandBackOnByte(FileWindow& w, int64_t offset);
+
 // Hex: gives the window rows that begin at `origin` (0 .. HexWidth - 1) and brings it to the row
 // holding file offset `offset`, the cursor on it.
 void RebaseRows(FileWindow& w, int64_t origin, int64_t offset);

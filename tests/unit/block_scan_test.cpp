@@ -384,4 +384,75 @@ TEST_F(BlockScanTest, AFileThatEndsEarlyEndsTheScan) {
   EXPECT_EQ(result.compared, 768);
 }
 
+// The tally a backward comparison should give for file 1's bytes [from, to): its line ends, an
+// LF after a CR before `from` not counted when `lookBefore` (the byte before belongs to what
+// both files hold alike), the byte after `to` read for a CR LF there.
+LineTally ModelBackTally(const std::string& d, int64_t from, int64_t to, bool lookBefore) {
+  LineTally tally;
+  int64_t lineStart = 0;
+  for (int64_t i = from; i < to; ++i) {
+    const char c = d[static_cast<size_t>(i)];
+    if (c != '\r' && c != '\n') continue;
+    if (c == '\n' && i > 0 && d[static_cast<size_t>(i - 1)] == '\r' && (i > from || lookBefore))
+      continue;
+    const int64_t at = i - from;
+    if (tally.firstEnd < 0)
+      tally.firstEnd = at;
+    else
+      tally.innerRows += RowsOfLine(at - lineStart);
+    ++tally.lineEnds;
+    const bool crLf = c == '\r' && i + 1 < static_cast<int64_t>(d.size()) &&
+                      d[static_cast<size_t>(i + 1)] == '\n';
+    lineStart = at + (crLf ? 2 : 1);
+  }
+  tally.tailStart = lineStart;
+  return tally;
+}
+
+// Going back, the comparison finds the last difference of the stretch wherever the blocks and
+// the workers' pieces end, and tallies file 1's line ends after it as the bytes hold them.
+TEST_F(BlockScanTest, GoingBackFindsTheLastDifferenceAndTalliesWhatFollowsIt) {
+  std::mt19937_64 random(20270106);
+  static const char* const Ends[] = {"\n", "\r\n", "\r", "\r\r\n", ""};
+  for (int c = 0; c < 300; ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const bool large = c % 25 == 0;  // blocks of several pieces
+    knobs.blockBytes = large ? 200000 + static_cast<int64_t>(random() % 100000)
+                             : 256 + static_cast<int64_t>(random() % 700);
+    knobs.workers = 1 + static_cast<int>(random() % 8);
+    std::string a;
+    const size_t size = large ? 700000 : 500 + random() % 8000;
+    while (a.size() < size) {
+      a.append(random() % 3 == 0 ? 80 * (random() % 3) : random() % 40,
+               static_cast<char>('a' + random() % 26));
+      a += Ends[random() % 5];
+    }
+    std::string b = a;
+    const int changes = static_cast<int>(random() % 4);
+    for (int k = 0; k < changes; ++k) b[random() % b.size()] ^= 0x20;
+    const auto n = static_cast<int64_t>(a.size());
+    ScanRequest request = Compare(a, b, c % 2 == 0);
+    request.backward = true;
+    request.from1 = request.from2 = static_cast<int64_t>(random() % 300);
+    request.length = n - request.from1 - static_cast<int64_t>(random() % 300);
+    const ScanResult result = RunScan(request);
+    int64_t last = -1;  // the model's last difference in the stretch
+    for (int64_t i = request.from1; i < request.from1 + request.length; ++i)
+      if (a[static_cast<size_t>(i)] != b[static_cast<size_t>(i)]) last = i - request.from1;
+    ASSERT_EQ(result.hit, last);
+    EXPECT_FALSE(result.interrupted || result.cut);
+    if (last < 0) {
+      EXPECT_EQ(result.clean, request.length);
+    }
+    if (!request.countText) continue;
+    const int64_t from = request.from1 + last + 1;
+    const LineTally model =
+        ModelBackTally(a, from, request.from1 + request.length, last < 0 && from > 0);
+    EXPECT_EQ(result.backTally.firstEnd, model.firstEnd);
+    EXPECT_EQ(result.backTally.lineEnds, model.lineEnds);
+    EXPECT_EQ(result.backTally.innerRows, model.innerRows);
+    EXPECT_EQ(result.backTally.tailStart, model.tailStart);
+  }
+}
+
 }  // namespace

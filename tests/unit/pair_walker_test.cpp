@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -178,6 +179,170 @@ TEST(PairWalkerTest, StepsBackOverThePairsAForwardPairingGives) {
     }
     PairPlace at;
     EXPECT_FALSE(walker.StepBack(at));
+  }
+  ::rmdir(dir.c_str());
+}
+
+// A second file from the first: a few characters changed, put in or taken out, so that the two
+// agree for long stretches between the changes.
+std::string Changed(std::mt19937_64& random, std::string text) {
+  const int changes = static_cast<int>(random() % 4);
+  for (int k = 0; k < changes && !text.empty(); ++k) {
+    const size_t at = random() % text.size();
+    const int how = static_cast<int>(random() % 4);
+    const char c = "x \t\r\n"[random() % 5];
+    if (how == 0)
+      text[at] = c;
+    else if (how == 1)
+      text.insert(at, 1, c);
+    else if (how == 2)
+      text.erase(at, 1);
+    else
+      text.insert(at, std::string(1 + random() % 300, random() % 2 == 0 ? ' ' : '\n'));
+  }
+  return text;
+}
+
+std::string Stripped(const std::string& row, bool ignoreChars) {
+  if (!ignoreChars) return row;
+  std::string out;
+  for (const char c : row)
+    if (c != ' ' && c != '\t') out += c;
+  return out;
+}
+
+// What a walk back tells: every differing pair (the walk goes on past each) and the alike ones.
+struct BackTold {
+  std::vector<PairPlace> differing;
+  int64_t alike = 0;
+};
+void CountAlikeBack(void* context, const PairEvent& event) {
+  static_cast<BackTold*>(context)->alike += event.pairs;
+}
+PairNext NoteDifferingBack(void* context, PairWalker&, const PairEvent& event) {
+  static_cast<BackTold*>(context)->differing.push_back(event.at);
+  return PairNext::InStep;
+}
+
+// Walking back from any pair of places meets the differing pairs that stepping back one pair at
+// a time meets (blank rows and ignored bytes passed over in each file), in that order, with their
+// lines and rows, however the long alike stretches between them fall on the pool's blocks; with
+// nothing passed over, the alike pairs it tells of are the model's too.
+TEST(PairWalkerTest, WalksBackOverThePairsThatSteppingBackMeets) {
+  const std::string dir = ScratchDir("mp-walker-");
+  std::mt19937_64 random(20270107);
+  for (int c = 0; c < 400; ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const bool text = c % 3 != 0;
+    const std::string one = RandomText(random, 1000 + random() % 60000);
+    const std::string two =
+        random() % 8 == 0 ? RandomText(random, random() % 3000) : Changed(random, one);
+    ScratchFile f1(dir, "one", one);
+    ScratchFile f2(dir, "two", two);
+    PairWalkRequest request;
+    request.fd1 = f1.fd();
+    request.fd2 = f2.fd();
+    CompareRules& rules = request.rules;
+    rules.text = text;
+    rules.ignoreChars = random() % 3 == 0;
+    rules.blankRowsIgnored = text && rules.ignoreChars && random() % 2 == 0;
+    for (const char k : {' ', '\t', '\n', 'x'}) rules.ignoreSet.set(static_cast<uint8_t>(k));
+    request.lookAhead = 300 + static_cast<int64_t>(random() % 3000);
+    // Mostly small blocks, so that the pool takes the long alike stretches.
+    request.knobs.blockBytes =
+        ScanBlockMinimum + static_cast<int64_t>(random() % (c % 5 == 0 ? 4000 : 200));
+    request.knobs.workers = 1 + static_cast<int>(random() % 8);
+    BackTold model;
+    if (text) {
+      const std::vector<ModelRow> a = ModelRows(one);
+      const std::vector<ModelRow> b = ModelRows(two);
+      // From a pair of row starts that mostly pair rows the files agree on (at the same offset,
+      // or as far from the end), now and then the end of a text.
+      const auto j1 = static_cast<int64_t>(random() % (a.size() + 1));
+      int64_t j2 = std::min<int64_t>(j1, static_cast<int64_t>(b.size()));
+      if (j1 < static_cast<int64_t>(a.size())) {
+        const int64_t shift = random() % 2 == 0 ? 0 : static_cast<int64_t>(two.size() - one.size());
+        for (const ModelRow& r : b)
+          if (r.offset == a[j1].offset + shift) j2 = r.row;
+      }
+      if (c % 10 == 1) j2 = static_cast<int64_t>(b.size());
+      const auto place = [](const std::vector<ModelRow>& rows, const std::string& t, int64_t j,
+                            int64_t& from, int64_t& line, int64_t& lineStart, int64_t& row) {
+        const bool end = j == static_cast<int64_t>(rows.size());
+        from = end ? static_cast<int64_t>(t.size()) : rows[j].offset;
+        line = end ? (rows.empty() ? 1 : rows.back().line + 1) : rows[j].line;
+        lineStart = end ? from : rows[j].lineStart;
+        row = j;
+      };
+      PairStart& s = request.start;
+      place(a, one, j1, s.from1, s.line1, s.lineStart1, s.row1);
+      place(b, two, j2, s.from2, s.line2, s.lineStart2, s.row2);
+      const auto back = [&](const std::vector<ModelRow>& rows, int64_t j) {
+        while (--j >= 0 && rules.blankRowsIgnored && ModelBlank(rows[j].text)) {
+        }
+        return j;
+      };
+      for (int64_t p1 = j1, p2 = j2;;) {
+        p1 = back(a, p1);
+        p2 = back(b, p2);
+        if (p1 < 0 || p2 < 0) break;
+        if (Stripped(a[p1].text, rules.ignoreChars) == Stripped(b[p2].text, rules.ignoreChars))
+          ++model.alike;
+        else
+          model.differing.push_back(
+              PairPlace{a[p1].offset, b[p2].offset, a[p1].line, b[p2].line, a[p1].row, b[p2].row});
+      }
+    } else {
+      const auto o1 = static_cast<int64_t>(random() % (one.size() + 1));
+      const int64_t shift = random() % 2 == 0 ? 0 : static_cast<int64_t>(two.size() - one.size());
+      const int64_t o2 = std::clamp<int64_t>(o1 + shift, 0, static_cast<int64_t>(two.size()));
+      request.start.from1 = o1;
+      request.start.from2 = o2;
+      if (random() % 4 == 0) {
+        request.floor1 = static_cast<int64_t>(random() % 80);
+        request.floor2 = static_cast<int64_t>(random() % 80);
+      }
+      const auto back = [&](const std::string& t, int64_t p, int64_t floor) {
+        while (--p >= floor && rules.ignoreChars && rules.ignoreSet[static_cast<uint8_t>(t[p])]) {
+        }
+        return p < floor ? -1 : p;
+      };
+      for (int64_t p1 = std::max(o1, request.floor1), p2 = std::max(o2, request.floor2);;) {
+        p1 = back(one, p1, request.floor1);
+        p2 = back(two, p2, request.floor2);
+        if (p1 < 0 || p2 < 0) break;
+        if (one[p1] == two[p2]) {
+          ++model.alike;
+        } else {
+          PairPlace at;
+          at.offset1 = p1;
+          at.offset2 = p2;
+          model.differing.push_back(at);
+        }
+      }
+    }
+    // Under rules that pass rows or bytes over, only a walk that counts no alike pairs pools.
+    const bool countAlike = c % 2 == 0;
+    BackTold told;
+    PairWalker walker(request);
+    const PairWalkEnd end = walker.WalkBack(
+        PairVisitor{&told, countAlike ? CountAlikeBack : nullptr, NoteDifferingBack, nullptr});
+    EXPECT_FALSE(end.stopped || end.visitorStopped || end.failedFile != 0);
+    ASSERT_EQ(told.differing.size(), model.differing.size());
+    for (size_t i = 0; i < model.differing.size(); ++i) {
+      const PairPlace& x = told.differing[i];
+      const PairPlace& y = model.differing[i];
+      ASSERT_EQ(x.offset1, y.offset1) << i;
+      ASSERT_EQ(x.offset2, y.offset2) << i;
+      if (!text) continue;
+      EXPECT_EQ(x.line1, y.line1) << i;
+      EXPECT_EQ(x.line2, y.line2) << i;
+      EXPECT_EQ(x.row1, y.row1) << i;
+      EXPECT_EQ(x.row2, y.row2) << i;
+    }
+    if (countAlike) {
+      EXPECT_EQ(told.alike, model.alike);
+    }
   }
   ::rmdir(dir.c_str());
 }
