@@ -89,6 +89,7 @@ struct Settings {
   bool DifferenceMarks = false;  // every differing character of the rows in view is marked (H)
   bool IgnoreCase = false;       // letters compare without their case
   std::vector<std::string> IgnorePatterns;  // text view: what these match is left out of rows
+  bool StripTrailingCr = false;  // the report: CR LF and LF end lines alike (a switch only)
 };
 extern Settings Modes;
 

@@ -226,7 +226,7 @@ bool IsFileByte(const FileWindow& w, int64_t p) {
 // Two positions compare equal when they hold the same value and are both file bytes or both not:
 // a file byte of value 0 is not the padding behind a shorter file's last byte.
 bool SameHexBytes(const PairContext& pair, int64_t p1, int64_t p2) {
-  return pair.one.rowBuffer[p1] == pair.two.rowBuffer[p2] &&
+  return BytesAlike(pair.rules, pair.one.rowBuffer[p1], pair.two.rowBuffer[p2]) &&
          IsFileByte(pair.one, p1) == IsFileByte(pair.two, p2);
 }
 

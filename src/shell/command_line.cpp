@@ -354,6 +354,7 @@ int ParseCommandLine(const CommandLine& line) {
   }
   if (line.ignore != IgnoreSwitch::None) Modes.IgnoreChars = line.ignore == IgnoreSwitch::On;
   if (line.ignoreCase) Modes.IgnoreCase = true;
+  if (line.stripTrailingCr) Modes.StripTrailingCr = true;
   // The patterns of the switches stand for those of the configuration file.
   if (!line.patterns.empty()) Modes.IgnorePatterns = line.patterns;
   Paths.Name1 = line.name1;

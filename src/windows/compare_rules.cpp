@@ -53,6 +53,12 @@ StrippedRow Stripped(const PatternSet& patterns, const uint8_t* data, int64_t le
   return {out, StripPatterns(patterns, data, length, out)};
 }
 
+// The length of a row without its line end when that is LF or CR LF.
+int64_t BodyLength(const uint8_t* data, int64_t length) {
+  if (length == 0 || data[length - 1] != LineFeedCode) return length;
+  return length >= 2 && data[length - 2] == CarriageReturnCode ? length - 2 : length - 1;
+}
+
 // Whether two rows are equal by the blanks and the case rule alone.
 bool CharactersAlike(const CompareRules& rules, const uint8_t* a, int64_t lengthA, const uint8_t* b,
                      int64_t lengthB) {
@@ -102,6 +108,7 @@ PatternsPtr SettingsPatterns() {
 CompareRules RulesFromSettings() {
   CompareRules rules;
   rules.ignoreCase = Modes.IgnoreCase;
+  rules.stripTrailingCr = Modes.StripTrailingCr;
   if (Modes.AsciiMode) rules.patterns = SettingsPatterns();
   rules.text = Modes.AsciiMode;
   rules.ignoreChars = Modes.IgnoreChars;
@@ -115,6 +122,15 @@ CompareRules RulesFromSettings() {
 
 bool RowsAlike(const CompareRules& rules, const uint8_t* a, int64_t lengthA, const uint8_t* b,
                int64_t lengthB) {
+  if (rules.stripTrailingCr) {
+    // A row with its line end: LF and CR LF end it alike, and the rest is compared as it is.
+    const int64_t bodyA = BodyLength(a, lengthA);
+    const int64_t bodyB = BodyLength(b, lengthB);
+    if ((bodyA < lengthA) != (bodyB < lengthB)) return false;
+    CompareRules inner = rules;
+    inner.stripTrailingCr = false;
+    return RowsAlike(inner, a, bodyA, b, bodyB);
+  }
   if (!rules.patterns) return CharactersAlike(rules, a, lengthA, b, lengthB);
   uint8_t shortA[ShortRowBytes];
   uint8_t shortB[ShortRowBytes];
@@ -127,6 +143,15 @@ bool RowsAlike(const CompareRules& rules, const uint8_t* a, int64_t lengthA, con
 
 uint64_t ComparedRowHash(const CompareRules& rules, const uint8_t* data, int64_t length,
                          bool& empty) {
+  if (rules.stripTrailingCr) {
+    const int64_t body = BodyLength(data, length);
+    CompareRules inner = rules;
+    inner.stripTrailingCr = false;
+    const uint64_t hash = ComparedRowHash(inner, data, body, empty);
+    if (body == length) return hash;
+    empty = false;
+    return (hash ^ LineFeedCode) * 0x100000001B3ull;
+  }
   uint8_t shortRow[ShortRowBytes];
   thread_local std::vector<uint8_t> longRow;
   if (rules.patterns) {

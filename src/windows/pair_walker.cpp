@@ -10,6 +10,14 @@ constexpr int64_t RowsPerLook = 1024;       // text: pairs between two looks for
 constexpr int64_t IgnoringPerLook = 65536;  // hex, bytes passed over: pairs between two looks
 constexpr int64_t HexPiece = 256 * 1024;    // hex: bytes of each file compared between two looks
 
+// Whether two rows' line ends compare alike: the same end, or CR LF and LF when the rules take
+// a CR before a line feed as no part of the line.
+bool LineEndsAlike(const CompareRules& rules, RowEnd a, RowEnd b) {
+  if (a == b) return true;
+  const auto lineFeed = [](RowEnd e) { return e == RowEnd::Lf || e == RowEnd::CrLf; };
+  return rules.stripTrailingCr && lineFeed(a) && lineFeed(b);
+}
+
 PairPlace PlaceOf(const Row& a, const Row& b) {
   return PairPlace{a.offset, b.offset, a.line, b.line, a.row, b.row};
 }
@@ -65,7 +73,8 @@ PairWalker::PairWalker(const PairWalkRequest& request)
 
 PairWalkEnd PairWalker::Walk(const PairVisitor& visitor) {
   if (request_.rules.text) return WalkText(visitor);
-  if (request_.rules.ignoreChars) return WalkHexIgnoring(visitor);
+  // Letters without their case are compared a pair at a time, as bytes passed over are.
+  if (request_.rules.ignoreChars || request_.rules.ignoreCase) return WalkHexIgnoring(visitor);
   return WalkHexPlain(visitor);
 }
 
@@ -169,7 +178,7 @@ PairWalkEnd PairWalker::WalkText(const PairVisitor& visitor) {
     event.row2 = &b;
     if (pairs % RowsPerLook == 0 && KeyStops(event.at, end)) return end;
     const bool equal = RowsAlike(rules, a.data, a.length, b.data, b.length) &&
-                       (!rules.lineEnds || EndOf(a) == EndOf(b));
+                       (!rules.lineEnds || LineEndsAlike(rules, EndOf(a), EndOf(b)));
     if (equal) {
       if (a.offset >= creditedTo_ && visitor.alike != nullptr)
         visitor.alike(visitor.context, event);
@@ -413,7 +422,7 @@ PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
     event.bytes1 = one.Here();
     event.bytes2 = two.Here();
     if (pairs % IgnoringPerLook == 0 && KeyStops(event.at, end)) return end;
-    if (*one.Here() == *two.Here()) {
+    if (BytesAlike(rules, *one.Here(), *two.Here())) {
       if (visitor.alike != nullptr) visitor.alike(visitor.context, event);
       ++alikeRun;
     } else {
@@ -468,7 +477,7 @@ bool PairWalker::StepBack(PairPlace& at) {
 
 PairWalkEnd PairWalker::WalkBack(const PairVisitor& visitor) {
   if (request_.rules.text) return WalkTextBack(visitor);
-  if (request_.rules.ignoreChars) return WalkHexIgnoringBack(visitor);
+  if (request_.rules.ignoreChars || request_.rules.ignoreCase) return WalkHexIgnoringBack(visitor);
   return WalkHexPlainBack(visitor);
 }
 
@@ -513,7 +522,7 @@ PairWalkEnd PairWalker::WalkTextBack(const PairVisitor& visitor) {
     event.row1 = &a;
     event.row2 = &b;
     const bool equal = RowsAlike(rules, a.data, a.length, b.data, b.length) &&
-                       (!rules.lineEnds || EndOf(a) == EndOf(b));
+                       (!rules.lineEnds || LineEndsAlike(rules, EndOf(a), EndOf(b)));
     if (equal) {
       if (visitor.alike != nullptr) visitor.alike(visitor.context, event);
       alikeRun += a.next - a.offset;
@@ -592,6 +601,7 @@ PairWalkEnd PairWalker::WalkHexPlainBack(const PairVisitor& visitor) {
 PairWalkEnd PairWalker::WalkHexIgnoringBack(const PairVisitor& visitor) {
   ByteStream& one = Bytes(1);
   ByteStream& two = Bytes(2);
+  const CompareRules& rules = request_.rules;
   PairWalkEnd end;
   int64_t alikeRun = 0;  // alike pairs since the last difference
   for (int64_t pairs = 1;; ++pairs) {
@@ -612,7 +622,7 @@ PairWalkEnd PairWalker::WalkHexIgnoringBack(const PairVisitor& visitor) {
     event.at = BytePlace(one.Offset(), two.Offset());
     event.bytes1 = one.Here();
     event.bytes2 = two.Here();
-    if (*one.Here() == *two.Here()) {
+    if (BytesAlike(rules, *one.Here(), *two.Here())) {
       if (visitor.alike != nullptr) visitor.alike(visitor.context, event);
       ++alikeRun;
       continue;

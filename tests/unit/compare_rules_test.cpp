@@ -76,6 +76,35 @@ TEST_F(CompareRulesTest, TheCaseRuleAndThePatterns) {
   EXPECT_FALSE(RowPassedOver(RulesFromSettings(), row, 5));
 }
 
+// With the trailing CR stripped, a row's LF and CR LF ends compare alike; a lone CR is part of
+// the row, and a row with an end never equals one without.
+TEST_F(CompareRulesTest, StrippedCarriageReturnsBeforeLineFeeds) {
+  CompareRules rules;
+  rules.text = true;
+  rules.lineEnds = true;
+  rules.stripTrailingCr = true;
+  const struct {
+    std::string a, b;
+    bool alike;
+  } cases[] = {
+      {"x\r\n", "x\n", true}, {"x\n", "x\n", true},      {"x\r\n", "x\r\n", true},
+      {"x\r", "x\n", false},  {"x\r", "x", false},       {"x\n", "x", false},
+      {"\r\n", "\n", true},   {"x\r\r\n", "x\n", false}, {"x\r\r\n", "x\r\n", false},
+  };
+  for (const auto& c : cases) {
+    const auto* a = reinterpret_cast<const uint8_t*>(c.a.data());
+    const auto* b = reinterpret_cast<const uint8_t*>(c.b.data());
+    const auto lengthA = static_cast<int64_t>(c.a.size());
+    const auto lengthB = static_cast<int64_t>(c.b.size());
+    EXPECT_EQ(RowsAlike(rules, a, lengthA, b, lengthB), c.alike) << c.a << "/" << c.b;
+    bool empty = false;
+    EXPECT_EQ(
+        ComparedRowHash(rules, a, lengthA, empty) == ComparedRowHash(rules, b, lengthB, empty),
+        c.alike)
+        << c.a << "/" << c.b;
+  }
+}
+
 TEST_F(CompareRulesTest, BlankRowsHoldNothingButTabsAndBlanks) {
   const struct {
     const char* row;
