@@ -66,18 +66,6 @@ CountStart StartOfPair(const PairContext& pair) {
   return start;
 }
 
-// The position fields while the count runs.
-void ShowCountPlace(void*, int64_t offset1, int64_t line1, int64_t offset2, int64_t line2) {
-  if (Modes.AsciiMode) {
-    ShowPosition(PositionColumn, FileOneFrameRow, line1, 0);
-    ShowPosition(PositionColumn, FileTwoFrameRow(), line2, 0);
-  } else {
-    const int w = Modes.HexWidth;
-    ShowPosition(PositionColumn, FileOneFrameRow, offset1 / w + 1, static_cast<int>(offset1 % w));
-    ShowPosition(PositionColumn, FileTwoFrameRow(), offset2 / w + 1, static_cast<int>(offset2 % w));
-  }
-}
-
 // A place in file 1 as the position field shows it: its line, or its byte offset.
 int64_t Place(const CountPair& pair) {
   return Modes.AsciiMode ? pair.line1 : pair.offset1;
@@ -121,28 +109,19 @@ enum class Landing : uint8_t { Landed, NoneThere, Stopped };
 Landing LandOn(const PairContext& pair, const CountStart& start, int pointer) {
   CountWatch watch;
   watch.stopWanted = KeyWaiting;
-  watch.progress = ShowCountPlace;
+  watch.progress = ShowWalkPosition;
   bool stopped = false;
+  int failedFile = 0;
   const CountPair found = FirstDifferenceFrom(start, pair.rules, SliceBegin(start, pointer),
-                                              pair.knobs, watch, &stopped);
+                                              pair.knobs, watch, &stopped, &failedFile);
+  // A failed read ends the program, as the fills' failures do.
+  if (failedFile != 0) EndOnReadError(failedFile == 1 ? pair.one : pair.two);
   if (stopped) {
     GetKey();  // the key that stopped it does nothing else
     return Landing::Stopped;
   }
   if (found.offset1 < 0) return Landing::NoneThere;
-  FileWindow& w1 = pair.one;
-  FileWindow& w2 = pair.two;
-  LandFromStart(w1, found.offset1, found.row1, found.line1);
-  LandFromStart(w2, found.offset2, found.row2, found.line2);
-  Comparison.CompareStarted = true;
-  if (pair.rules.text) {
-    const uint8_t* a = RowData(w1, w1.currentRow);
-    const uint8_t* b = RowData(w2, w2.currentRow);
-    FirstDifference(pair.rules, a + 1, a[0], b + 1, b[0]);
-  } else {
-    Comparison.HexDifferenceFound = true;
-    Comparison.MarkOffset = 1;
-  }
+  LandOnDifference(pair, found);
   return Landing::Landed;
 }
 
@@ -192,6 +171,33 @@ void ShowResult(const PairContext& pair, const DifferenceCount& count, const Cou
 
 }  // namespace
 
+void ShowWalkPosition(void*, int64_t offset1, int64_t line1, int64_t offset2, int64_t line2) {
+  if (Modes.AsciiMode) {
+    ShowPosition(PositionColumn, FileOneFrameRow, line1, 0);
+    ShowPosition(PositionColumn, FileTwoFrameRow(), line2, 0);
+  } else {
+    const int w = Modes.HexWidth;
+    ShowPosition(PositionColumn, FileOneFrameRow, offset1 / w + 1, static_cast<int>(offset1 % w));
+    ShowPosition(PositionColumn, FileTwoFrameRow(), offset2 / w + 1, static_cast<int>(offset2 % w));
+  }
+}
+
+void LandOnDifference(const PairContext& pair, const PairPlace& found) {
+  FileWindow& w1 = pair.one;
+  FileWindow& w2 = pair.two;
+  LandFromStart(w1, found.offset1, found.row1, found.line1);
+  LandFromStart(w2, found.offset2, found.row2, found.line2);
+  Comparison.CompareStarted = true;
+  if (pair.rules.text) {
+    const uint8_t* a = RowData(w1, w1.currentRow);
+    const uint8_t* b = RowData(w2, w2.currentRow);
+    FirstDifference(pair.rules, a + 1, a[0], b + 1, b[0]);
+  } else {
+    Comparison.HexDifferenceFound = true;
+    Comparison.MarkOffset = 1;
+  }
+}
+
 void CountCommand(const PairContext& pair) {
   if (Comparison.Zoomed || Comparison.SingleFile) return Beep();
   RefreshFileSize(pair.one);
@@ -199,8 +205,10 @@ void CountCommand(const PairContext& pair) {
   const CountStart start = StartOfPair(pair);
   CountWatch watch;
   watch.stopWanted = KeyWaiting;
-  watch.progress = ShowCountPlace;
+  watch.progress = ShowWalkPosition;
   const DifferenceCount count = CountDifferences(start, pair.rules, watch, pair.knobs);
+  // A count cut short by a failed read is no count: the program ends, as the fills' failures do.
+  if (count.failedFile != 0) EndOnReadError(count.failedFile == 1 ? pair.one : pair.two);
   if (count.stopped) GetKey();  // the key that stopped it does nothing else
   RedrawScreen(false);
   if (!count.stopped && count.differing == 0) {

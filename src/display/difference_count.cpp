@@ -61,13 +61,11 @@ void TallyAlike(void* context, const PairEvent& event) {
   auto& tally = *static_cast<Tally*>(context);
   tally.count.comparedIn[static_cast<size_t>(SliceOf(tally.start, event.at.offset1))] +=
       event.pairs;
-  const Row* a = event.row1;
-  const Row* b = event.row2;
-  if (!tally.text || a == nullptr || (a->offset == a->lineStart && b->offset == b->lineStart)) {
+  if (AlikeEndsRun(tally.text, event)) {
     tally.CloseRun();
   } else if (tally.inRun) {
-    tally.lastLine1 = a->line;
-    tally.lastLine2 = b->line;
+    tally.lastLine1 = event.row1->line;
+    tally.lastLine2 = event.row2->line;
   }
 }
 
@@ -112,6 +110,12 @@ PairNext LandingDiffers(void* context, PairWalker&, const PairEvent& event) {
 
 }  // namespace
 
+bool AlikeEndsRun(bool text, const PairEvent& event) {
+  const Row* a = event.row1;
+  const Row* b = event.row2;
+  return !text || a == nullptr || (a->offset == a->lineStart && b->offset == b->lineStart);
+}
+
 int SliceOf(const CountStart& start, int64_t offset1) {
   if (start.span <= 0 || start.slices <= 1) return 0;
   const int64_t at = std::max<int64_t>(offset1 - start.from1, 0);
@@ -145,6 +149,7 @@ DifferenceCount CountDifferences(const CountStart& start, const CompareRules& ru
   PairWalker walker(CountWalk(start, rules, watch, knobs));
   const PairWalkEnd end = walker.Walk(PairVisitor{&tally, TallyAlike, TallyDiffers, nullptr});
   tally.CloseRun();
+  count.failedFile = end.failedFile;
   if (end.stopped) {
     count.stopped = true;
     count.stopLine = rules.text ? end.at.line1 : end.at.offset1;
@@ -155,7 +160,8 @@ DifferenceCount CountDifferences(const CountStart& start, const CompareRules& ru
 }
 
 CountPair FirstDifferenceFrom(const CountStart& start, const CompareRules& rules, int64_t from1,
-                              const ScanKnobs& knobs, const CountWatch& watch, bool* stopped) {
+                              const ScanKnobs& knobs, const CountWatch& watch, bool* stopped,
+                              int* failedFile) {
   Landing landing{from1, CountPair{}};
   CountStart from = start;
   if (!rules.text && !rules.ignoreChars && from1 > start.from1) {
@@ -168,5 +174,6 @@ CountPair FirstDifferenceFrom(const CountStart& start, const CompareRules& rules
   PairWalker walker(request);
   const PairWalkEnd end = walker.Walk(PairVisitor{&landing, nullptr, LandingDiffers, nullptr});
   if (stopped != nullptr) *stopped = end.stopped;
-  return end.stopped ? CountPair{} : landing.found;
+  if (failedFile != nullptr) *failedFile = end.failedFile;
+  return end.stopped || end.failedFile != 0 ? CountPair{} : landing.found;
 }

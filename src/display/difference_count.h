@@ -36,6 +36,7 @@ struct DifferenceCount {
   CountPair last;
   int endedFirst = 0;    // 1 or 2: that file ended while the other still had more to compare
   bool stopped = false;  // a key stopped the count
+  int failedFile = 0;    // 1 or 2: a read of that file failed (the count is not whole)
   int64_t stopLine = 0;  // where it stopped: file 1's line (text) or offset (hex)
   std::vector<int64_t> differingIn;  // per slice: differing pairs
   std::vector<int64_t> comparedIn;   // per slice: pairs compared
@@ -49,11 +50,17 @@ DifferenceCount CountDifferences(const CountStart& start, const CompareRules& ru
                                  const CountWatch& watch, const ScanKnobs& knobs = ScanKnobs{});
 
 // The first differing pair whose file 1 offset lies at or after `from1` (with the same start and
-// rules as the count), or a pair with offset1 -1 when there is none or a key stopped the search
-// (`stopped` then says so).
+// rules as the count), or a pair with offset1 -1 when there is none, a key stopped the search
+// (`stopped` then says so) or a read failed (`failedFile` then says which file).
 CountPair FirstDifferenceFrom(const CountStart& start, const CompareRules& rules, int64_t from1,
                               const ScanKnobs& knobs = ScanKnobs{},
-                              const CountWatch& watch = CountWatch{}, bool* stopped = nullptr);
+                              const CountWatch& watch = CountWatch{}, bool* stopped = nullptr,
+                              int* failedFile = nullptr);
+
+// Whether alike pairs end a run of differing pairs: in the hex view every alike pair does; in
+// the text view, as a hunk of the report, one where both files begin a line (and rows the pool
+// passed over, of which it cannot tell).
+bool AlikeEndsRun(bool text, const PairEvent& event);
 
 // The slice of the map a file 1 offset falls in.
 int SliceOf(const CountStart& start, int64_t offset1);

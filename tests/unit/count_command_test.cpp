@@ -18,6 +18,7 @@
 #include "oracle_support.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
+#include "platform/terminal.h"
 #include "platform/video.h"
 #include "unit/bell_probe.h"
 #include "unit/child_run.h"
@@ -354,6 +355,23 @@ TEST_F(CountCommandTest, AKeyStopsTheCountOrTheLanding) {
     EXPECT_EQ(Count(script), ascii ? "2 differing lines in 2 runs" : "2 differing bytes in 2 runs");
     EXPECT_EQ(Where(), Place(0, 0));
     EXPECT_EQ(BellsSoFar(), bells);
+  }
+}
+
+// A read that fails in the middle of the count ends the program with the read error, as the
+// windows' own reads do, instead of showing what was counted up to there as the whole.
+TEST_F(CountCommandTest, AFailedReadEndsTheProgramInsteadOfACountCutShort) {
+  for (const bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "text" : "hex");
+    Load(Lines(20000), Lines(20000) + "more\n", ascii);
+    FileWindow& w = Comparison.WindowTwo;
+    const std::string path = dir + "two";
+    ASSERT_EQ(access(path.c_str(), F_OK), 0);
+    close(w.fd);
+    w.fd = open(path.c_str(), O_WRONLY);  // reads from it fail
+    SetExitMessage("");
+    EXPECT_THROW(Count(), HeadlessProgramEnded);
+    EXPECT_EQ(ExitMessage(), "[ File Error ]\nError reading File 2:  " + w.name + " . . .");
   }
 }
 
