@@ -41,15 +41,9 @@ PairNext StopAtRun(void*, PairWalker&, const PairEvent&) {
 // The columns of the first differing characters of two rows, as the marker of "*" finds them.
 void DifferingColumns(const CompareRules& rules, const Row& a, const Row& b, int& column1,
                       int& column2) {
-  const int mark = Comparison.MarkOffset;
-  const uint8_t cursor1 = Comparison.WindowOne.cursorColumn;
-  const uint8_t cursor2 = Comparison.WindowTwo.cursorColumn;
-  FirstDifference(rules, a.data, a.length, b.data, b.length);
-  column1 = Comparison.WindowOne.cursorColumn + Comparison.MarkOffset - 1;
-  column2 = Comparison.WindowTwo.cursorColumn + Comparison.MarkOffset - 1;
-  Comparison.MarkOffset = mark;
-  Comparison.WindowOne.cursorColumn = cursor1;
-  Comparison.WindowTwo.cursorColumn = cursor2;
+  const FirstColumns c = FirstDifferingColumns(rules, a.data, a.length, b.data, b.length);
+  column1 = c.columnA + c.markOffset - 1;
+  column2 = c.columnB + c.markOffset - 1;
 }
 
 // Copies up to what a sample still has room for.

@@ -18,7 +18,7 @@ bool LeftOut(const CompareRules& rules, const uint8_t* row, const uint8_t* cover
 // The first differing characters of rows compared without their patterns' matches or their
 // case: the columns of the first characters that differ once what is left out is passed over in
 // each row (past the end of a row that runs out first).
-void FirstDifferenceUnderRules(const CompareRules& rules, const uint8_t* a, int lengthA,
+FirstColumns ColumnsUnderRules(const CompareRules& rules, const uint8_t* a, int lengthA,
                                const uint8_t* b, int lengthB) {
   uint8_t coveredA[256] = {};
   uint8_t coveredB[256] = {};
@@ -28,46 +28,47 @@ void FirstDifferenceUnderRules(const CompareRules& rules, const uint8_t* a, int 
     CoveredBytes(*rules.patterns, a, lengthA, coveredA);
     CoveredBytes(*rules.patterns, b, lengthB, coveredB);
   }
-  int columnA = 0;
-  int columnB = 0;
+  FirstColumns c{1, 0, 0};
   for (;;) {
-    while (columnA < lengthA && LeftOut(rules, a, coveredA, columnA, lengthA)) ++columnA;
-    while (columnB < lengthB && LeftOut(rules, b, coveredB, columnB, lengthB)) ++columnB;
-    if (columnA >= lengthA || columnB >= lengthB) break;
-    if (!BytesAlike(rules, a[columnA], b[columnB])) break;
-    ++columnA;
-    ++columnB;
+    while (c.columnA < lengthA && LeftOut(rules, a, coveredA, c.columnA, lengthA)) ++c.columnA;
+    while (c.columnB < lengthB && LeftOut(rules, b, coveredB, c.columnB, lengthB)) ++c.columnB;
+    if (c.columnA >= lengthA || c.columnB >= lengthB) break;
+    if (!BytesAlike(rules, a[c.columnA], b[c.columnB])) break;
+    ++c.columnA;
+    ++c.columnB;
   }
-  Comparison.MarkOffset = 1;
-  Comparison.WindowOne.cursorColumn = static_cast<uint8_t>(columnA);
-  Comparison.WindowTwo.cursorColumn = static_cast<uint8_t>(columnB);
+  return c;
 }
 
 }  // namespace
 
-void FirstDifference(const CompareRules& rules, const uint8_t* a, int lengthA, const uint8_t* b,
-                     int lengthB) {
-  if (rules.patterns || rules.ignoreCase)
-    return FirstDifferenceUnderRules(rules, a, lengthA, b, lengthB);
-  Comparison.MarkOffset = 1;
-  int columnA = 0;
-  int columnB = 0;
+FirstColumns FirstDifferingColumns(const CompareRules& rules, const uint8_t* a, int lengthA,
+                                   const uint8_t* b, int lengthB) {
+  if (rules.patterns || rules.ignoreCase) return ColumnsUnderRules(rules, a, lengthA, b, lengthB);
+  FirstColumns c{1, 0, 0};
   if (rules.ignoreChars) {
     // Ignored characters are passed over in each row on its own; a row's last character is
     // never passed over.
     for (;;) {
-      while (columnA + 1 < lengthA && rules.ignoreSet[a[columnA]]) ++columnA;
-      while (columnB + 1 < lengthB && rules.ignoreSet[b[columnB]]) ++columnB;
-      if (lengthA == 0 || lengthB == 0 || columnA >= lengthA || columnB >= lengthB) break;
-      if (a[columnA] != b[columnB]) break;
-      ++columnA;
-      ++columnB;
+      while (c.columnA + 1 < lengthA && rules.ignoreSet[a[c.columnA]]) ++c.columnA;
+      while (c.columnB + 1 < lengthB && rules.ignoreSet[b[c.columnB]]) ++c.columnB;
+      if (lengthA == 0 || lengthB == 0 || c.columnA >= lengthA || c.columnB >= lengthB) break;
+      if (a[c.columnA] != b[c.columnB]) break;
+      ++c.columnA;
+      ++c.columnB;
     }
   } else {
-    while (Comparison.MarkOffset <= lengthA && Comparison.MarkOffset <= lengthB &&
-           a[Comparison.MarkOffset - 1] == b[Comparison.MarkOffset - 1])
-      ++Comparison.MarkOffset;
+    while (c.markOffset <= lengthA && c.markOffset <= lengthB &&
+           a[c.markOffset - 1] == b[c.markOffset - 1])
+      ++c.markOffset;
   }
-  Comparison.WindowOne.cursorColumn = static_cast<uint8_t>(columnA);
-  Comparison.WindowTwo.cursorColumn = static_cast<uint8_t>(columnB);
+  return c;
+}
+
+void FirstDifference(const CompareRules& rules, const uint8_t* a, int lengthA, const uint8_t* b,
+                     int lengthB) {
+  const FirstColumns c = FirstDifferingColumns(rules, a, lengthA, b, lengthB);
+  Comparison.MarkOffset = c.markOffset;
+  Comparison.WindowOne.cursorColumn = static_cast<uint8_t>(c.columnA);
+  Comparison.WindowTwo.cursorColumn = static_cast<uint8_t>(c.columnB);
 }
