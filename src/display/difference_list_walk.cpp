@@ -5,7 +5,6 @@
 
 #include "display/difference_count.h"
 #include "display/row_compare.h"
-#include "windows/file_window.h"
 
 // The list is a visitor of the one pair walker, pairing runs as the count's tally does. A page
 // walk that has its entries whole stops at the next difference, or at the walker's next look for
