@@ -3,13 +3,17 @@
 //   find_bench [--quick] [--dir DIR] [--check]
 //
 // Generates (or reuses) in DIR a text file of 12 million short lines (about 480 MB) and a 1 GiB
-// file of random bytes, reads each once so that all runs find them in the page cache, then times,
-// best of three, the search from the top to the end of each file (text view for the text file,
-// hex view for the binary one) and grep on the same file and pattern (-a for the binary one).
-// Each run is a child process of its own, so the peak resident memory reported is that run's
-// own. --quick uses 64 MB files; --check makes the exit status 1 when a goal is missed.
+// file of random bytes, reads each once so that all runs find them in the page cache, then times
+// the search from the top to the end of each file (text view for the text file, hex view for the
+// binary one) and grep on the same file and pattern (-a for the binary one), each the median of
+// a few runs (Runs): a search that runs slow only now and then (threads that keep waking each
+// other, say) shows there, where the best of a few runs would hide it. Each run is a child process
+// of its own, so the peak resident memory reported is that run's own. --quick uses 64 MB files;
+// --check makes the exit status 1 when a goal is missed. MP_BENCH_WORKERS=n gives the searches n
+// workers.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +25,11 @@
 
 namespace {
 
-// Goals the search is held to.
-constexpr double RatioGoal = 0.3;
+// Goals the search is held to: its whole run beside grep's, the text view's and the hex view's.
+constexpr double TextRatioGoal = 0.3;
+constexpr double HexRatioGoal = 0.15;
 constexpr double PeakMiBGoal = 8.0;
+constexpr int Runs = 5;
 
 struct Sizes {
   int64_t binaryBytes;
@@ -41,10 +47,20 @@ std::vector<std::string> ChildEnvironment() {
   return {"LC_ALL=C", "PATH=" + std::string(std::getenv("PATH") ?: "")};
 }
 
-// The best of three runs in that environment.
-RunResult BestOfThree(const std::vector<std::string>& argv) {
+// The run of median time of Runs runs in that environment, with the largest peak memory of them.
+RunResult Median(const std::vector<std::string>& argv) {
   const std::vector<std::string> environment = ChildEnvironment();
-  return BestOf(3, argv, &environment);
+  std::vector<RunResult> runs;
+  double peak = 0;
+  for (int i = 0; i < Runs; ++i) {
+    runs.push_back(RunChild(argv, &environment));
+    peak = std::max(peak, runs.back().peakMiB);
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const RunResult& a, const RunResult& b) { return a.seconds < b.seconds; });
+  RunResult median = runs[runs.size() / 2];
+  median.peakMiB = peak;
+  return median;
 }
 
 // Child: one search from the top of the file to its end; prints its time and where it stopped.
@@ -53,11 +69,14 @@ int SearchChild(bool ascii, bool ignoreCase, const std::string& path, const std:
   if (Modes.IgnoreChars) {
     for (uint8_t c : {uint8_t{9}, uint8_t{10}, uint8_t{13}, uint8_t{32}}) SetIgnoreMember(c, true);
   }
-  return FindChild(ascii, ignoreCase, path, pattern);
+  ScanKnobs knobs;
+  if (const char* workers = std::getenv("MP_BENCH_WORKERS")) knobs.workers = std::atoi(workers);
+  return FindChild(ascii, ignoreCase, path, pattern, knobs);
 }
 
 struct Line {
   std::string what;
+  double goal;  // the most ratio+p allowed
   RunResult ours, grep;
 };
 
@@ -71,13 +90,12 @@ bool Report(const std::vector<Line>& lines) {
     const double ours = std::atof(l.ours.output.c_str());
     const double ratio = ours / l.grep.seconds;
     const double ratioProcess = l.ours.seconds / l.grep.seconds;
-    const bool ok =
-        l.ours.peakMiB <= PeakMiBGoal && l.ours.status == 0 && ratioProcess <= RatioGoal;
+    const bool ok = l.ours.peakMiB <= PeakMiBGoal && l.ours.status == 0 && ratioProcess <= l.goal;
     met = met && ok;
     std::printf(
-        "%-40s %8.3f %10.3f %8.3f %7.2f %9.2f %9.1f %9.1f  %s ratio+p <= 0.3, peak <= 8 MiB\n",
+        "%-40s %8.3f %10.3f %8.3f %7.2f %9.2f %9.1f %9.1f  %s ratio+p <= %.2f, peak <= %.0f MiB\n",
         l.what.c_str(), ours, l.ours.seconds, l.grep.seconds, ratio, ratioProcess, l.ours.peakMiB,
-        l.grep.peakMiB, ok ? "met:" : "MISSED:");
+        l.grep.peakMiB, ok ? "met:" : "MISSED:", l.goal, PeakMiBGoal);
   }
   std::printf("\n");
   for (const Line& l : lines)
@@ -119,21 +137,20 @@ int main(int argc, char** argv) {
   const std::string self = SelfPath();
   if (self.empty()) return 1;
   std::vector<Line> lines;
-  lines.push_back({"text view, case as typed",
-                   BestOfThree({self, "--child", "text", "exact", text, TextPattern}),
-                   BestOfThree({"grep", "-F", "-c", TextPattern, text})});
-  lines.push_back({"text view, ignoring case",
-                   BestOfThree({self, "--child", "text", "fold", text, TextPattern}),
-                   BestOfThree({"grep", "-F", "-i", "-c", TextPattern, text})});
-  lines.push_back({"text view, ignoring blanks ([B] on)",
-                   BestOfThree({self, "--child", "text", "ignore", text, TextPattern}),
-                   lines[0].grep});
-  lines.push_back({"hex view, case as typed",
-                   BestOfThree({self, "--child", "hex", "exact", binary, BinaryPattern}),
-                   BestOfThree({"grep", "-F", "-a", "-c", BinaryPattern, binary})});
-  lines.push_back({"hex view, ignoring case",
-                   BestOfThree({self, "--child", "hex", "fold", binary, BinaryPattern}),
-                   BestOfThree({"grep", "-F", "-a", "-i", "-c", BinaryPattern, binary})});
+  lines.push_back({"text view, case as typed", TextRatioGoal,
+                   Median({self, "--child", "text", "exact", text, TextPattern}),
+                   Median({"grep", "-F", "-c", TextPattern, text})});
+  lines.push_back({"text view, ignoring case", TextRatioGoal,
+                   Median({self, "--child", "text", "fold", text, TextPattern}),
+                   Median({"grep", "-F", "-i", "-c", TextPattern, text})});
+  lines.push_back({"text view, ignoring blanks ([B] on)", TextRatioGoal,
+                   Median({self, "--child", "text", "ignore", text, TextPattern}), lines[0].grep});
+  lines.push_back({"hex view, case as typed", HexRatioGoal,
+                   Median({self, "--child", "hex", "exact", binary, BinaryPattern}),
+                   Median({"grep", "-F", "-a", "-c", BinaryPattern, binary})});
+  lines.push_back({"hex view, ignoring case", HexRatioGoal,
+                   Median({self, "--child", "hex", "fold", binary, BinaryPattern}),
+                   Median({"grep", "-F", "-a", "-i", "-c", BinaryPattern, binary})});
   const bool met = Report(lines);
   return options.check && !met ? 1 : 0;
 }

@@ -7,10 +7,11 @@
 
 namespace {
 
-// The two values a probe byte matches: itself, and its upper-case form when folding a letter.
-void ProbeValues(uint8_t c, bool fold, uint8_t out[2]) {
-  out[0] = c;
-  out[1] = (fold && c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
+// The probe that matches byte c of the pattern (already folded when `fold`).
+ScanProbe ProbeOf(uint8_t c, bool fold) {
+  constexpr uint8_t CaseBit = 0x20;
+  const bool letter = fold && c >= 'a' && c <= 'z';
+  return ScanProbe{c, letter ? CaseBit : uint8_t{0}};
 }
 
 // Whether the pattern stands at data (the span is readable).
@@ -23,8 +24,9 @@ bool Verified(const uint8_t* data, const ScanPlan& plan) {
   return true;
 }
 
-bool ProbeMatches(uint8_t c, const uint8_t values[2]) {
-  return c == values[0] || c == values[1];
+// Whether byte c matches the probe.
+bool ProbeMatches(uint8_t c, const ScanProbe& probe) {
+  return (c | probe.fold) == probe.value;
 }
 
 // How often a byte turns up in ordinary text (per mille, roughly); letters count both cases
@@ -55,8 +57,8 @@ ScanPlan ContiguousPlan(const std::string& pattern, bool fold) {
     return plan;
   }
   plan.distance = static_cast<int>(pattern.size()) - 1;
-  ProbeValues(static_cast<uint8_t>(pattern.front()), fold, plan.first);
-  ProbeValues(static_cast<uint8_t>(pattern.back()), fold, plan.second);
+  plan.first = ProbeOf(static_cast<uint8_t>(pattern.front()), fold);
+  plan.second = ProbeOf(static_cast<uint8_t>(pattern.back()), fold);
   return plan;
 }
 
@@ -64,8 +66,8 @@ ScanPlan AnchorPlan(uint8_t anchor, bool fold) {
   ScanPlan plan;
   plan.fold = fold;
   plan.pattern = std::string(1, static_cast<char>(anchor));
-  ProbeValues(anchor, fold, plan.first);
-  ProbeValues(anchor, fold, plan.second);
+  plan.first = ProbeOf(anchor, fold);
+  plan.second = plan.first;
   return plan;
 }
 
@@ -89,21 +91,24 @@ int64_t FindCandidate(const uint8_t* data, int64_t limit, const ScanPlan& plan) 
   const int64_t d = plan.distance;
   int64_t i = 0;
 #if defined(__SSE2__)
-  const __m128i f0 = _mm_set1_epi8(static_cast<char>(plan.first[0]));
-  const __m128i f1 = _mm_set1_epi8(static_cast<char>(plan.first[1]));
-  const __m128i s0 = _mm_set1_epi8(static_cast<char>(plan.second[0]));
-  const __m128i s1 = _mm_set1_epi8(static_cast<char>(plan.second[1]));
+  // 64 bytes a step: both probes of 16 candidates at a time, four times over, and one mask of
+  // the candidates where both match (on random bytes one in 65536 or so).
+  const __m128i firstValue = _mm_set1_epi8(static_cast<char>(plan.first.value));
+  const __m128i firstFold = _mm_set1_epi8(static_cast<char>(plan.first.fold));
+  const __m128i secondValue = _mm_set1_epi8(static_cast<char>(plan.second.value));
+  const __m128i secondFold = _mm_set1_epi8(static_cast<char>(plan.second.fold));
   const auto hits = [&](int64_t at) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + d));
-    const __m128i first = _mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1));
-    const __m128i second = _mm_or_si128(_mm_cmpeq_epi8(b, s0), _mm_cmpeq_epi8(b, s1));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(first, second)));
+    const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(a, firstFold), firstValue);
+    const __m128i second = _mm_cmpeq_epi8(_mm_or_si128(b, secondFold), secondValue);
+    return static_cast<uint64_t>(
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(first, second))));
   };
-  for (; i + 32 <= limit; i += 32) {
-    const uint32_t mask = hits(i) | (hits(i + 16) << 16);
-    for (uint32_t m = mask; m != 0; m &= m - 1) {
-      const int64_t at = i + __builtin_ctz(m);
+  for (; i + 64 <= limit; i += 64) {
+    const uint64_t mask = hits(i) | hits(i + 16) << 16 | hits(i + 32) << 32 | hits(i + 48) << 48;
+    for (uint64_t m = mask; m != 0; m &= m - 1) {
+      const int64_t at = i + __builtin_ctzll(m);
       if (!plan.verify || Verified(data + at, plan)) return at;
     }
   }

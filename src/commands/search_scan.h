@@ -11,16 +11,24 @@ inline uint8_t FoldCase(uint8_t c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
 }
 
-// What a scan looks for: one or two probe bytes at a fixed distance, each matching one or two
-// values, and, when `verify` is set, the whole pattern from the first probe on.
+// One probe of a plan: a byte b matches it when (b | fold) == value. A letter searched for without
+// its case has fold 0x20, the one bit in which its two cases differ, so that both of them match and
+// nothing else does; every other probe has fold 0.
+struct ScanProbe {
+  uint8_t value = 0;
+  uint8_t fold = 0;
+};
+
+// What a scan looks for: one or two probe bytes at a fixed distance and, when `verify` is set, the
+// whole pattern from the first probe on.
 struct ScanPlan {
-  bool impossible = false;    // no position can be a hit; only the end of the file stops the search
-  bool verify = false;        // a candidate must hold the whole pattern (folded when `fold`)
-  bool fold = false;          // bytes are compared after FoldCase
-  std::string pattern;        // folded when `fold`
-  uint8_t first[2] = {0, 0};  // values of the probe at the candidate itself
-  uint8_t second[2] = {0, 0};  // values of the probe `distance` bytes further on
-  int distance = 0;            // 0: a single probe
+  bool impossible = false;  // no position can be a hit; only the end of the file stops the search
+  bool verify = false;      // a candidate must hold the whole pattern (folded when `fold`)
+  bool fold = false;        // bytes are compared after FoldCase
+  std::string pattern;      // folded when `fold`
+  ScanProbe first;          // the probe at the candidate itself
+  ScanProbe second;         // the probe `distance` bytes further on
+  int distance = 0;         // 0: a single probe
 };
 
 // The bytes a candidate spans: the pattern when verified, else one (and never less than the one

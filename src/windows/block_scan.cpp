@@ -60,6 +60,7 @@ struct Scan {
   std::condition_variable delivered;  // a worker stored an outcome
   std::condition_variable room;       // the calling thread took outcomes, or the scan stops
   int64_t taken = 0;                  // blocks the calling thread has taken (under lock)
+  int waiting = 0;                    // workers waiting for room (under lock)
   std::vector<BlockOutcome> ring;     // outcome of block b in slot b % ahead (under lock)
 };
 
@@ -238,7 +239,12 @@ void Worker(Scan& scan, WorkerBuffers& buffers) {
     if (block >= scan.blocks || Abandoned(scan, block)) return;
     {
       std::unique_lock<std::mutex> hold(scan.lock);
-      scan.room.wait(hold, [&] { return scan.stop.load() || block < scan.taken + scan.ahead; });
+      const auto roomFor = [&] { return scan.stop.load() || block < scan.taken + scan.ahead; };
+      if (!roomFor()) {
+        ++scan.waiting;
+        scan.room.wait(hold, roomFor);
+        --scan.waiting;
+      }
       if (scan.stop.load()) return;
     }
     BlockOutcome outcome = scan.request->backward ? ScanBlockBack(scan, block, buffers)
@@ -423,6 +429,7 @@ ScanResult RunScan(const ScanRequest& request) {
   bool ended = false;
   int64_t next = 0;
   while (!ended && next < scan.blocks) {
+    bool wake = false;
     {
       std::unique_lock<std::mutex> hold(scan.lock);
       const auto ready = [&] {
@@ -436,8 +443,12 @@ ScanResult RunScan(const ScanRequest& request) {
         ++next;
         scan.taken = next;
       }
+      // Workers waiting for room are woken together after every half ring of outcomes taken, and
+      // whenever the next outcome is not there yet. Woken after every block, they keep the
+      // calling thread so busy waking them that it falls further behind and the ring stays full.
+      wake = scan.waiting > 0 && (next % std::max<int64_t>(scan.ahead / 2, 1) == 0 || !ready());
     }
-    scan.room.notify_all();
+    if (wake) scan.room.notify_all();
     if (ended || next >= scan.blocks) break;
     if (request.stopWanted != nullptr && request.stopWanted()) {
       result.interrupted = true;
