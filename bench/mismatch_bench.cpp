@@ -46,12 +46,36 @@ constexpr double FindRatioGoal = 0.3;
 constexpr double GoToRatioGoal = 1.0;  // no slower than wc -l
 constexpr double CountRatioGoal = 0.3;
 constexpr double PreviousRatioGoal = 0.3;
+constexpr double PatternRatioGoal = 1.0;  // "*" leaving out a pattern: no slower than grep -E
 
 // The strings the no-hit searches look for: the text has no capital letters, and 16 given bytes
 // are as good as absent from random ones.
 constexpr char TextPattern[] = "Mirrorpane";
 constexpr char BinaryPattern[] = "Mirrorpane find!";
 constexpr double PeakMiBGoal = 8.0;
+
+// The time stamps of a log line, left out by "*" in the pattern runs.
+constexpr const char* TimePattern = "[0-9]{2}:[0-9]{2}:[0-9]{2}";
+
+// Writes two logs of `lines` lines each that differ by the time stamp of every line.
+void MakeStampedLogs(const std::string& one, const std::string& two, int64_t lines) {
+  std::FILE* f1 = std::fopen(one.c_str(), "wb");
+  std::FILE* f2 = std::fopen(two.c_str(), "wb");
+  if (f1 == nullptr || f2 == nullptr) return;
+  char line[96];
+  for (int64_t i = 0; i < lines; ++i) {
+    const int s = static_cast<int>(i % 86400);
+    const int n1 = std::snprintf(line, sizeof line, "%02d:%02d:%02d worker %lld took a job\n",
+                                 s / 3600, s / 60 % 60, s % 60, static_cast<long long>(i % 977));
+    std::fwrite(line, 1, static_cast<size_t>(n1), f1);
+    const int t = (s + 7) % 86400;
+    const int n2 = std::snprintf(line, sizeof line, "%02d:%02d:%02d worker %lld took a job\n",
+                                 t / 3600, t / 60 % 60, t % 60, static_cast<long long>(i % 977));
+    std::fwrite(line, 1, static_cast<size_t>(n2), f2);
+  }
+  std::fclose(f1);
+  std::fclose(f2);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Child processes.
@@ -209,6 +233,8 @@ int main(int argc, char** argv) {
     const bool ascii = std::strncmp(argv[3], "text", 4) == 0;
     const int hexWidth = std::strncmp(argv[3], "hex80", 5) == 0 ? 80 : 24;
     Modes.IgnoreChars = std::strstr(argv[3], "-ignore") != nullptr;
+    // "-pattern": the time stamps left out of compared rows.
+    if (std::strstr(argv[3], "-pattern") != nullptr) Modes.IgnorePatterns = {TimePattern};
     // MP_BENCH_WORKERS sets the scan's worker threads (to compare with fewer, or a cold cache).
     ScanKnobs knobs;
     if (const char* workers = std::getenv("MP_BENCH_WORKERS")) knobs.workers = std::atoi(workers);
@@ -271,7 +297,10 @@ int main(int argc, char** argv) {
                    BestOfFive({"cmp", "-s", txt1, txt2}), CountRatioGoal});
   lines.push_back({"count, text, ignoring blanks, blank lines",
                    BestOfFive({selfPath, "--child", "count", "text-ignore", txt1, txt2}),
-                   lines.back().cmp, 0});
+                   lines.back().cmp, CountRatioGoal});
+  lines.push_back({"count, hex, ignoring blanks (peer: cmp -s)",
+                   BestOfFive({selfPath, "--child", "count", "hex-ignore", bin1, bin2}),
+                   lines[lines.size() - 3].cmp, CountRatioGoal});
   // P from the last bytes of a pair back to its difference at byte 1,000 walks as far as cmp -s
   // walks forward on the pair that differs 1,000 bytes before its end, which is its peer (cmp -s
   // on the P pair itself stops after 1,000 bytes); the text pair is identical both ways.
@@ -304,6 +333,22 @@ int main(int argc, char** argv) {
   lines.push_back({"no-hit search, hex view (peer: grep -F -a)",
                    BestOfFive({selfPath, "--child", "find", "hex", bin1, BinaryPattern}),
                    BestOfFive({"grep", "-F", "-a", "-c", BinaryPattern, bin1}), FindRatioGoal});
+  // "*" with the time stamps left out: over the identical pair, and over logs that differ by
+  // the stamp of every line (the pattern applied to each), beside grep -c -E on one file.
+  const std::string log1 = dir + "/stamped-1-" + (quick ? "quick" : "full") + ".log";
+  const std::string log2 = dir + "/stamped-2-" + (quick ? "quick" : "full") + ".log";
+  if (SizeOf(log1) <= 0 || SizeOf(log2) != SizeOf(log1)) {
+    std::printf("writing %s and %s\n", log1.c_str(), log2.c_str());
+    MakeStampedLogs(log1, log2, pairs.textLines);
+  }
+  Warm(log1);
+  Warm(log2);
+  lines.push_back({"* leaving out time stamps, identical (peer: grep -c -E)",
+                   BestOfFive({selfPath, "--child", "search", "text-pattern", txt1, txt2}),
+                   BestOfFive({"grep", "-c", "-E", TimePattern, txt1}), PatternRatioGoal});
+  lines.push_back({"* leaving out time stamps, stamps differ (peer: grep -c -E)",
+                   BestOfFive({selfPath, "--child", "search", "text-pattern", log1, log2}),
+                   BestOfFive({"grep", "-c", "-E", TimePattern, log1}), PatternRatioGoal});
   const std::string goToLine = std::to_string(quick ? pairs.textLines / 8 * 7 : 11000000);
   lines.push_back({"G to line " + goToLine + ", text (peer: wc -l)",
                    BestOfFive({selfPath, "--child", "goto", "text", txt1, goToLine}),

@@ -69,6 +69,14 @@ void TallyAlike(void* context, const PairEvent& event) {
   }
 }
 
+// In the text view a run goes on over alike rows up to a pair where both files begin a line,
+// which the pool's stretches do not tell; so no stretch goes to it while a run is going on (a
+// line longer than the hand-off's threshold).
+bool TallyMayPool(void* context) {
+  const auto& tally = *static_cast<const Tally*>(context);
+  return !tally.text || !tally.inRun;
+}
+
 PairNext TallyDiffers(void* context, PairWalker&, const PairEvent& event) {
   auto& tally = *static_cast<Tally*>(context);
   DifferenceCount& count = tally.count;
@@ -147,7 +155,7 @@ DifferenceCount CountDifferences(const CountStart& start, const CompareRules& ru
   count.comparedIn.assign(count.differingIn.size(), 0);
   Tally tally{start, count, rules.text};
   PairWalker walker(CountWalk(start, rules, watch, knobs));
-  const PairWalkEnd end = walker.Walk(PairVisitor{&tally, TallyAlike, TallyDiffers, nullptr});
+  const PairWalkEnd end = walker.Walk(PairVisitor{&tally, TallyAlike, TallyDiffers, TallyMayPool});
   tally.CloseRun();
   count.failedFile = end.failedFile;
   if (end.stopped) {

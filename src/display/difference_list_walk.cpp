@@ -92,6 +92,14 @@ void ListAlike(void* context, const PairEvent& event) {
     walk.alikeInRun += event.pairs;
 }
 
+// In the text view a run goes on over alike rows up to a pair where both files begin a line,
+// which the pool's stretches do not tell: no stretch goes to it while a run is going on (a line
+// longer than the hand-off's threshold), as for the count.
+bool ListMayPool(void* context) {
+  const auto& walk = *static_cast<const PageWalk*>(context);
+  return !walk.rules.text || !walk.inRun;
+}
+
 PairNext ListDiffers(void* context, PairWalker&, const PairEvent& event) {
   auto& walk = *static_cast<PageWalk*>(context);
   ListEntry& run = walk.run;
@@ -229,7 +237,7 @@ ListPage WalkListPage(const ListRequest& request, const ListPlace& from, int64_t
       walkRequest.start = ReadersPlace(walker, request.rules.text);  // the run's first pair
     }
     PairWalker walker(walkRequest);
-    const PairWalkEnd end = walker.Walk(PairVisitor{&walk, ListAlike, ListDiffers, nullptr});
+    const PairWalkEnd end = walker.Walk(PairVisitor{&walk, ListAlike, ListDiffers, ListMayPool});
     // The files agreed for long after a run, and the walk looked for a key: on from there,
     // between runs, or in a run that began since.
     if (!end.stopped || stop.full || !stop.landWanted) return finish(end, walker);

@@ -44,6 +44,17 @@ struct BlockOutcome {
   int64_t compared = 0;  // index after the last byte not ignored before the hit or the block's end
   LineTally tally;
   std::vector<LineTally> atMarks;  // the tally up to each of the request's marks in the block
+  // rowPassedOver: the rows that begin after the block's first line end (those before it are
+  // the calling thread's, which knows where their line began): how many are passed over, before
+  // each mark and in all, and whether the last one is.
+  std::vector<int64_t> passedAtMarks;
+  int64_t passedRows = 0;
+  bool anyRow = false;
+  bool lastRowPassed = false;
+  // A comparison ignoring bytes: the bytes of file 1 not ignored before the hit or the block's
+  // end (backward: in its alike end), and before each mark.
+  int64_t keptBytes = 0;
+  std::vector<int64_t> keptAtMarks;
 };
 
 // What the workers and the calling thread share during one scan.
@@ -53,6 +64,8 @@ struct Scan {
   int64_t blocks = 0;
   int64_t ahead = 0;  // slots of the ring of outcomes
   bool ignoredByte[256] = {};
+  uint8_t ignoredCodes[6] = {};  // the ignored codes, when there are no more than these
+  int ignoredCount = 0;          // how many codes are ignored
   std::atomic<int64_t> nextBlock{0};
   std::atomic<int64_t> firstStop{NoBlock};  // the first block known to end the scan
   std::atomic<bool> stop{false};
@@ -76,6 +89,81 @@ bool Abandoned(const Scan& scan, int64_t block) {
          block > scan.firstStop.load(std::memory_order_relaxed);
 }
 
+// The bytes of bytes[0, n) not in the ignored set.
+int64_t KeptBytes(const Scan& scan, const uint8_t* bytes, int64_t n) {
+  int64_t kept = n;
+  int64_t i = 0;
+#if defined(__SSE2__)
+  // Most ignore sets are a few codes: those are compared 16 bytes at a time.
+  if (scan.ignoredCount <= static_cast<int>(std::size(scan.ignoredCodes))) {
+    __m128i codes[std::size(scan.ignoredCodes)];
+    for (int k = 0; k < scan.ignoredCount; ++k)
+      codes[k] = _mm_set1_epi8(static_cast<char>(scan.ignoredCodes[k]));
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      __m128i hits = _mm_setzero_si128();
+      for (int k = 0; k < scan.ignoredCount; ++k)
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, codes[k]));
+      kept -= __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hits)));
+    }
+  }
+#endif
+  for (; i < n; ++i)
+    if (scan.ignoredByte[bytes[i]]) --kept;
+  return kept;
+}
+
+// Counts the bytes not ignored of bytes[0, n), which lie at block index `base`, into the
+// outcome, and the count before each mark among them (`mark`: the next mark's index).
+void CountKept(const Scan& scan, const uint8_t* bytes, int64_t n, int64_t blockStart, int64_t base,
+               int& mark, BlockOutcome& outcome) {
+  const ScanRequest& request = *scan.request;
+  int64_t from = 0;
+  for (; mark < request.markCount && request.marks[mark] - blockStart < base + n; ++mark) {
+    const int64_t k = std::max(request.marks[mark] - blockStart - base, from);
+    outcome.keptBytes += KeptBytes(scan, bytes + from, k - from);
+    outcome.keptAtMarks.push_back(outcome.keptBytes);
+    from = k;
+  }
+  outcome.keptBytes += KeptBytes(scan, bytes + from, n - from);
+}
+
+// Where a worker stands among the rows of its block that begin after the block's first line
+// end: the next one to look at (a block index; -1 until that line end is met) and the next mark.
+struct RowPass {
+  int64_t next = -1;
+  int mark = 0;
+};
+
+// Looks at the rows that begin in a piece of a block (bytes[0, got) at block index `base`, with
+// `held` bytes known from bytes on: the file's end, or a row's length and its line end past the
+// piece) and counts those the comparison passes over.
+void PassRows(const ScanRequest& request, const uint8_t* bytes, int64_t got, int64_t held,
+              int64_t base, int64_t blockStart, const LineTally& tally, RowPass& pass,
+              BlockOutcome& outcome) {
+  if (pass.next < 0) {
+    if (tally.firstEnd < 0) return;
+    // The first line end lies in this piece: the rows after it begin where its line does.
+    const int64_t i = tally.firstEnd - base;
+    pass.next = tally.firstEnd + (i + 1 < held && IsCrLf(bytes + i) ? 2 : 1);
+  }
+  const auto noteMarks = [&](int64_t upTo) {
+    for (; pass.mark < request.markCount && request.marks[pass.mark] - blockStart <= upTo;
+         ++pass.mark)
+      outcome.passedAtMarks.push_back(outcome.passedRows);
+  };
+  while (pass.next < base + got) {
+    noteMarks(pass.next);
+    const int64_t i = pass.next - base;
+    const TextRow row = SplitRow(bytes + i, held - i);
+    const bool passed = request.rowPassedOver(request.rowContext, bytes + i, row.length);
+    outcome.passedRows += passed ? 1 : 0;
+    outcome.anyRow = true;
+    outcome.lastRowPassed = passed;
+    pass.next += row.next;
+  }
+}
+
 // Examines one block piece by piece: compares it with file 2 or runs the matcher over it, notes
 // the last byte not ignored before what was found, and counts its text rows.
 BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
@@ -85,18 +173,24 @@ BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
   const bool text = request.countText;
   const int64_t start = block * scan.blockBytes;
   const int64_t length = std::min(scan.blockBytes, request.length - start);
+  const bool passing = text && request.rowPassedOver != nullptr;
+  const bool keeping = compare && request.ignoring;
   BlockOutcome outcome;
   int64_t lineStart = 0;
-  int mark = static_cast<int>(
+  const int firstMark = static_cast<int>(
       std::lower_bound(request.marks, request.marks + request.markCount, start) - request.marks);
+  int mark = firstMark;
+  int keptMark = firstMark;
+  RowPass pass{-1, firstMark};
   for (int64_t done = 0; done < length; done += PieceBytes) {
     if (Abandoned(scan, block)) break;
     const int64_t want = std::min(PieceBytes, length - done);
     const int64_t at1 = request.from1 + start + done;
-    // Text: a byte either side too, for a CR LF across a piece's edges; a find: what a hit that
-    // begins near the piece's end runs on into.
+    // Text: a byte either side too, for a CR LF across a piece's edges (a row and its line end
+    // when rows are looked at); a find: what a hit that begins near the piece's end runs on into.
     const int64_t lead = text && at1 > 0 ? 1 : 0;
-    const int64_t trail = std::max<int64_t>(find ? request.overlap : 0, text ? 1 : 0);
+    const int64_t trail =
+        std::max<int64_t>(find ? request.overlap : 0, passing ? RowBytesNeeded : (text ? 1 : 0));
     const int64_t read1 =
         ReadFileAt(request.fd1, at1 - lead, buffers.one.data(), want + lead + trail);
     if (read1 < 0) {
@@ -122,6 +216,7 @@ BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
     }
     if (same < got) outcome.hit = done + same;
     if (same < want && outcome.hit < 0) outcome.cut = true;
+    if (keeping) CountKept(scan, bytes1, same, start, done, keptMark, outcome);
     if (request.ignoring) {
       for (int64_t k = same; k > 0; --k)
         if (!scan.ignoredByte[bytes1[k - 1]]) {
@@ -146,9 +241,13 @@ BlockOutcome ScanBlock(Scan& scan, int64_t block, WorkerBuffers& buffers) {
       }
       TallyLines(bytes1 + from, got - from, done + from, from > 0 || lead > 0, held1 > want,
                  outcome.tally, lineStart);
+      if (passing) PassRows(request, bytes1, got, held1, done, start, outcome.tally, pass, outcome);
     }
   }
   outcome.tally.tailStart = lineStart;
+  if (passing)  // the marks after the block's last row start
+    for (; pass.mark < request.markCount && request.marks[pass.mark] < start + length; ++pass.mark)
+      outcome.passedAtMarks.push_back(outcome.passedRows);
   return outcome;
 }
 
@@ -202,6 +301,7 @@ BlockOutcome ScanBlockBack(Scan& scan, int64_t block, WorkerBuffers& buffers) {
     const uint8_t* bytes1 = buffers.one.data() + lead;
     const int64_t same = CommonSuffix(bytes1, buffers.two.data(), want);
     const int64_t from = want - same;  // where the alike end of the piece begins
+    if (request.ignoring) outcome.keptBytes += KeptBytes(scan, bytes1 + from, same);
     if (text) {
       // After a difference the line ends are counted afresh: what the byte before was in file 1
       // does not matter to the rows both files split alike.
@@ -276,6 +376,7 @@ struct RowStart {
   int64_t rows = 0;
   int64_t lines = 0;
   int64_t lineStart = 0;  // where the row's line begins
+  int64_t passed = 0;     // rows before it the comparison passes over
 };
 RowStart LastRowStart(int64_t at, const TextTally& tally) {
   const int64_t within = tally.column > 0 ? (tally.column - 1) / LineWidth : 0;
@@ -293,6 +394,7 @@ bool TakeOutcomeBack(const Scan& scan, const BlockOutcome& outcome, ScanResult& 
   }
   const int64_t alikeFrom = outcome.hit >= 0 ? span.start + outcome.hit + 1 : span.start;
   result.backTally = JoinTally(outcome.tally, span.end - alikeFrom, result.backTally);
+  result.keptBytes += outcome.keptBytes;
   if (outcome.hit >= 0) {
     result.hit = span.start + outcome.hit;
     return true;
@@ -301,14 +403,67 @@ bool TakeOutcomeBack(const Scan& scan, const BlockOutcome& outcome, ScanResult& 
   return false;
 }
 
+// The rows the comparison passes over among those of a block that begin before its first line
+// end, the rest of a line begun `column` characters before the block (-1: the LF of a CR LF
+// comes first): how many begin before block index `limit`, and whether the last of them is
+// passed over. The calling thread reads them again; they are a row or two unless the line is
+// longer than a block.
+struct HeadRows {
+  int64_t passed = 0;
+  bool any = false;
+  bool lastPassed = false;
+  bool failed = false;  // file 1 could not be read
+};
+HeadRows PassHeadRows(const ScanRequest& request, int64_t blockStart, int64_t column,
+                      int64_t firstEnd, int64_t length, int64_t limit) {
+  HeadRows head;
+  // Row starts: where the line begins (when it begins in the block) and every LineWidth
+  // characters after, before the line end (or the block's end when it has none).
+  const int64_t end = firstEnd >= 0 ? firstEnd : length;
+  int64_t p = column <= 0 ? -column : (LineWidth - column % LineWidth) % LineWidth;
+  const bool lineBegins = column <= 0;
+  constexpr int64_t ChunkRows = 512;
+  std::vector<uint8_t> bytes;
+  while (p < limit && (p < end || (lineBegins && p == -column && p <= end && p < length))) {
+    // A chunk of rows at once, each with the bytes its length and line end take.
+    const int64_t rows =
+        std::min<int64_t>(ChunkRows, (std::max(end - p, int64_t{1}) + LineWidth - 1) / LineWidth);
+    const int64_t want = (rows - 1) * LineWidth + RowBytesNeeded;
+    bytes.resize(static_cast<size_t>(want));
+    const int64_t got = ReadFileAt(request.fd1, request.from1 + blockStart + p, bytes.data(), want);
+    if (got <= 0) {
+      head.failed = got < 0;
+      return head;
+    }
+    for (int64_t k = 0; k < rows && p < limit && (p < end || k == 0); ++k, p += LineWidth) {
+      const int64_t i = k * LineWidth;
+      if (i >= got) return head;
+      const TextRow row = SplitRow(bytes.data() + i, got - i);
+      const bool passed = request.rowPassedOver(request.rowContext, bytes.data() + i, row.length);
+      head.passed += passed ? 1 : 0;
+      head.any = true;
+      head.lastPassed = passed;
+      if (row.endsLine) return head;
+    }
+  }
+  return head;
+}
+
 // Takes block `block`'s outcome into the result; returns whether the scan ends with it.
+// `lastPassed`: whether the last row start taken so far is one the comparison passes over.
 bool TakeOutcome(const Scan& scan, const BlockOutcome& outcome, ScanResult& result,
-                 std::deque<RowStart>& starts) {
+                 std::deque<RowStart>& starts, bool& lastPassed) {
   const ScanRequest& request = *scan.request;
   const int64_t start = outcome.block * scan.blockBytes;
   const int64_t length = std::min(scan.blockBytes, request.length - start);
   if (outcome.compared > 0 && (outcome.hit >= 0 || !EndsScan(outcome)))
     result.compared = start + outcome.compared;
+  if (request.ignoring && request.job == ScanJob::Compare &&
+      (outcome.hit >= 0 || !EndsScan(outcome))) {
+    for (const int64_t kept : outcome.keptAtMarks)
+      result.keptBeforeMarks.push_back(result.keptBytes + kept);
+    result.keptBytes += outcome.keptBytes;
+  }
   if (EndsScan(outcome)) {
     if (outcome.hit >= 0) result.hit = start + outcome.hit;
     result.cut = outcome.cut;
@@ -322,17 +477,41 @@ bool TakeOutcome(const Scan& scan, const BlockOutcome& outcome, ScanResult& resu
     return true;
   }
   if (request.countText) {
-    for (const LineTally& upToMark : outcome.atMarks) {
+    const bool passing = request.rowPassedOver != nullptr;
+    const int64_t column = result.tally.column;  // of the line going on at the block's start
+    for (size_t m = 0; m < outcome.atMarks.size(); ++m) {
       TextTally atMark = result.tally;
       const auto index = result.rowStartsBeforeMarks.size();
-      AddTally(atMark, upToMark, request.marks[index] - start);
+      AddTally(atMark, outcome.atMarks[m], request.marks[index] - start);
       const RowStart last = LastRowStart(0, atMark);
       result.rowStartsBeforeMarks.push_back(last.rows + (atMark.column > 0 ? 1 : 0));
+      if (passing) {
+        const HeadRows head = PassHeadRows(request, start, column, outcome.tally.firstEnd, length,
+                                           request.marks[index] - start);
+        result.passedBeforeMarks.push_back(result.restartPassed + head.passed +
+                                           outcome.passedAtMarks[m]);
+      }
+    }
+    if (passing) {
+      // restartPassed counts every row start taken so far until the block's restart is known.
+      const HeadRows head =
+          PassHeadRows(request, start, column, outcome.tally.firstEnd, length, length);
+      if (head.failed) {
+        result.failedFile = 1;
+        return true;
+      }
+      result.restartPassed += head.passed + outcome.passedRows;
+      if (outcome.anyRow)
+        lastPassed = outcome.lastRowPassed;
+      else if (head.any)
+        lastPassed = head.lastPassed;
     }
     AddTally(result.tally, outcome.tally, length);
     // Row starts from the latest block start kept on: the restart point is the latest one far
     // enough behind.
     starts.push_back(LastRowStart(start + length, result.tally));
+    // The latest row start lies before the block's end, unless a line ends right there.
+    starts.back().passed = result.restartPassed - (result.tally.column > 0 && lastPassed ? 1 : 0);
     const int64_t now = starts.back().rows;
     while (starts.size() > 1 && now - starts[1].rows >= request.keepRows) starts.pop_front();
   }
@@ -395,16 +574,23 @@ ScanResult RunScan(const ScanRequest& request) {
   scan.ahead = AheadPerWorker * workers;
   scan.ring.resize(static_cast<size_t>(scan.ahead));
   if (request.ignoring)
-    for (int c = 0; c < 256; ++c)
+    for (int c = 0; c < 256; ++c) {
       scan.ignoredByte[c] = request.ignored.test(static_cast<size_t>(c));
+      if (!scan.ignoredByte[c]) continue;
+      if (scan.ignoredCount < static_cast<int>(std::size(scan.ignoredCodes)))
+        scan.ignoredCodes[scan.ignoredCount] = static_cast<uint8_t>(c);
+      ++scan.ignoredCount;
+    }
 
   ScanResult result;
   result.tally.column = request.column;
   std::deque<RowStart> starts{LastRowStart(0, result.tally)};
+  bool lastPassed = false;  // the latest row start is one the comparison passes over
   // The workers' buffers come from the calling thread: freed after the scan they are there for
   // what it allocates next, not left behind in a heap of each worker's own.
   std::vector<WorkerBuffers> buffers(static_cast<size_t>(workers));
-  const int64_t trail = std::max<int64_t>(request.overlap, 1);
+  const int64_t trail =
+      std::max<int64_t>(request.overlap, request.rowPassedOver != nullptr ? RowBytesNeeded : 1);
   for (WorkerBuffers& b : buffers) {
     b.one.assign(static_cast<size_t>(1 + PieceBytes + trail + GroupPadding), 0);
     if (request.job == ScanJob::Compare) b.two.assign(static_cast<size_t>(PieceBytes), 0);
@@ -439,7 +625,7 @@ ScanResult RunScan(const ScanRequest& request) {
       if (scan.delivered.wait_for(hold, StopTestInterval, ready)) {
         const BlockOutcome& outcome = scan.ring[static_cast<size_t>(next % scan.ahead)];
         ended = request.backward ? TakeOutcomeBack(scan, outcome, result)
-                                 : TakeOutcome(scan, outcome, result, starts);
+                                 : TakeOutcome(scan, outcome, result, starts, lastPassed);
         ++next;
         scan.taken = next;
       }
@@ -472,6 +658,7 @@ ScanResult RunScan(const ScanRequest& request) {
     result.restartRows = restart.rows;
     result.restartLines = restart.lines;
     result.restartLineStart = restart.lineStart;
+    if (request.rowPassedOver != nullptr) result.restartPassed = restart.passed;
   }
   if (!request.ignoring) result.compared = result.hit >= 0 ? result.hit : result.clean;
   return result;

@@ -75,12 +75,17 @@ struct ScanRequest {
   int64_t column = 0;      // countText: characters of the line going on at from1 (a row start at
                            // from1 - column + a multiple of LineWidth); the byte before is no CR
   int64_t keepRows = 0;    // countText: row starts the restart point lies at least before the stop
-  const int64_t* marks = nullptr;  // countText: offsets in the stretch (ascending, inside it) at
-  int markCount = 0;               // which the result tells how many row starts lie before
-  ScanMatcher matcher = nullptr;   // Find; called on the worker threads
-  const void* context = nullptr;   // Find: handed to the matcher (read-only while the scan runs)
-  int64_t overlap = 0;             // Find: bytes past a block the matcher may need to see
-  int64_t stopLines = 0;           // Lines (with countText): line ends after which the scan stops
+  const int64_t* marks = nullptr;  // countText or ignoring: offsets in the stretch (ascending,
+  int markCount = 0;               // inside it) at which the result tells how many row starts
+                                   // (or bytes not ignored) lie before
+  // countText: the rows of file 1 the comparison passes over (a blank row), told apart in the
+  // result; null: none. Called on the worker threads with `rowContext`, which they only read.
+  bool (*rowPassedOver)(const void* context, const uint8_t* row, int64_t length) = nullptr;
+  const void* rowContext = nullptr;
+  ScanMatcher matcher = nullptr;  // Find; called on the worker threads
+  const void* context = nullptr;  // Find: handed to the matcher (read-only while the scan runs)
+  int64_t overlap = 0;            // Find: bytes past a block the matcher may need to see
+  int64_t stopLines = 0;          // Lines (with countText): line ends after which the scan stops
   // Compare: from the stretch's end back to its start, for the last byte in which the files
   // differ; the blocks are handed out from the end (countText: file 1's line ends after that
   // byte are tallied, in backTally; no marks).
@@ -116,6 +121,14 @@ struct ScanResult {
   // countText with marks: for each mark up to clean, the row starts before it (counted as
   // `tally.rows` counts them).
   std::vector<int64_t> rowStartsBeforeMarks;
+  // countText with rowPassedOver: how many of the rows before the restart row, and of those
+  // before each mark, the comparison passes over.
+  int64_t restartPassed = 0;
+  std::vector<int64_t> passedBeforeMarks;
+  // ignoring: the bytes of file 1 not ignored before the hit (or in the `clean` bytes; backward:
+  // in what was found alike at the stretch's end), and before each mark up to there.
+  int64_t keptBytes = 0;
+  std::vector<int64_t> keptBeforeMarks;
   // backward with countText: the line ends of file 1 in what the scan found alike at the
   // stretch's end (from the byte after the hit, or the last `clean` bytes), indexes from there.
   LineTally backTally;

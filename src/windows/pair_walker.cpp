@@ -22,6 +22,11 @@ PairPlace PlaceOf(const Row& a, const Row& b) {
   return PairPlace{a.offset, b.offset, a.line, b.line, a.row, b.row};
 }
 
+// Whether the rules pass a row of file 1 over (the pool asks, on its worker threads).
+bool RowIsPassedOver(const void* rules, const uint8_t* row, int64_t length) {
+  return RowPassedOver(*static_cast<const CompareRules*>(rules), row, length);
+}
+
 PairPlace BytePlace(int64_t offset1, int64_t offset2) {
   PairPlace at;
   at.offset1 = offset1;
@@ -119,16 +124,39 @@ bool PairWalker::RanOut(bool more1, bool more2, PairWalkEnd& end) const {
   return true;
 }
 
-bool PairWalker::MayPool(const PairVisitor& visitor, int64_t alikeRun, bool pooling) const {
+bool PairWalker::MayPool(const PairVisitor& visitor, int64_t alikeRun, bool pooling,
+                         bool back) const {
   // A stretch both files hold alike byte for byte, from two places where the walk pairs them, is
-  // alike under every rule, and the walk pairs them again where it ends. Under rules that pass
-  // blank rows or bytes over, the pool does not tell how many pairs it passed, so only a visitor
-  // that counts no alike pairs has it then.
+  // alike under every rule, and the walk pairs them again where it ends. The pool tells how many
+  // pairs it passed: rows or bytes, less those the rules pass over (going back, it tells this of
+  // bytes but not of rows, so a visitor that counts alike rows walks back over blank rows itself).
   const CompareRules& rules = request_.rules;
-  const bool plain = !rules.ignoreChars && !rules.blankRowsIgnored;
+  const bool counted = !back || !rules.text || !rules.blankRowsIgnored;
   return pooling && alikeRun >= AlikeBeforePool(request_.knobs) &&
-         (plain || visitor.alike == nullptr) &&
+         (counted || visitor.alike == nullptr) &&
          (visitor.mayPool == nullptr || visitor.mayPool(visitor.context));
+}
+
+void PairWalker::TellKept(const PairVisitor& visitor, int64_t from1, int64_t from2, int64_t alike,
+                          const std::vector<int64_t>& marks, const ScanResult& scan) {
+  // The stretch [from1, from1 + alike) told between the cuts inside it, each part by the bytes
+  // of file 1 not ignored in it.
+  int64_t partFrom = 0;
+  int64_t toldKept = 0;
+  const auto tell = [&](int64_t kept) {
+    if (kept > 0 && visitor.alike != nullptr) {
+      PairEvent event;
+      event.at = BytePlace(from1 + partFrom, from2 + partFrom);
+      event.pairs = kept;
+      visitor.alike(visitor.context, event);
+    }
+  };
+  for (size_t i = 0; i < scan.keptBeforeMarks.size() && marks[i] <= alike; ++i) {
+    tell(scan.keptBeforeMarks[i] - toldKept);
+    toldKept = scan.keptBeforeMarks[i];
+    partFrom = marks[i];
+  }
+  tell(scan.keptBytes - toldKept);
 }
 
 int64_t PairWalker::UpToCut(int64_t offset1, int64_t n) {
@@ -163,7 +191,7 @@ PairWalkEnd PairWalker::WalkText(const PairVisitor& visitor) {
   int64_t alikeRun = 0;  // bytes of file 1 in alike pairs since the last difference
   int64_t lastAlike = -1;
   for (int64_t pairs = 1;; ++pairs) {
-    if (lastAlike > knownDifference_ && MayPool(visitor, alikeRun, pooling_)) {
+    if (lastAlike > knownDifference_ && MayPool(visitor, alikeRun, pooling_, false)) {
       alikeRun = 0;
       if (!PoolText(visitor, end)) return end;
     }
@@ -221,13 +249,25 @@ PairWalker::PoolRun PairWalker::RunPool(bool text, std::vector<int64_t>& marks, 
   }
   ScanRequest request =
       CompareRequest(request_.fd1, request_.fd2, from1, from2, left, request_.knobs);
-  if (text) {
+  const CompareRules& rules = request_.rules;
+  const bool keeping = !text && rules.ignoreChars;  // hex: ignored bytes are no pairs
+  if (text || keeping) {
     for (const int64_t cut : request_.cuts)  // the cuts inside the stretch
       if (cut > from1 && cut - from1 < left) marks.push_back(cut - from1);
-    request.countText = true;
-    request.keepRows = 1;  // the restart row lies inside what the files hold alike
     request.marks = marks.data();
     request.markCount = static_cast<int>(marks.size());
+  }
+  if (text) {
+    request.countText = true;
+    request.keepRows = 1;  // the restart row lies inside what the files hold alike
+    if (rules.blankRowsIgnored) {
+      request.rowPassedOver = RowIsPassedOver;
+      request.rowContext = &request_.rules;
+    }
+  }
+  if (keeping) {
+    request.ignoring = true;
+    request.ignored = rules.ignoreSet;
   }
   request.stopWanted = request_.watch.stopWanted;
   PoolProgress progress{&request_.watch, &pace_, Here()};
@@ -258,7 +298,8 @@ bool PairWalker::PoolText(const PairVisitor& visitor, PairWalkEnd& end) {
   const PoolRun run = RunPool(true, marks, scan, end);
   if (run != PoolRun::Ran) return run == PoolRun::Declined;
   // The rows of each stretch between two cuts the scan passed, then the rest up to the restart
-  // row, which may lie before the last cut passed.
+  // row, which may lie before the last cut passed; rows the rules pass over are no pairs.
+  const bool passing = request_.rules.blankRowsIgnored;
   const auto tell = [&](int64_t offset1, int64_t rows) {
     if (rows <= 0 || visitor.alike == nullptr) return;
     PairEvent event;
@@ -266,16 +307,20 @@ bool PairWalker::PoolText(const PairVisitor& visitor, PairWalkEnd& end) {
     event.pairs = rows;
     visitor.alike(visitor.context, event);
   };
-  int64_t told = 0;  // row starts from `from1` on told of so far
+  int64_t told = 0;        // row starts from `from1` on told of so far
+  int64_t toldPassed = 0;  // ... of them passed over
   int64_t stretchFrom = 0;
   for (size_t i = 0; i < scan.rowStartsBeforeMarks.size(); ++i) {
-    tell(from1 + stretchFrom, scan.rowStartsBeforeMarks[i] - told);
+    const int64_t passed = passing ? scan.passedBeforeMarks[i] : 0;
+    tell(from1 + stretchFrom, scan.rowStartsBeforeMarks[i] - told - (passed - toldPassed));
     told = scan.rowStartsBeforeMarks[i];
+    toldPassed = passed;
     stretchFrom = marks[i];
     creditedTo_ = from1 + stretchFrom;
   }
   if (scan.restartRows > told) {
-    tell(from1 + stretchFrom, scan.restartRows - told);
+    const int64_t passed = passing ? scan.restartPassed : 0;
+    tell(from1 + stretchFrom, scan.restartRows - told - (passed - toldPassed));
     creditedTo_ = std::max(creditedTo_, from1 + scan.restartOffset);
   }
   if (scan.hit >= 0) knownDifference_ = from1 + scan.hit;
@@ -287,7 +332,8 @@ bool PairWalker::PoolText(const PairVisitor& visitor, PairWalkEnd& end) {
             row1 + scan.restartRows);
   // Without cuts, the whole lines up to the one of the difference are passed by their ends
   // alone: the files agree on them byte for byte.
-  if (scan.hit >= 0 && request_.cuts.empty()) {
+  // (The rows passed over among them are not known: with such rules they are walked.)
+  if (scan.hit >= 0 && request_.cuts.empty() && !passing) {
     const int64_t restart = one_.Offset();
     const int64_t rowsBefore = one_.RowNumber();
     one_.PassLinesBefore(knownDifference_);
@@ -329,7 +375,7 @@ PairWalkEnd PairWalker::WalkHexPlain(const PairVisitor& visitor) {
   PairWalkEnd end;
   int64_t alikeRun = 0;  // alike pairs since the last difference
   for (;;) {
-    if (MayPool(visitor, alikeRun, pooling_)) {
+    if (MayPool(visitor, alikeRun, pooling_, false)) {
       alikeRun = 0;
       if (!PoolHex(visitor, end)) return end;
     }
@@ -340,7 +386,7 @@ PairWalkEnd PairWalker::WalkHexPlain(const PairVisitor& visitor) {
     }
     if (KeyStops(BytePlace(one.Offset(), two.Offset()), end)) return end;
     // The piece: alike stretches and differing runs one after the other, each told up to a cut.
-    for (int64_t left = n; left > 0 && !MayPool(visitor, alikeRun, pooling_);) {
+    for (int64_t left = n; left > 0 && !MayPool(visitor, alikeRun, pooling_, false);) {
       const int64_t alike = CommonPrefix(one.Here(), two.Here(), left);
       if (alike > 0) {
         TellAlike(visitor, one.Offset(), two.Offset(), alike);
@@ -378,7 +424,10 @@ bool PairWalker::PoolHex(const PairVisitor& visitor, PairWalkEnd& end) {
   const PoolRun run = RunPool(false, marks, scan, end);
   if (run != PoolRun::Ran) return run == PoolRun::Declined;
   const int64_t alike = scan.hit >= 0 ? scan.hit : scan.clean;
-  TellAlike(visitor, from1, from2, alike);
+  if (request_.rules.ignoreChars)
+    TellKept(visitor, from1, from2, alike, marks, scan);
+  else
+    TellAlike(visitor, from1, from2, alike);
   one.Seek(from1 + alike);
   two.Seek(from2 + alike);
   if (scan.interrupted) {
@@ -409,7 +458,7 @@ PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
   };
   int64_t alikeRun = 0;  // alike pairs since the last difference
   for (int64_t pairs = 1;; ++pairs) {
-    if (MayPool(visitor, alikeRun, pooling_)) {
+    if (MayPool(visitor, alikeRun, pooling_, false)) {
       alikeRun = 0;
       if (!PoolHex(visitor, end)) return end;
     }
@@ -500,7 +549,7 @@ PairWalkEnd PairWalker::WalkTextBack(const PairVisitor& visitor) {
   PairWalkEnd end;
   int64_t alikeRun = 0;  // bytes of file 1 in alike pairs since the last difference
   for (int64_t pairs = 1;; ++pairs) {
-    if (MayPool(visitor, alikeRun, poolingBack_)) {
+    if (MayPool(visitor, alikeRun, poolingBack_, true)) {
       alikeRun = 0;
       if (!PoolBack(visitor, end)) return end;
     }
@@ -556,7 +605,7 @@ PairWalkEnd PairWalker::WalkHexPlainBack(const PairVisitor& visitor) {
   PairWalkEnd end;
   int64_t alikeRun = 0;  // alike pairs since the last difference
   for (;;) {
-    if (MayPool(visitor, alikeRun, poolingBack_)) {
+    if (MayPool(visitor, alikeRun, poolingBack_, true)) {
       alikeRun = 0;
       if (!PoolBack(visitor, end)) return end;
     }
@@ -568,7 +617,7 @@ PairWalkEnd PairWalker::WalkHexPlainBack(const PairVisitor& visitor) {
       return end;
     }
     // The piece before the readers, from its end back: alike stretches and differing pairs.
-    for (int64_t left = n; left > 0 && !MayPool(visitor, alikeRun, poolingBack_);) {
+    for (int64_t left = n; left > 0 && !MayPool(visitor, alikeRun, poolingBack_, true);) {
       const int64_t alike = CommonSuffix(one.Here() - left, two.Here() - left, left);
       if (alike > 0) {
         one.Back(one.Offset() - alike);
@@ -605,7 +654,7 @@ PairWalkEnd PairWalker::WalkHexIgnoringBack(const PairVisitor& visitor) {
   PairWalkEnd end;
   int64_t alikeRun = 0;  // alike pairs since the last difference
   for (int64_t pairs = 1;; ++pairs) {
-    if (MayPool(visitor, alikeRun, poolingBack_)) {
+    if (MayPool(visitor, alikeRun, poolingBack_, true)) {
       alikeRun = 0;
       if (!PoolBack(visitor, end)) return end;
     }
@@ -647,6 +696,10 @@ bool PairWalker::PoolBack(const PairVisitor& visitor, PairWalkEnd& end) {
   request.backward = true;
   request.countText = text;
   request.stopWanted = request_.watch.stopWanted;
+  if (!text && request_.rules.ignoreChars) {
+    request.ignoring = true;
+    request.ignored = request_.rules.ignoreSet;
+  }
   PoolProgress progress{&request_.watch, &pace_, Here()};
   if (request_.watch.progress != nullptr) {
     request.progress = ShowBackProgress;
@@ -667,10 +720,11 @@ bool PairWalker::PoolBack(const PairVisitor& visitor, PairWalkEnd& end) {
   } else if (alike > 0) {
     one_.Stream().Back(to1 - alike);
     two_.Stream().Back(to2 - alike);
-    if (visitor.alike != nullptr) {
+    const int64_t pairs = request.ignoring ? scan.keptBytes : alike;
+    if (visitor.alike != nullptr && pairs > 0) {
       PairEvent event;
       event.at = BytePlace(to1 - alike, to2 - alike);
-      event.pairs = alike;
+      event.pairs = pairs;
       visitor.alike(visitor.context, event);
     }
   }

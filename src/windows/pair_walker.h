@@ -155,7 +155,11 @@ class PairWalker {
   PoolRun RunPool(bool text, std::vector<int64_t>& marks, ScanResult& scan, PairWalkEnd& end);
   bool PoolText(const PairVisitor& visitor, PairWalkEnd& end);
   bool PoolHex(const PairVisitor& visitor, PairWalkEnd& end);
-  bool MayPool(const PairVisitor& visitor, int64_t alikeRun, bool pooling) const;
+  bool MayPool(const PairVisitor& visitor, int64_t alikeRun, bool pooling, bool back) const;
+  // Hex, bytes ignored: tells the visitor of the `alike` bytes from the given offsets on that the
+  // pool compared, cut at the cuts (`marks`, from from1), as the pairs of file 1 not ignored.
+  void TellKept(const PairVisitor& visitor, int64_t from1, int64_t from2, int64_t alike,
+                const std::vector<int64_t>& marks, const ScanResult& scan);
   // Going back: hands the stretch before both readers to the pool as a backward comparison and
   // moves them back over what it found alike, as far as both files pair it alike (text: to a
   // row start that both split alike). Returns false when the walk ends (a key, a failed read).

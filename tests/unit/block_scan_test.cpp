@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -452,6 +453,117 @@ TEST_F(BlockScanTest, GoingBackFindsTheLastDifferenceAndTalliesWhatFollowsIt) {
     EXPECT_EQ(result.backTally.lineEnds, model.lineEnds);
     EXPECT_EQ(result.backTally.innerRows, model.innerRows);
     EXPECT_EQ(result.backTally.tailStart, model.tailStart);
+  }
+}
+
+// A row of nothing but blanks and tabs (the empty row too).
+bool BlankRowForScan(const void*, const uint8_t* row, int64_t length) {
+  for (int64_t i = 0; i < length; ++i)
+    if (row[i] != ' ' && row[i] != '\t') return false;
+  return true;
+}
+
+// The row starts of text from a row start at 0 on, each with whether its row is blank, split
+// one character at a time.
+std::vector<std::pair<int64_t, bool>> ModelRowStarts(const std::string& text) {
+  std::vector<std::pair<int64_t, bool>> rows;
+  const auto n = static_cast<int64_t>(text.size());
+  for (int64_t at = 0; at < n;) {
+    int64_t i = at;
+    bool blank = true;
+    while (i < n && i - at < LineWidth && text[i] != '\r' && text[i] != '\n') {
+      blank = blank && (text[i] == ' ' || text[i] == '\t');
+      ++i;
+    }
+    rows.push_back({at, blank});
+    if (i < n && (text[i] == '\r' || text[i] == '\n'))
+      i += text[i] == '\r' && i + 1 < n && text[i + 1] == '\n' ? 2 : 1;
+    at = i;
+  }
+  return rows;
+}
+
+// The rows a comparison passes over (blank ones) are told apart wherever blocks, pieces, marks
+// and the restart row fall, and so are the bytes a comparison ignoring some codes compared.
+TEST_F(BlockScanTest, TellsTheRowsAndBytesTheRulesPassOver) {
+  std::mt19937_64 random(20270310);
+  for (int c = 0; c < 200; ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const bool large = c % 40 == 0;  // blocks of several pieces
+    knobs.blockBytes = large ? 300000 : 256 + static_cast<int64_t>(random() % 700);
+    knobs.workers = 1 + static_cast<int>(random() % 8);
+    // Lines of blanks, of letters, of both, empty, and longer than a row or than a block.
+    std::string a;
+    const size_t size = large ? 900000 : 2000 + random() % 12000;
+    static const char* const Ends[] = {"\n", "\r\n", "\r"};
+    while (a.size() < size) {
+      const int kind = static_cast<int>(random() % 12);
+      const size_t length = kind < 7 ? random() % 90 : kind < 11 ? random() % 400 : random() % 3000;
+      for (size_t k = 0; k < length; ++k) {
+        const int pick = static_cast<int>(random() % 8);
+        a += kind % 2 == 0 ? (pick < 6 ? ' ' : '\t')
+                           : (pick < 2 ? ' ' : static_cast<char>('a' + pick));
+      }
+      a += Ends[random() % 3];
+    }
+    std::string b = a;
+    if (random() % 2 == 0) b[random() % b.size()] = '#';
+    const bool text = c % 2 == 0;
+    ScanRequest request = Compare(a, b, text);
+    std::vector<int64_t> marks;
+    for (int k = static_cast<int>(random() % 6); k > 0; --k)
+      marks.push_back(1 + static_cast<int64_t>(random() % (a.size() - 1)));
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    request.marks = marks.data();
+    request.markCount = static_cast<int>(marks.size());
+    if (text) {
+      request.keepRows = 1 + static_cast<int64_t>(random() % 3);
+      request.rowPassedOver = BlankRowForScan;
+    } else {
+      request.ignoring = true;
+      request.ignored.set(' ');
+      if (random() % 2 == 0) request.ignored.set('c');
+    }
+    const ScanResult result = RunScan(request);
+    const int64_t alike = result.hit >= 0 ? result.hit : result.clean;
+    if (text) {
+      const auto rows = ModelRowStarts(a);
+      const auto passedBefore = [&](int64_t at) {
+        int64_t passed = 0;
+        for (const auto& [offset, blank] : rows)
+          if (offset < at && blank) ++passed;
+        return passed;
+      };
+      EXPECT_EQ(result.restartPassed, passedBefore(result.restartOffset))
+          << "restart at " << result.restartOffset;
+      ASSERT_EQ(result.passedBeforeMarks.size(), result.rowStartsBeforeMarks.size());
+      for (size_t i = 0; i < result.passedBeforeMarks.size(); ++i)
+        EXPECT_EQ(result.passedBeforeMarks[i], passedBefore(marks[i])) << "mark " << marks[i];
+    } else {
+      const auto keptBefore = [&](int64_t at) {
+        int64_t kept = 0;
+        for (int64_t i = 0; i < at; ++i)
+          kept += request.ignored[static_cast<uint8_t>(a[i])] ? 0 : 1;
+        return kept;
+      };
+      EXPECT_EQ(result.keptBytes, keptBefore(alike));
+      size_t within = 0;
+      while (within < marks.size() && marks[within] < alike) ++within;
+      ASSERT_EQ(result.keptBeforeMarks.size(), within);
+      for (size_t i = 0; i < within; ++i)
+        EXPECT_EQ(result.keptBeforeMarks[i], keptBefore(marks[i])) << "mark " << marks[i];
+      // Going back: the bytes not ignored after the last difference.
+      ScanRequest back = request;
+      back.backward = true;
+      back.marks = nullptr;
+      back.markCount = 0;
+      const ScanResult behind = RunScan(back);
+      int64_t kept = 0;
+      for (int64_t i = behind.hit + 1; i < back.length; ++i)
+        kept += request.ignored[static_cast<uint8_t>(a[i])] ? 0 : 1;
+      EXPECT_EQ(behind.keptBytes, kept);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,44 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A row's text with tabs and blanks left out when they are ignored.
-std::string ModelStrip(const std::string& text, bool ignoreChars) {
+// The letters the model compares without their case: ASCII, and the code page 437 letters
+// that have both forms (upper, lower).
+uint8_t ModelFold(uint8_t c) {
+  static const uint8_t Pairs[][2] = {{128, 135}, {154, 129}, {144, 130}, {142, 132}, {143, 134},
+                                     {146, 145}, {153, 148}, {165, 164}, {228, 229}, {232, 237}};
+  if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c - 'A' + 'a');
+  for (const auto& pair : Pairs)
+    if (c == pair[0]) return pair[1];
+  return c;
+}
+
+// The fixed patterns the model may leave out, written again as std::regex.
+const char* const ModelPatterns[] = {"[0-9]+", "^#.*", "x+"};
+
+// The new rules of a case: the case, and which of the patterns are left out (bits).
+struct ModelExtra {
+  bool ignoreCase = false;
+  int patterns = 0;
+};
+
+// A row's text as the model compares it: what the patterns match left out (every byte any match
+// of any pattern covers), then tabs and blanks when they are ignored, letters folded.
+std::string ModelStrip(const std::string& text, bool ignoreChars, const ModelExtra& extra = {}) {
+  std::vector<bool> covered(text.size(), false);
+  for (int k = 0; k < 3; ++k) {
+    if ((extra.patterns >> k & 1) == 0) continue;
+    const std::regex re(ModelPatterns[k]);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+         ++it)
+      for (auto i = it->position(); i < it->position() + it->length(); ++i)
+        covered[static_cast<size_t>(i)] = true;
+  }
   std::string kept;
-  for (const char c : text)
-    if (!ignoreChars || (c != ' ' && c != '\t')) kept += c;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (covered[i] || (ignoreChars && (c == ' ' || c == '\t'))) continue;
+    kept += extra.ignoreCase ? static_cast<char>(ModelFold(static_cast<uint8_t>(c))) : c;
+  }
   return kept;
 }
 
@@ -67,7 +101,12 @@ bool BlankText(const std::string& t) {
 // The count of the step-by-step rules: every pair in turn.
 // `landFrom` and `land`: the first differing pair whose file 1 offset is at or after landFrom.
 DifferenceCount ModelCount(const Bytes& one, const Bytes& two, const CountStart& start,
-                           const CompareRules& rules, int64_t landFrom, CountPair& land) {
+                           const CompareRules& rules, int64_t landFrom, CountPair& land,
+                           const ModelExtra& extra = {}) {
+  // Blank once the patterns' matches are out (the blanks themselves always count here).
+  const auto passed = [&](const ModelRow& r) {
+    return rules.blankRowsIgnored && BlankText(ModelStrip(r.text, false, {false, extra.patterns}));
+  };
   DifferenceCount count;
   count.differingIn.assign(static_cast<size_t>(start.slices), 0);
   count.comparedIn.assign(static_cast<size_t>(start.slices), 0);
@@ -90,9 +129,9 @@ DifferenceCount ModelCount(const Bytes& one, const Bytes& two, const CountStart&
     // files begin a line, and counts the lines it spans in the file that has more of them.
     std::vector<ModelRow> a, b;
     for (const ModelRow& r : ModelRows(one))
-      if (r.offset >= start.from1 && !(rules.blankRowsIgnored && BlankText(r.text))) a.push_back(r);
+      if (r.offset >= start.from1 && !passed(r)) a.push_back(r);
     for (const ModelRow& r : ModelRows(two))
-      if (r.offset >= start.from2 && !(rules.blankRowsIgnored && BlankText(r.text))) b.push_back(r);
+      if (r.offset >= start.from2 && !passed(r)) b.push_back(r);
     // The walk begins its first rows' lines where it begins.
     for (auto* side : {&a, &b}) {
       for (ModelRow& r : *side) {
@@ -106,8 +145,8 @@ DifferenceCount ModelCount(const Bytes& one, const Bytes& two, const CountStart&
       inRun = false;
     };
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-      const bool equal =
-          ModelStrip(a[i].text, rules.ignoreChars) == ModelStrip(b[i].text, rules.ignoreChars);
+      const bool equal = ModelStrip(a[i].text, rules.ignoreChars, extra) ==
+                         ModelStrip(b[i].text, rules.ignoreChars, extra);
       const CountPair pair{a[i].offset, b[i].offset, a[i].line, b[i].line, a[i].row, b[i].row};
       const auto s = static_cast<size_t>(SliceOf(start, pair.offset1));
       ++count.comparedIn[s];
@@ -137,15 +176,18 @@ DifferenceCount ModelCount(const Bytes& one, const Bytes& two, const CountStart&
     for (int64_t i = start.from2; i < static_cast<int64_t>(two.size()); ++i)
       if (!rules.ignoreChars || !rules.ignoreSet.test(two[i])) b.push_back(i);
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-      note(one[a[i]] != two[b[i]], CountPair{a[i], b[i]});
+      note(extra.ignoreCase ? ModelFold(one[a[i]]) != ModelFold(two[b[i]]) : one[a[i]] != two[b[i]],
+           CountPair{a[i], b[i]});
   }
   return count;
 }
 
 // A random file: text lines of every length and line end, or bytes from a small alphabet.
-Bytes RandomFile(std::mt19937_64& random, bool text, int64_t size) {
+Bytes RandomFile(std::mt19937_64& random, bool text, int64_t size, bool rich = false) {
   Bytes out;
-  const char* alphabet = text ? "ab \t" : "ab\x00\xff ";
+  // Rich: letters of both cases and digits too, for the case rule and the patterns.
+  const char* alphabet =
+      text ? (rich ? "aB#7" : "ab \t") : (rich ? "aA\x00\x80\x87" : "ab\x00\xff ");
   const int letters = text ? 4 : 5;
   while (static_cast<int64_t>(out.size()) < size) {
     if (text && random() % 8 == 0) {
@@ -191,9 +233,27 @@ TEST(DifferenceCountTest, CountEqualsTheStepByStepCount) {
     const int64_t sizes[] = {0, 1, 4095, 4096, 4097, 70000, (1 << 20) + 300};
     const int64_t size =
         c % 25 == 0 ? sizes[6] : sizes[random() % 6] + static_cast<int64_t>(random() % 64);
-    const Bytes one = RandomFile(random, text, size);
-    const Bytes two =
-        random() % 5 == 0 ? RandomFile(random, text, size) : Changed(random, one, text);
+    // The case rule and the patterns come from a generator of their own, so that the cases
+    // without them stay what they were.
+    std::mt19937_64 extraRandom(static_cast<uint64_t>(c) * 7919 + 13);
+    ModelExtra extra;
+    const bool rich = extraRandom() % 2 == 0;
+    if (rich) {
+      extra.ignoreCase = extraRandom() % 2 == 0;
+      extra.patterns = text ? static_cast<int>(extraRandom() % 8) : 0;
+    }
+    Bytes one = RandomFile(random, text, size, rich);
+    Bytes two =
+        random() % 5 == 0 ? RandomFile(random, text, size, rich) : Changed(random, one, text);
+    if (rich && extraRandom() % 2 == 0) {
+      // Rows that differ by case alone, or by what the patterns match, and blank ones.
+      for (size_t i = 0; i < two.size(); i += 1 + extraRandom() % 40) {
+        const uint8_t folded = ModelFold(two[i]);
+        two[i] = folded != two[i] ? folded : two[i] == '7' ? '3' : two[i] == 'a' ? 'A' : two[i];
+      }
+      for (size_t i = 0; i + 3 < one.size(); i += 1 + extraRandom() % 300)
+        one[i] = one[i + 1] = static_cast<uint8_t>(extraRandom() % 2 == 0 ? ' ' : 'x');
+    }
     ScratchFile f1(dir, "one", one), f2(dir, "two", two);
     CompareRules rules;
     rules.text = text;
@@ -202,6 +262,19 @@ TEST(DifferenceCountTest, CountEqualsTheStepByStepCount) {
     rules.ignoreSet.set(' ');
     rules.ignoreSet.set('\t');
     if (!text) rules.ignoreSet.set(0);
+    rules.ignoreCase = extra.ignoreCase;
+    if (extra.patterns != 0) {
+      std::vector<std::string> patterns;
+      for (int k = 0; k < 3; ++k)
+        if ((extra.patterns >> k & 1) != 0) patterns.push_back(ModelPatterns[k]);
+      std::string error;
+      rules.patterns = CompilePatterns(patterns, error);
+      ASSERT_TRUE(rules.patterns) << error;
+    }
+    SCOPED_TRACE("case rule " + std::to_string(extra.ignoreCase) + ", patterns " +
+                 std::to_string(extra.patterns) + ", ignoring " +
+                 std::to_string(rules.ignoreChars) + ", blank rows " +
+                 std::to_string(rules.blankRowsIgnored));
     CountStart start;
     start.fd1 = f1.fd();
     start.fd2 = f2.fd();
@@ -221,7 +294,7 @@ TEST(DifferenceCountTest, CountEqualsTheStepByStepCount) {
     // Enter's landing: the first difference at or after a slice.
     const int64_t from = SliceBegin(start, static_cast<int>(random() % start.slices));
     CountPair wantLand;
-    const DifferenceCount want = ModelCount(one, two, start, rules, from, wantLand);
+    const DifferenceCount want = ModelCount(one, two, start, rules, from, wantLand, extra);
     // Small blocks put differences on block edges of the worker pool.
     ScanKnobs knobs;
     knobs.blockBytes = 256 + static_cast<int64_t>(random() % 3000);
