@@ -121,6 +121,12 @@ TEST_F(MarksScreens, HexBytesArePairedByTheRowsRealignment) {
   ASSERT_EQ(marked.snapshots.size(), 2u);
   ASSERT_EQ(plain.snapshots.size(), 2u);
   EXPECT_NE(marked.snapshots[0].cells, plain.snapshots[0].cells);
+  // Before R every byte differs: on the rows below the current ones a run of marked bytes is one
+  // stretch of colour, the blank between two groups of four included.
+  for (const int y : {10, 14}) {
+    EXPECT_EQ(AttrAt(marked.snapshots[0], 9, y), HiliteAttr) << "row " << y;
+    EXPECT_EQ(AttrAt(plain.snapshots[0], 9, y), MainAttr) << "row " << y;
+  }
   EXPECT_EQ(marked.snapshots[1].cells, plain.snapshots[1].cells)
       << RenderPicture(marked.snapshots[1]);
 }
