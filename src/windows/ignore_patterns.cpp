@@ -46,8 +46,31 @@ std::string ErrorText(int code) {
 struct PatternSet {
   std::vector<std::string> texts;
   std::vector<std::unique_ptr<pcre2_code, CodeDeleter>> codes;
+  std::vector<bool> compiled;  // each code's JIT form was made
   std::unique_ptr<pcre2_match_context, MatchContextDeleter> context;
 };
+
+namespace {
+
+// The next match of code k of a set in row[from, size): its start and end, or false.
+bool NextMatch(const PatternSet& set, size_t k, const uint8_t* row, PCRE2_SIZE size,
+               PCRE2_SIZE from, pcre2_match_data* data, PCRE2_SIZE& begin, PCRE2_SIZE& end) {
+  const pcre2_code* code = set.codes[k].get();
+  // The JIT form is matched without the interpreter's checks of the arguments, which these are.
+  const int result = set.compiled[k]
+                         ? pcre2_jit_match(code, row, size, from, 0, data, set.context.get())
+                         : pcre2_match(code, row, size, from, 0, data, set.context.get());
+  if (result < 0) {
+    if (result != PCRE2_ERROR_NOMATCH) GiveUps.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+  begin = ovector[0];
+  end = std::min(ovector[1], size);
+  return true;
+}
+
+}  // namespace
 
 PatternsPtr CompilePatterns(const std::vector<std::string>& patterns, std::string& error) {
   auto set = std::make_shared<PatternSet>();
@@ -69,7 +92,7 @@ PatternsPtr CompilePatterns(const std::vector<std::string>& patterns, std::strin
       return nullptr;
     }
     // Without the JIT compiler (some machines refuse executable memory) the interpreter matches.
-    pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
+    set->compiled.push_back(pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE) == 0);
     set->codes.emplace_back(compiled);
     set->texts.push_back(text);
   }
@@ -85,17 +108,11 @@ void CoveredBytes(const PatternSet& set, const uint8_t* row, int64_t length, uin
   std::memset(covered, 0, static_cast<size_t>(length));
   pcre2_match_data* data = ThreadMatchData();
   const auto size = static_cast<PCRE2_SIZE>(length);
-  for (const auto& code : set.codes) {
+  for (size_t k = 0; k < set.codes.size(); ++k) {
     PCRE2_SIZE from = 0;
-    while (from <= size) {
-      const int result = pcre2_match(code.get(), row, size, from, 0, data, set.context.get());
-      if (result < 0) {
-        if (result != PCRE2_ERROR_NOMATCH) GiveUps.fetch_add(1, std::memory_order_relaxed);
-        break;
-      }
-      const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-      const PCRE2_SIZE begin = ovector[0];
-      const PCRE2_SIZE end = std::min(ovector[1], size);
+    PCRE2_SIZE begin = 0;
+    PCRE2_SIZE end = 0;
+    while (from <= size && NextMatch(set, k, row, size, from, data, begin, end)) {
       if (begin < end) std::memset(covered + begin, 1, end - begin);
       // An empty match moves on by one byte; \K can leave the end before the start.
       from = end > from ? end : from + 1;
@@ -104,6 +121,26 @@ void CoveredBytes(const PatternSet& set, const uint8_t* row, int64_t length, uin
 }
 
 int64_t StripPatterns(const PatternSet& set, const uint8_t* row, int64_t length, uint8_t* out) {
+  if (set.codes.size() == 1) {
+    // One pattern: what lies between its matches is copied as it is.
+    pcre2_match_data* data = ThreadMatchData();
+    const auto size = static_cast<PCRE2_SIZE>(length);
+    PCRE2_SIZE from = 0;
+    PCRE2_SIZE copied = 0;  // bytes of the row dealt with
+    PCRE2_SIZE begin = 0;
+    PCRE2_SIZE end = 0;
+    int64_t kept = 0;
+    while (from <= size && NextMatch(set, 0, row, size, from, data, begin, end)) {
+      if (begin < end && begin >= copied) {
+        std::memcpy(out + kept, row + copied, begin - copied);
+        kept += static_cast<int64_t>(begin - copied);
+        copied = end;
+      }
+      from = end > from ? end : from + 1;
+    }
+    std::memcpy(out + kept, row + copied, size - copied);
+    return kept + static_cast<int64_t>(size - copied);
+  }
   thread_local std::vector<uint8_t> covered;
   covered.resize(static_cast<size_t>(length));
   CoveredBytes(set, row, length, covered.data());

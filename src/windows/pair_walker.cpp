@@ -1,6 +1,7 @@
 #include "windows/pair_walker.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/files.h"
 
@@ -16,6 +17,36 @@ bool LineEndsAlike(const CompareRules& rules, RowEnd a, RowEnd b) {
   if (a == b) return true;
   const auto lineFeed = [](RowEnd e) { return e == RowEnd::Lf || e == RowEnd::CrLf; };
   return rules.stripTrailingCr && lineFeed(a) && lineFeed(b);
+}
+
+// How long the files have held the same bytes in step: what the hand-off to the pool waits for.
+// A pair alike under the rules but not byte for byte, or a change of the distance between the
+// readers (rows or bytes passed over in one file only), begins it again: the pool compares bytes
+// in step and would stop there at once.
+struct InStepRun {
+  int64_t bytes = 0;
+  int64_t distance = 0;
+  bool held = false;  // `distance` is that of the run going on
+
+  void Alike(bool sameBytes, int64_t offset1, int64_t offset2, int64_t n) {
+    if (!sameBytes) return Reset();
+    if (!held || offset2 - offset1 != distance) {
+      bytes = 0;
+      distance = offset2 - offset1;
+      held = true;
+    }
+    bytes += n;
+  }
+  void Reset() {
+    bytes = 0;
+    held = false;
+  }
+};
+
+// Whether two rows hold the same bytes and end alike.
+bool SameRowBytes(const Row& a, const Row& b) {
+  return a.length == b.length && EndOf(a) == EndOf(b) &&
+         std::memcmp(a.data, b.data, static_cast<size_t>(a.length)) == 0;
 }
 
 PairPlace PlaceOf(const Row& a, const Row& b) {
@@ -188,11 +219,12 @@ void PairWalker::TellAlike(const PairVisitor& visitor, int64_t offset1, int64_t 
 PairWalkEnd PairWalker::WalkText(const PairVisitor& visitor) {
   const CompareRules& rules = request_.rules;
   PairWalkEnd end;
-  int64_t alikeRun = 0;  // bytes of file 1 in alike pairs since the last difference
+  InStepRun inStep;  // bytes the files held alike byte for byte, in step, since
+                     // the last difference
   int64_t lastAlike = -1;
   for (int64_t pairs = 1;; ++pairs) {
-    if (lastAlike > knownDifference_ && MayPool(visitor, alikeRun, pooling_, false)) {
-      alikeRun = 0;
+    if (lastAlike > knownDifference_ && MayPool(visitor, inStep.bytes, pooling_, false)) {
+      inStep.Reset();
       if (!PoolText(visitor, end)) return end;
     }
     Row a, b;
@@ -210,10 +242,10 @@ PairWalkEnd PairWalker::WalkText(const PairVisitor& visitor) {
     if (equal) {
       if (a.offset >= creditedTo_ && visitor.alike != nullptr)
         visitor.alike(visitor.context, event);
-      alikeRun += a.next - a.offset;
+      inStep.Alike(SameRowBytes(a, b), a.offset, b.offset, a.next - a.offset);
       lastAlike = a.offset;
     } else {
-      alikeRun = 0;
+      inStep.Reset();
       const PairNext next = TellDiffers(visitor, event, end);
       if (next == PairNext::Stop) return end;
       if (next == PairNext::Moved) continue;
@@ -456,10 +488,11 @@ PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
       if (KeyStops(BytePlace(one.Offset(), two.Offset()), end)) return false;
     }
   };
-  int64_t alikeRun = 0;  // alike pairs since the last difference
+  InStepRun inStep;  // bytes the files held alike byte for byte, in step, since
+                     // the last difference
   for (int64_t pairs = 1;; ++pairs) {
-    if (MayPool(visitor, alikeRun, pooling_, false)) {
-      alikeRun = 0;
+    if (MayPool(visitor, inStep.bytes, pooling_, false)) {
+      inStep.Reset();
       if (!PoolHex(visitor, end)) return end;
     }
     const bool more1 = next(one);
@@ -473,9 +506,9 @@ PairWalkEnd PairWalker::WalkHexIgnoring(const PairVisitor& visitor) {
     if (pairs % IgnoringPerLook == 0 && KeyStops(event.at, end)) return end;
     if (BytesAlike(rules, *one.Here(), *two.Here())) {
       if (visitor.alike != nullptr) visitor.alike(visitor.context, event);
-      ++alikeRun;
+      inStep.Alike(*one.Here() == *two.Here(), one.Offset(), two.Offset(), 1);
     } else {
-      alikeRun = 0;
+      inStep.Reset();
       const PairNext step = TellDiffers(visitor, event, end);
       if (step == PairNext::Stop) return end;
       if (step == PairNext::Moved) continue;
@@ -547,10 +580,11 @@ bool PairWalker::BackCompared(RowReader& reader, Row& r, PairWalkEnd& end) {
 PairWalkEnd PairWalker::WalkTextBack(const PairVisitor& visitor) {
   const CompareRules& rules = request_.rules;
   PairWalkEnd end;
-  int64_t alikeRun = 0;  // bytes of file 1 in alike pairs since the last difference
+  InStepRun inStep;  // bytes the files held alike byte for byte, in step, since
+                     // the last difference
   for (int64_t pairs = 1;; ++pairs) {
-    if (MayPool(visitor, alikeRun, poolingBack_, true)) {
-      alikeRun = 0;
+    if (MayPool(visitor, inStep.bytes, poolingBack_, true)) {
+      inStep.Reset();
       if (!PoolBack(visitor, end)) return end;
     }
     if (pairs % RowsPerLook == 0 && KeyStops(Here(), end)) return end;
@@ -574,10 +608,10 @@ PairWalkEnd PairWalker::WalkTextBack(const PairVisitor& visitor) {
                        (!rules.lineEnds || LineEndsAlike(rules, EndOf(a), EndOf(b)));
     if (equal) {
       if (visitor.alike != nullptr) visitor.alike(visitor.context, event);
-      alikeRun += a.next - a.offset;
+      inStep.Alike(SameRowBytes(a, b), a.offset, b.offset, a.next - a.offset);
       continue;
     }
-    alikeRun = 0;
+    inStep.Reset();
     if (TellDiffers(visitor, event, end) == PairNext::Stop) return end;
   }
 }
@@ -652,10 +686,11 @@ PairWalkEnd PairWalker::WalkHexIgnoringBack(const PairVisitor& visitor) {
   ByteStream& two = Bytes(2);
   const CompareRules& rules = request_.rules;
   PairWalkEnd end;
-  int64_t alikeRun = 0;  // alike pairs since the last difference
+  InStepRun inStep;  // bytes the files held alike byte for byte, in step, since
+                     // the last difference
   for (int64_t pairs = 1;; ++pairs) {
-    if (MayPool(visitor, alikeRun, poolingBack_, true)) {
-      alikeRun = 0;
+    if (MayPool(visitor, inStep.bytes, poolingBack_, true)) {
+      inStep.Reset();
       if (!PoolBack(visitor, end)) return end;
     }
     if (pairs % IgnoringPerLook == 0 && KeyStops(Here(), end)) return end;
@@ -673,10 +708,10 @@ PairWalkEnd PairWalker::WalkHexIgnoringBack(const PairVisitor& visitor) {
     event.bytes2 = two.Here();
     if (BytesAlike(rules, *one.Here(), *two.Here())) {
       if (visitor.alike != nullptr) visitor.alike(visitor.context, event);
-      ++alikeRun;
+      inStep.Alike(*one.Here() == *two.Here(), one.Offset(), two.Offset(), 1);
       continue;
     }
-    alikeRun = 0;
+    inStep.Reset();
     if (TellDiffers(visitor, event, end) == PairNext::Stop) return end;
   }
 }
