@@ -31,12 +31,18 @@ constexpr char AlikeText[] = "From start of this comparison, files are alike..."
 constexpr char EndOfFile1Text[] = "Stopped search because reached end of File 1...";
 constexpr char EndOfFile2Text[] = "Stopped search because reached end of File 2...";
 
+// Whether the comparison leaves anything out: files it finds alike may then differ in bytes.
+bool LeavesSomethingOut() {
+  return Modes.IgnoreChars || Modes.IgnoreCase ||
+         (Modes.AsciiMode && !Modes.IgnorePatterns.empty());
+}
+
 }  // namespace
 
 const char* ClosingMessage(bool end1, bool end2, bool fromStart) {
   if (end1 && end2) {
     if (!fromStart) return AlikeText;
-    return Modes.IgnoreChars ? IdenticalIgnoringText : IdenticalText;
+    return LeavesSomethingOut() ? IdenticalIgnoringText : IdenticalText;
   }
   return end1 ? EndOfFile1Text : EndOfFile2Text;
 }
@@ -74,10 +80,10 @@ bool LandingPair(const PairContext& pair, PairWalker& walker, const PairWalkEnd&
 // ---------------------------------------------------------------------------------------------
 // Text view.
 
-// A row holding nothing but tabs and blanks.
-bool IsBlankWindowRow(const FileWindow& w, int64_t row) {
+// A row the rules pass over: blank, once what the patterns match is out of it.
+bool IsPassedWindowRow(const CompareRules& rules, const FileWindow& w, int64_t row) {
   const uint8_t* data = RowData(w, row);
-  return IsBlankRow(data + 1, data[0]);
+  return RowPassedOver(rules, data + 1, data[0]);
 }
 
 // Whether the current rows of the two windows compare equal.
@@ -90,10 +96,10 @@ bool CurrentRowsEqual(const PairContext& pair) {
 // Rows passed over between two looks for a waiting key while blank rows are skipped.
 constexpr int64_t RowsPerKeyTest = 256;
 
-// Moves the current row forward over blank rows; each row passed is a forward move. Returns
-// false when a waiting key interrupted a long run of them.
-bool SkipBlankRows(FileWindow& w) {
-  for (int64_t passed = 1; w.currentRow < w.lastRow && IsBlankWindowRow(w, w.currentRow);
+// Moves the current row forward over the rows the rules pass over; each row passed is a forward
+// move. Returns false when a waiting key interrupted a long run of them.
+bool SkipBlankRows(const CompareRules& rules, FileWindow& w) {
+  for (int64_t passed = 1; w.currentRow < w.lastRow && IsPassedWindowRow(rules, w, w.currentRow);
        ++passed) {
     MoveForward(w);
     if (passed % RowsPerKeyTest == 0 && KeyWaiting()) return false;
@@ -104,7 +110,7 @@ bool SkipBlankRows(FileWindow& w) {
 // One window's part of a search step: blank rows, its end, the refill. Returns false when a
 // waiting key interrupted it.
 bool SettleTextWindow(const CompareRules& rules, FileWindow& w, bool& ended, bool& stop) {
-  if (rules.blankRowsIgnored && !SkipBlankRows(w)) return false;
+  if (rules.blankRowsIgnored && !SkipBlankRows(rules, w)) return false;
   if (w.currentRow >= w.lastRow && w.atEnd) {
     ended = true;
     w.currentRow = std::max<int64_t>(w.lastRow, 0);
@@ -171,7 +177,8 @@ void TextSearch(MismatchRun& state) {
   if (end1 || end2) stop = true;
   // A key that interrupts the skipping ends the search as a key between two pairs does.
   const CompareRules& rules = state.pair.rules;
-  const bool interrupted = rules.blankRowsIgnored && (!SkipBlankRows(w1) || !SkipBlankRows(w2));
+  const bool interrupted =
+      rules.blankRowsIgnored && (!SkipBlankRows(rules, w1) || !SkipBlankRows(rules, w2));
   bool equal = interrupted || CurrentRowsEqual(state.pair);
   ScanSchedule schedule{16, 4096, TextRunWorthwhile};
   while (equal && !stop && !KeyWaiting()) {

@@ -40,20 +40,12 @@ std::string ModelRowText(const FileWindow& w) {
   return std::string(reinterpret_cast<const char*>(row + 1), row[0]);
 }
 
-std::string Stripped(const std::string& text) {
-  if (!Modes.IgnoreChars) return text;
-  std::string out;
-  for (char c : text)
-    if (c != '\t' && c != ' ') out += c;
-  return out;
-}
-
 bool ModelBlankRowsIgnored() {
   return Modes.IgnoreChars && (InIgnoreSet(13) || InIgnoreSet(10));
 }
 
 void ModelSkipBlankRows(FileWindow& w) {
-  while (Stripped(ModelRowText(w)).empty() && w.currentRow < w.lastRow) {
+  while (ModelCompared(ModelRowText(w)).empty() && w.currentRow < w.lastRow) {
     ++w.currentRow;
     ShiftThreshold(w);
   }
@@ -65,6 +57,7 @@ void ModelFirstDifference(const std::string& a, const std::string& b) {
   ModelTwo.cursorColumn = 0;
   uint8_t& ca = ModelOne.cursorColumn;
   uint8_t& cb = ModelTwo.cursorColumn;
+  if (ModelMarkUnderRules(a, b, ca, cb)) return;
   const auto in = [](const std::string& s, int p) { return static_cast<uint8_t>(s[p - 1]); };
   if (Modes.IgnoreChars) {
     for (;;) {
@@ -88,8 +81,10 @@ void ModelFirstDifference(const std::string& a, const std::string& b) {
 std::string ModelMessage(bool end1, bool end2, bool fromStart) {
   if (end1 && end2) {
     if (!fromStart) return "From start of this comparison, files are alike...";
-    return Modes.IgnoreChars ? "Files are identical (ignoring some characters) ..."
-                             : "Files are identical...";
+    const bool ignoring =
+        Modes.IgnoreChars || Modes.IgnoreCase || (Modes.AsciiMode && !Modes.IgnorePatterns.empty());
+    return ignoring ? "Files are identical (ignoring some characters) ..."
+                    : "Files are identical...";
   }
   return end1 ? "Stopped search because reached end of File 1..."
               : "Stopped search because reached end of File 2...";
@@ -115,7 +110,7 @@ std::string ModelTextSearch() {
     ModelSkipBlankRows(w1);
     ModelSkipBlankRows(w2);
   }
-  bool equal = Stripped(ModelRowText(w1)) == Stripped(ModelRowText(w2));
+  bool equal = ModelCompared(ModelRowText(w1)) == ModelCompared(ModelRowText(w2));
   while (equal && !stop) {
     FileWindow* windows[] = {&w1, &w2};
     bool* ends[] = {&end1, &end2};
@@ -130,7 +125,7 @@ std::string ModelTextSearch() {
         ShiftThreshold(w);
       }
     }
-    equal = Stripped(ModelRowText(w1)) == Stripped(ModelRowText(w2));
+    equal = ModelCompared(ModelRowText(w1)) == ModelCompared(ModelRowText(w2));
     if (equal) {
       ++w1.currentRow;
       ++w2.currentRow;
@@ -194,7 +189,8 @@ std::string ModelHexSearch() {
         }
       }
     }
-    differ = w1.rowBuffer[p1] != w2.rowBuffer[p2] || ModelFileByte(w1, p1) != ModelFileByte(w2, p2);
+    differ = !ModelAlike(w1.rowBuffer[p1], w2.rowBuffer[p2]) ||
+             ModelFileByte(w1, p1) != ModelFileByte(w2, p2);
     if (differ || p1 >= (w1.lastRow - w1.firstRow + 1) * w ||
         p2 >= (w2.lastRow - w2.firstRow + 1) * w || p1 >= 25104 || p2 >= 25104)
       break;
@@ -352,11 +348,15 @@ class MismatchOracleTest : public OracleTest {
     const int view = RandomView(random);
     RandomIgnoreSet(random, "ax\0z>"sv, 50);
     const ScanKnobs knobs = RandomKnobs(random, seed);
+    Random extra;
+    const bool rich = RandomCaseAndPatterns(seed, extra);
     size_t size = Chance(random, 60) ? Pick(random, 3000) : BoundarySize(random);
     if (Chance(random, 10)) size = 20000 + Pick(random, 120000);
     std::string a = Chance(random, 75) ? TextData(random, size) : BinaryData(random, size);
     if (Chance(random, 8)) InsertLongRun(random, a);
+    if (rich) EnrichForRules(extra, a);
     std::string b = Derived(random, a);
+    if (rich && Chance(extra, 60)) PerturbForRules(extra, b, Modes.AsciiMode);
     const bool swap = Chance(random, 50);
     LoadPairAndModels(swap ? b : a, swap ? a : b);
 
@@ -372,7 +372,9 @@ class MismatchOracleTest : public OracleTest {
       const std::string expected = Modes.AsciiMode ? ModelTextSearch() : ModelHexSearch();
       const std::string where = "seed " + std::to_string(seed) + ", search " +
                                 std::to_string(search) + ", view " + std::to_string(view) +
-                                ", ignore " + std::to_string(Modes.IgnoreChars) + ", sizes " +
+                                ", ignore " + std::to_string(Modes.IgnoreChars) + ", case " +
+                                std::to_string(Modes.IgnoreCase) + ", patterns " +
+                                std::to_string(Modes.IgnorePatterns.size()) + ", sizes " +
                                 std::to_string(a.size()) + "/" + std::to_string(b.size());
       EXPECT_LE(HeadlessBoxes.size(), 1u) << where;
       EXPECT_EQ(message, expected) << where;
@@ -419,6 +421,77 @@ TEST_F(MismatchOracleTest, AShorterFileStopsOnItsEndMarkerWhateverItsLastRowHold
       EXPECT_TRUE(SameWindow(Comparison.WindowOne, ModelOne)) << "file 1, " << where;
       EXPECT_TRUE(SameWindow(Comparison.WindowTwo, ModelTwo)) << "file 2, " << where;
     }
+  }
+}
+
+// A row that a pattern leaves empty is blank, and blank rows are passed over: where the search
+// begins and where its walk lands when a file runs out.
+TEST_F(MismatchOracleTest, RowsThatAPatternLeavesEmptyArePassedOverAsBlank) {
+  struct Case {
+    const char* one;
+    const char* two;
+  };
+  const Case cases[] = {
+      {"123\na\n", "a\n"},      // before the first pair
+      {"a\n123\n", "a\n"},      // after the last pair
+      {"a\n", "a\n#b\n"},       // in file 2, by another pattern
+      {"a\n12\nb\n3", "a\nB"},  // after the last pair, which the walk lands on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.one) + " / " + ::testing::PrintToString(c.two));
+    Modes.AsciiMode = true;
+    Modes.IgnoreChars = true;
+    Modes.IgnoreSet.reset();
+    for (int m : {9, 10, 13, 32}) SetIgnoreMember(static_cast<uint8_t>(m), true);
+    Modes.IgnoreCase = true;
+    Modes.IgnorePatterns = {"[0-9]+", "^#.*"};
+    LoadPairAndModels(c.one, c.two);
+    HeadlessBoxes.clear();
+    NextMismatch();
+    const int mark = Comparison.MarkOffset;
+    const std::string identical = "Files are identical (ignoring some characters) ...";
+    EXPECT_EQ(ModelTextSearch(), identical);
+    EXPECT_EQ(HeadlessBoxes, std::vector<std::string>{identical});
+    EXPECT_EQ(mark, Comparison.MarkOffset);
+    EXPECT_TRUE(SameWindow(Comparison.WindowOne, ModelOne)) << "file 1";
+    EXPECT_TRUE(SameWindow(Comparison.WindowTwo, ModelTwo)) << "file 2";
+  }
+}
+
+// Files alike only without their case or what the patterns match are not called identical
+// outright.
+TEST_F(MismatchOracleTest, FilesAlikeUnderTheCaseRuleOrThePatternsAreIdenticalIgnoring) {
+  struct Case {
+    bool ascii;
+    bool ignoreCase;
+    std::vector<std::string> patterns;
+    const char* one;
+    const char* two;
+    const char* message;
+  };
+  const Case cases[] = {
+      {true, true, {}, "Abc\n", "aBC\n", "Files are identical (ignoring some characters) ..."},
+      {false, true, {}, "Abc\n", "aBC\n", "Files are identical (ignoring some characters) ..."},
+      {true,
+       false,
+       {"[0-9]+"},
+       "a1\n",
+       "a22\n",
+       "Files are identical (ignoring some characters) ..."},
+      // Patterns leave nothing out of the hex view.
+      {false, false, {"[0-9]+"}, "a1\n", "a1\n", "Files are identical..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.one) + " / " + ::testing::PrintToString(c.two));
+    Modes.AsciiMode = c.ascii;
+    Modes.HexWidth = 24;
+    Modes.IgnoreCase = c.ignoreCase;
+    Modes.IgnorePatterns = c.patterns;
+    LoadPairAndModels(c.one, c.two);
+    HeadlessBoxes.clear();
+    NextMismatch();
+    EXPECT_EQ(HeadlessBoxes, std::vector<std::string>{c.message});
+    EXPECT_EQ(c.ascii ? ModelTextSearch() : ModelHexSearch(), c.message);
   }
 }
 

@@ -55,6 +55,176 @@ void RandomIgnoreSet(Random& random, std::string_view likely, int likelyPercent)
         true);
 }
 
+namespace {
+
+// The code page 437 letters with an upper and a lower form: upper, lower.
+constexpr uint8_t ModelCasePairs[][2] = {{128, 135}, {154, 129}, {144, 130}, {142, 132},
+                                         {143, 134}, {146, 145}, {153, 148}, {165, 164},
+                                         {228, 229}, {232, 237}};
+
+// A letter in its other case; any other byte as it is.
+uint8_t OtherCase(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c - 'A' + 'a');
+  for (const auto& pair : ModelCasePairs) {
+    if (c == pair[0]) return pair[1];
+    if (c == pair[1]) return pair[0];
+  }
+  return c;
+}
+
+bool IsLineEndByte(char c) {
+  return c == '\r' || c == '\n';
+}
+
+// What \s takes in a byte pattern: tab, line feed, vertical tab, form feed, carriage return,
+// blank.
+bool IsPatternSpace(char c) {
+  return (c >= 9 && c <= 13) || c == ' ';
+}
+
+}  // namespace
+
+bool RandomCaseAndPatterns(uint64_t seed, Random& extra) {
+  extra.seed(seed * 7919 + 13);
+  Modes.IgnoreCase = false;
+  Modes.IgnorePatterns.clear();
+  if (Chance(extra, 50)) return false;
+  Modes.IgnoreCase = Chance(extra, 60);
+  if (Modes.AsciiMode) {
+    const size_t bits = Pick(extra, 16);
+    for (size_t k = 0; k < std::size(OraclePatterns); ++k)
+      if ((bits >> k & 1) != 0) Modes.IgnorePatterns.emplace_back(OraclePatterns[k]);
+  }
+  return true;
+}
+
+void EnrichForRules(Random& extra, std::string& data) {
+  static const char cp437Letters[] = "\x80\x87\x8e\x84\x9a\x81\xa5\xa4";
+  for (size_t at = 0; at < data.size();) {
+    size_t end = at;
+    while (end < data.size() && !IsLineEndByte(data[end])) ++end;
+    const size_t length = end - at;
+    if (length > 0 && Chance(extra, 35)) {
+      char* line = data.data() + at;
+      const size_t from = Pick(extra, length);
+      switch (Pick(extra, 7)) {
+        case 0:  // mixed case
+          for (size_t i = 0; i < length; ++i)
+            if (Chance(extra, 50)) line[i] = static_cast<char>(OtherCase(line[i]));
+          break;
+        case 1:  // a number inside
+          for (size_t i = from; i < std::min(length, from + 1 + Pick(extra, 4)); ++i)
+            line[i] = static_cast<char>('0' + Pick(extra, 10));
+          break;
+        case 2:  // a comment line
+          line[0] = '#';
+          break;
+        case 3:  // a line of digits alone, or of x alone
+        case 4: {
+          const bool digits = Chance(extra, 50);
+          for (size_t i = 0; i < length; ++i)
+            line[i] = digits ? static_cast<char>('0' + Pick(extra, 10)) : 'x';
+          break;
+        }
+        case 5:  // trailing blanks and tabs
+          for (size_t i = from; i < length; ++i) line[i] = Chance(extra, 70) ? ' ' : '\t';
+          break;
+        default:  // a code page 437 letter
+          line[from] = cp437Letters[Pick(extra, std::size(cp437Letters) - 1)];
+          break;
+      }
+    }
+    at = end + 1;
+  }
+}
+
+void PerturbForRules(Random& extra, std::string& data, bool text) {
+  const bool dense = Chance(extra, 30);
+  for (size_t i = 0; i < data.size(); i += dense ? 1 + Pick(extra, 6) : 1 + Pick(extra, 300)) {
+    const auto c = static_cast<uint8_t>(data[i]);
+    if (OtherCase(c) != c) {
+      data[i] = static_cast<char>(OtherCase(c));
+    } else if (c >= '0' && c <= '9') {
+      data[i] = static_cast<char>('0' + Pick(extra, 10));
+    } else if (text && Chance(extra, 10)) {
+      data.insert(i, Chance(extra, 50) ? "7" : "xx");
+    } else if (text && c == '#' && i + 1 < data.size() && !IsLineEndByte(data[i + 1])) {
+      data[i + 1] = 'Q';  // what follows a comment's mark
+    }
+  }
+}
+
+uint8_t ModelFold(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c - 'A' + 'a');
+  for (const auto& pair : ModelCasePairs)
+    if (c == pair[0]) return pair[1];
+  return c;
+}
+
+bool ModelAlike(uint8_t a, uint8_t b) {
+  return a == b || (Modes.IgnoreCase && ModelFold(a) == ModelFold(b));
+}
+
+std::vector<bool> ModelCovered(const std::string& row) {
+  std::vector<bool> covered(row.size(), false);
+  if (!Modes.AsciiMode) return covered;
+  const size_t n = row.size();
+  for (const std::string& pattern : Modes.IgnorePatterns) {
+    if (pattern == "[0-9]+") {
+      for (size_t i = 0; i < n; ++i)
+        if (row[i] >= '0' && row[i] <= '9') covered[i] = true;
+    } else if (pattern == "^#.*") {
+      // A dot takes any byte but a line feed.
+      if (n > 0 && row[0] == '#')
+        for (size_t i = 0; i < n && row[i] != '\n'; ++i) covered[i] = true;
+    } else if (pattern == "x+") {
+      for (size_t i = 0; i < n; ++i)
+        if (row[i] == 'x') covered[i] = true;
+    } else if (pattern == "\\s+$") {
+      for (size_t i = n; i > 0 && IsPatternSpace(row[i - 1]); --i) covered[i - 1] = true;
+    } else {
+      ADD_FAILURE() << "the model has no reading of the pattern " << pattern;
+    }
+  }
+  return covered;
+}
+
+std::string ModelCompared(const std::string& row) {
+  const std::vector<bool> covered = ModelCovered(row);
+  std::string kept;
+  for (size_t i = 0; i < row.size(); ++i) {
+    const char c = row[i];
+    if (covered[i] || (Modes.IgnoreChars && (c == ' ' || c == '\t'))) continue;
+    kept += Modes.IgnoreCase ? static_cast<char>(ModelFold(static_cast<uint8_t>(c))) : c;
+  }
+  return kept;
+}
+
+bool ModelMarkUnderRules(const std::string& a, const std::string& b, uint8_t& columnA,
+                         uint8_t& columnB) {
+  const bool patterns = Modes.AsciiMode && !Modes.IgnorePatterns.empty();
+  if (!patterns && !Modes.IgnoreCase) return false;
+  const std::vector<bool> coveredA = ModelCovered(a);
+  const std::vector<bool> coveredB = ModelCovered(b);
+  const auto leftOut = [](const std::string& s, const std::vector<bool>& covered, size_t i) {
+    return covered[i] ||
+           (Modes.IgnoreChars && i + 1 < s.size() && InIgnoreSet(static_cast<uint8_t>(s[i])));
+  };
+  size_t i = 0;
+  size_t j = 0;
+  for (;; ++i, ++j) {
+    while (i < a.size() && leftOut(a, coveredA, i)) ++i;
+    while (j < b.size() && leftOut(b, coveredB, j)) ++j;
+    if (i >= a.size() || j >= b.size() ||
+        !ModelAlike(static_cast<uint8_t>(a[i]), static_cast<uint8_t>(b[j])))
+      break;
+  }
+  columnA = static_cast<uint8_t>(i);
+  columnB = static_cast<uint8_t>(j);
+  return true;
+}
+
 int64_t RandomChunkBytes(Random& random) {
   return Chance(random, 30) ? 256 + static_cast<int64_t>(Pick(random, 20000)) : ScanChunkLimit;
 }

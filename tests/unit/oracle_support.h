@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/char_set.h"
 #include "windows/block_scan.h"
@@ -25,6 +26,40 @@ int RandomView(Random& random);
 // Draws the ignore switch and set: the usual four members, each now and then, and a few others,
 // each one of `likely` `likelyPercent` times in a hundred and any byte otherwise.
 void RandomIgnoreSet(Random& random, std::string_view likely, int likelyPercent);
+// The fixed patterns the oracles leave out of text rows; the model matches them by hand.
+inline constexpr const char* OraclePatterns[] = {"[0-9]+", "^#.*", "x+", "\\s+$"};
+
+// Draws the case rule (both views) and, in the text view, some of `OraclePatterns` into the
+// settings, from a generator of their own (seeded from `seed`) that is left in `extra` for the
+// case's other draws of the new rules. Returns false (and sets neither) for about half the
+// cases, which then stay what they were before these rules came.
+bool RandomCaseAndPatterns(uint64_t seed, Random& extra);
+// Changes a file in place with `extra` so that the case rule and the patterns have something to
+// act on: mixed-case letters (code page 437 ones too), digits, runs of x, lines that begin with
+// #, trailing blanks, and lines that a pattern leaves empty. Line ends are kept.
+void EnrichForRules(Random& extra, std::string& data);
+// Changes the second file of a pair with `extra` by what the rules may pass over: letters in the
+// other case, other digits, digits and x put in; now and then densely, so that long stretches
+// differ byte for byte and are alike under the rules.
+void PerturbForRules(Random& extra, std::string& data, bool text);
+
+// The model's own reading of the case rule and the patterns of the settings.
+// A letter without its case: ASCII and the code page 437 letters with two forms.
+uint8_t ModelFold(uint8_t c);
+// Whether two bytes compare equal under the settings' case rule.
+bool ModelAlike(uint8_t a, uint8_t b);
+// Which characters of a text row the settings' patterns match (text view only).
+std::vector<bool> ModelCovered(const std::string& row);
+// A text row as it is compared: without what the patterns match, tabs and blanks out when
+// ignoring, letters folded when the case is ignored. Empty for a row passed over as blank.
+std::string ModelCompared(const std::string& row);
+// The place of the mark for two differing rows while the case rule or the patterns are on:
+// each row's column of the first characters that differ once what the rules leave out (and
+// the ignore set, short of a row's last character) is passed over; false when neither rule is
+// on, and the plain placing holds.
+bool ModelMarkUnderRules(const std::string& a, const std::string& b, uint8_t& columnA,
+                         uint8_t& columnB);
+
 // Draws the size of the reads ahead: mostly the largest, now and then a short one.
 int64_t RandomChunkBytes(Random& random);
 // Draws the block scan's block size and worker count from a generator of their own (seeded from

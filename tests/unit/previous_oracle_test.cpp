@@ -48,14 +48,6 @@ std::vector<std::string> ModelRows(const std::string& text) {
   return rows;
 }
 
-std::string Stripped(const std::string& text) {
-  if (!Modes.IgnoreChars) return text;
-  std::string out;
-  for (char c : text)
-    if (c != '\t' && c != ' ') out += c;
-  return out;
-}
-
 bool ModelBlankRowsIgnored() {
   return Modes.IgnoreChars && (InIgnoreSet(13) || InIgnoreSet(10));
 }
@@ -71,6 +63,7 @@ void ModelFirstDifference(const std::string& a, const std::string& b) {
   uint8_t& ca = ModelOne.cursorColumn;
   uint8_t& cb = ModelTwo.cursorColumn;
   ca = cb = 0;
+  if (ModelMarkUnderRules(a, b, ca, cb)) return;
   const auto in = [](const std::string& s, int p) { return static_cast<uint8_t>(s[p - 1]); };
   const int la = static_cast<int>(a.size());
   const int lb = static_cast<int>(b.size());
@@ -109,7 +102,7 @@ std::string ModelPrevious(const std::string& one, const std::string& two) {
     const std::vector<std::string> rows1 = ModelRows(one);
     const std::vector<std::string> rows2 = ModelRows(two);
     const auto back = [](const std::vector<std::string>& rows, int64_t j) {
-      while (--j >= 0 && ModelBlankRowsIgnored() && Stripped(rows[j]).empty()) {
+      while (--j >= 0 && ModelBlankRowsIgnored() && ModelCompared(rows[j]).empty()) {
       }
       return j;
     };
@@ -117,7 +110,7 @@ std::string ModelPrevious(const std::string& one, const std::string& two) {
       p1 = back(rows1, p1);
       p2 = back(rows2, p2);
       if (p1 < 0 || p2 < 0) return NoneBeforeText;
-      if (Stripped(rows1[p1]) == Stripped(rows2[p2])) continue;
+      if (ModelCompared(rows1[p1]) == ModelCompared(rows2[p2])) continue;
       ModelLand(ModelOne, p1);
       ModelLand(ModelTwo, p2);
       Comparison.CompareStarted = true;
@@ -142,7 +135,7 @@ std::string ModelPrevious(const std::string& one, const std::string& two) {
     p1 = back(one, p1);
     p2 = back(two, p2);
     if (p1 < 0 || p2 < 0) return NoneBeforeText;
-    if (one[p1] == two[p2]) continue;
+    if (ModelAlike(static_cast<uint8_t>(one[p1]), static_cast<uint8_t>(two[p2]))) continue;
     ModelLand(ModelOne, p1 / width);
     ModelLand(ModelTwo, p2 / width);
     ModelOne.cursorColumn = static_cast<uint8_t>(p1 % width);
@@ -256,12 +249,16 @@ class PreviousOracleTest : public OracleTest {
     const int view = RandomView(random);
     RandomIgnoreSet(random, "ax\0z"sv, 50);
     const ScanKnobs knobs = RandomKnobs(random, seed);
+    Random extra;
+    const bool rich = RandomCaseAndPatterns(seed, extra);
     size_t size = Chance(random, 55) ? Pick(random, 3000) : BoundarySize(random);
     if (Chance(random, 15)) size = 20000 + Pick(random, 120000);
     std::string a = Chance(random, 75) ? TextData(random, size)
                                        : RandomBinaryFile(random, size, {"x", "ab \t\r\n\0"sv, 8});
     if (Chance(random, 8)) InsertLongRun(random, a);
+    if (rich) EnrichForRules(extra, a);
     std::string b = Derived(random, a);
+    if (rich && Chance(extra, 60)) PerturbForRules(extra, b, Modes.AsciiMode);
     if (Chance(random, 50)) std::swap(a, b);
     LoadPair(dir, a, b, Modes.AsciiMode, Modes.HexWidth);
     OpenWindow(ModelOne, dir + "one", 1);
@@ -302,7 +299,9 @@ class PreviousOracleTest : public OracleTest {
       const std::string expected = ModelPrevious(a, b);
       const std::string where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) +
                                 ", view " + std::to_string(view) + ", ignore " +
-                                std::to_string(Modes.IgnoreChars) + ", sizes " +
+                                std::to_string(Modes.IgnoreChars) + ", case " +
+                                std::to_string(Modes.IgnoreCase) + ", patterns " +
+                                std::to_string(Modes.IgnorePatterns.size()) + ", sizes " +
                                 std::to_string(a.size()) + "/" + std::to_string(b.size());
       EXPECT_LE(HeadlessBoxes.size(), 1u) << where;
       EXPECT_EQ(message, expected) << where;
