@@ -13,9 +13,13 @@
 // How the report pairs the files beyond the comparison rules.
 struct ReportOptions {
   bool realign = false;  // at each difference, look for where the files agree again
-  // The realignment looks at a short look-ahead first and takes a longer one only when a nearer
-  // place could lie beyond it; tests turn this off to have the whole look-ahead every time.
-  bool shortLooksFirst = true;
+  // The realignment gathers the whole look-ahead at each difference and searches it afresh,
+  // instead of looking at a short one first and keeping what it learned of the rows from one
+  // difference to the next: the plain walk the tests hold the report to.
+  bool plainSearch = false;
+  // Rows a text realignment looks ahead in each file, 0 for RealignLookAheadRows (tests turn it
+  // down, so that short files run past it).
+  int rowLookAhead = 0;
 };
 
 // Where the report goes, piece by piece in order. With no `write` only the totals are made.

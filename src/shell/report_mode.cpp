@@ -32,8 +32,10 @@ void TakeSettings(const CommandLine& line) {
   ReadEnvironment();
   Paths.CurrentDir = CurrentDirectory();
   Paths.StartDir = Paths.CurrentDir;
-  Paths.ConfigPath =
-      line.configFile.empty() ? LocateSupportFile(ConfigFileName) : ExpandPath(line.configFile);
+  // With --no-config no file is read, so none is looked for either.
+  if (!line.noConfig)
+    Paths.ConfigPath =
+        line.configFile.empty() ? LocateSupportFile(ConfigFileName) : ExpandPath(line.configFile);
   if (!Paths.ConfigPath.empty() && !line.noConfig) {
     std::vector<int> badLines;
     ReadConfigFile(Paths.ConfigPath, badLines);

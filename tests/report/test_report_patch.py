@@ -6,8 +6,10 @@ changing runs of lines; the lines are of every length around the row width (80, 
 end their lines with LF or CR LF (now and then both) and the last line now and then has no end;
 pairs with empty files have a test of their own. --count gives the totals of the report's hunks.
 With --realign a block inserted into (or deleted from) an otherwise equal pair is one "a" (or
-"d") hunk at its place. And the hex report of random bytes with runs of them changed lists those
-runs.
+"d") hunk at its place, and logs longer than the realignment's look-ahead that differ on every
+other line in long stretches (each line its own time stamp), with runs inserted and deleted, some
+longer than the look-ahead, patch as well. And the hex report of random bytes with runs of them
+changed lists those runs.
 
 MP_REPORT_SEED (20261225) and MP_REPORT_PAIRS (300) set the seed and the number of pairs. A
 failure names the seed, the case and both files, which are kept.
@@ -28,6 +30,7 @@ from report_common import run_program
 SEED = int(os.environ.get("MP_REPORT_SEED", "20261225"))
 PAIRS = int(os.environ.get("MP_REPORT_PAIRS", "300"))
 BLOCK_PAIRS = max(1, PAIRS // 5)
+LOG_PAIRS = max(1, PAIRS // 60)
 HEX_PAIRS = max(1, PAIRS // 5)
 
 # Printable characters and the tab: no byte the text view would take for binary.
@@ -107,6 +110,29 @@ def random_pair(rng):
     ends2 = ends1 if rng.random() < 0.8 else None
     last2 = last1 if rng.random() < 0.7 else not last1
     return one, long_enough(join(edited(rng, lines1), rng, ends2, last2))
+
+
+def log_pair(rng):
+    """Two logs of more lines than the realignment looks ahead: in long stretches every other
+    line (or every line, or two lines in three) of file 2 has a time stamp of its own, so that
+    no three lines agree, and runs of lines are only in one file."""
+    def entry(n):
+        return "%02d:%02d:%02d.%06d event %d %s" % (n // 3600 % 24, n // 60 % 60, n % 60,
+                                                   rng.randrange(10 ** 6), n % 9,
+                                                   random_line(rng)[:30])
+    lines1, lines2 = [], []
+    every = 2  # every that many lines differ (0: none, a stretch where the files agree)
+    for n in range(rng.randint(10500, 13000)):
+        if rng.random() < 0.001:
+            every = rng.choice([0, 1, 2, 2, 3, 3])
+        line = entry(n)
+        lines1.append(line)
+        lines2.append(entry(n) if every and n % every == 0 else line)
+        if rng.random() < 0.0005:  # a run only one file has, now and then past the look-ahead
+            run = rng.choice([3, 40, 600, 10500])
+            (lines1 if rng.random() < 0.5 else lines2).extend(entry(n) for _ in range(run))
+    ends = rng.choice(["\n", "\r\n"])
+    return join(lines1, rng, ends), join(lines2, rng, ends)
 
 
 def totals_line(differing, runs, unit):
@@ -212,6 +238,14 @@ class ReportPatch(unittest.TestCase):
             where = self.write_pair("case%d" % case, one, two)
             for switches in (["--realign"], []):
                 self.check_patch(case, where, switches)
+            shutil.rmtree(where)
+
+    def test_a_realigned_log_that_differs_every_other_line_patches(self):
+        for case in range(LOG_PAIRS):
+            rng = random.Random(SEED * 1000003 + 3 * PAIRS + case)
+            one, two = log_pair(rng)
+            where = self.write_pair("log%d" % case, one, two)
+            self.check_patch(case, where, ["--realign"])
             shutil.rmtree(where)
 
     def test_empty_files(self):

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "scratch_file.h"
+#include "windows/ignore_patterns.h"
 
 // The report's pieces are checked on random pairs against two things that do not share its
 // shortcuts: the text report applied as a patch must turn file 1 into file 2, and the report made
@@ -34,7 +37,8 @@ void Collect(void* context, std::string_view bytes) {
 // The comparison rules of a report and its own options, set in one place by a case.
 struct ReportSetup : CompareRules {
   bool realign = false;
-  bool shortLooksFirst = true;
+  bool plainSearch = false;
+  int rowLookAhead = 0;
 };
 
 Report MakeReport(const std::string& dir, const std::string& one, const std::string& two,
@@ -43,9 +47,22 @@ Report MakeReport(const std::string& dir, const std::string& one, const std::str
   ScratchFile f2(dir, "two", two);
   Report report;
   const ReportSink sink{Collect, &report.text};
-  report.totals = WriteReport(f1.fd(), f2.fd(), rules,
-                              ReportOptions{rules.realign, rules.shortLooksFirst}, sink, knobs);
+  report.totals =
+      WriteReport(f1.fd(), f2.fd(), rules,
+                  ReportOptions{rules.realign, rules.plainSearch, rules.rowLookAhead}, sink, knobs);
   return report;
+}
+
+// Where two reports part, with a little of each from there ("" when they are the same): long
+// reports are not worth a full comparison when they differ.
+std::string Parting(const std::string& got, const std::string& want) {
+  if (got == want) return "";
+  size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  const size_t from = got.rfind('\n', at == 0 ? 0 : at - 1);
+  const size_t begin = from == std::string::npos ? 0 : from + 1;
+  return "at byte " + std::to_string(at) + ":\n  got  " + got.substr(begin, at - begin + 120) +
+         "\n  want " + want.substr(begin, at - begin + 120);
 }
 
 // The lines of a text with their ends (LF, CR LF, or none at the very end).
@@ -239,7 +256,7 @@ TEST(DiffReportTest, PoolAndShortLookAheadsGiveThePlainWalksReport) {
     ScanKnobs plain;
     plain.blockBytes = int64_t{1} << 40;  // never worth the pool
     ReportSetup whole = rules;
-    whole.shortLooksFirst = false;
+    whole.plainSearch = true;
     const Report got = MakeReport(dir, one, two, rules, pooled);
     const Report want = MakeReport(dir, one, two, whole, plain);
     ASSERT_EQ(got.text, want.text);
@@ -249,10 +266,6 @@ TEST(DiffReportTest, PoolAndShortLookAheadsGiveThePlainWalksReport) {
   ::rmdir(dir.c_str());
 }
 
-}  // namespace
-
-namespace {
-
 // Random bytes of a fixed seed.
 std::string RandomBytes(uint64_t seed, size_t n) {
   Random random(seed);
@@ -260,6 +273,172 @@ std::string RandomBytes(uint64_t seed, size_t n) {
   for (char& c : bytes) c = static_cast<char>(random() % 256);
   return bytes;
 }
+
+// A line of a text that differs from the other file's every few lines: a time stamp of its own
+// on most lines, a few short lines that come again and again (ties among the places where the
+// files agree), blank lines, and lines of one, two or three rows.
+std::string NoisyLine(Random& random, int64_t number, bool repeating) {
+  const int kind = static_cast<int>(random() % 12);
+  if (repeating && kind < 6) return std::string(1, "AB  "[random() % 4]);
+  if (kind == 0) return "";
+  if (kind == 1) return std::string(random() % 3, ' ') + (random() % 2 == 0 ? "\t" : "");
+  std::string line = std::to_string(random() % 100000) + " event " + std::to_string(number % 7);
+  if (kind == 2) line.resize(80, 'x');
+  if (kind == 3) line.resize(81 + random() % 170, 'y');
+  if (kind == 4) line += " Mixed Case";
+  return line;
+}
+
+// A pair in which file 2 differs from file 1 every few lines in some stretches (each line its
+// own time stamp), with runs inserted and deleted, some longer than the look-ahead. Only the
+// first and the last `noisy` lines differ.
+void NoisyPair(Random& random, int lines, int noisy, int lookAhead, std::string& one,
+               std::string& two) {
+  const bool repeating = random() % 4 == 0;
+  std::vector<std::string> a;
+  std::vector<std::string> b;
+  int every = 0;  // in a noisy stretch: every that many lines differ (0: none do)
+  for (int k = 0; k < lines; ++k) {
+    if (random() % 40 == 0) every = static_cast<int>(random() % 5);
+    const bool quiet = k >= noisy && k < lines - noisy;
+    const std::string line = NoisyLine(random, k, repeating);
+    a.push_back(line);
+    if (!quiet && every > 0 && k % every == 0) {
+      b.push_back(NoisyLine(random, k, repeating));
+    } else if (!quiet && random() % 8 == 0) {  // alike when the case is ignored
+      std::string upper = line;
+      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      b.push_back(upper);
+    } else {
+      b.push_back(line);
+    }
+    if (!quiet && random() % 60 == 0) {  // a run only one file has
+      const size_t run = random() % 3 == 0
+                             ? static_cast<size_t>(lookAhead) / 2 + random() % (2 * lookAhead)
+                             : 1 + random() % 6;
+      std::vector<std::string>& into = random() % 2 == 0 ? a : b;
+      for (size_t r = 0; r < run; ++r) into.push_back(NoisyLine(random, k, repeating));
+    }
+  }
+  const int ends = static_cast<int>(random() % 4);  // 0, 1: LF; 2: CR LF; 3: mixed, lone CRs
+  const auto join = [&](const std::vector<std::string>& text, bool endLast) {
+    std::string out;
+    for (size_t k = 0; k < text.size(); ++k) {
+      out += text[k];
+      if (k + 1 == text.size() && !endLast) break;
+      const int end = ends < 2 ? 0 : ends == 2 ? 1 : static_cast<int>(random() % 3);
+      out += end == 0 ? "\n" : end == 1 ? "\r\n" : "\r";
+    }
+    return out;
+  };
+  one = join(a, random() % 4 != 0);
+  two = join(b, random() % 4 != 0);
+}
+
+// A binary pair that differs every few dozen bytes: runs of other bytes, bytes only one file
+// has, letters in the other case, and filler.
+void NoisyBytes(Random& random, size_t size, std::string& one, std::string& two) {
+  one.clear();
+  two.clear();
+  while (one.size() < size) {
+    const size_t alike = random() % 4 == 0 ? random() % 8 : 20 + random() % 200;
+    for (size_t k = 0; k < alike; ++k) {
+      const char c = static_cast<char>(random() % 8 == 0 ? 'a' + random() % 26 : random() % 256);
+      one += c;
+      two += c;
+    }
+    const int kind = static_cast<int>(random() % 5);
+    const size_t run = 1 + random() % 40;
+    for (size_t k = 0; k < run; ++k) {
+      const char c = static_cast<char>(random() % 256);
+      if (kind == 0) {  // other bytes
+        one += c;
+        two += static_cast<char>(c ^ 0x5A);
+      } else if (kind == 1) {
+        one += c;
+      } else if (kind == 2) {
+        two += c;
+      } else if (kind == 3) {  // filler
+        one += '\0';
+        two += '\0';
+      } else {
+        const char letter = static_cast<char>('a' + random() % 26);
+        one += letter;
+        two += static_cast<char>(letter - 'a' + 'A');
+      }
+    }
+  }
+}
+
+// The realignment that keeps what it learned from one difference to the next, and looks at a
+// short look-ahead first, chooses what the plain search of the whole look-ahead chooses at every
+// difference, under every rule: the reports are the same byte for byte. Most text cases turn
+// the look-ahead down to a few rows, so that the files run past it often; a few use the real
+// one. The hex cases differ every few dozen bytes.
+TEST(DiffReportTest, KeptRealignmentGivesThePlainSearchsReport) {
+  const std::string dir = ScratchDir("mp-report-");
+  std::string error;
+  const PatternsPtr stamps = CompilePatterns({"^[0-9]+ "}, error);
+  ASSERT_TRUE(stamps) << error;
+  // Two differences with letters in the other case between them, then bytes that agree: the
+  // place found is the one the case rule gives, and the letters are no part of a run.
+  {
+    std::string one = RandomBytes(9, 300);
+    for (int k = 101; k < 104; ++k) one[k] = static_cast<char>('a' + k % 26);
+    std::string two = one;
+    two[100] = static_cast<char>(two[100] ^ 0x55);
+    two[104] = static_cast<char>(two[104] ^ 0x55);
+    for (int k = 101; k < 104; ++k) two[k] = static_cast<char>('A' + k % 26);
+    ReportSetup rules;
+    rules.realign = true;
+    rules.ignoreCase = true;
+    ReportSetup plain = rules;
+    plain.plainSearch = true;
+    const Report got = MakeReport(dir, one, two, rules, ScanKnobs{});
+    EXPECT_EQ(got.text, MakeReport(dir, one, two, plain, ScanKnobs{}).text);
+    EXPECT_EQ(got.text.rfind("00000064 00000064 1 ", 0), 0u) << got.text;
+    EXPECT_NE(got.text.find("\n00000068 00000068 1 "), std::string::npos) << got.text;
+  }
+  Random random(20270407);
+  for (int c = 0; c < 240; ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const bool real = c % 60 == 59;
+    const bool text = c % 4 != 1;
+    const int lookAhead = real ? 10000 : 3 + static_cast<int>(random() % 40);
+    std::string one, two;
+    if (text) {
+      const int lines = real ? 10600 : 20 + static_cast<int>(random() % 400);
+      NoisyPair(random, lines, real ? 300 : lines, lookAhead, one, two);
+    } else {
+      NoisyBytes(random, 2000 + random() % 30000, one, two);
+    }
+    ReportSetup rules;
+    rules.text = text;
+    rules.realign = true;
+    rules.rowLookAhead = real ? 0 : lookAhead;
+    rules.ignoreChars = random() % 3 == 0;
+    rules.blankRowsIgnored = text && rules.ignoreChars && random() % 2 == 0;
+    rules.ignoreSet.set(' ');
+    rules.ignoreSet.set('\t');
+    rules.ignoreSet.set(0);
+    rules.ignoreCase = random() % 4 == 0;
+    if (text && random() % 4 == 0) rules.patterns = stamps;
+    ScanKnobs knobs;
+    knobs.blockBytes = random() % 2 == 0 ? int64_t{1} << 40 : 256 + random() % 3000;
+    ReportSetup plain = rules;
+    plain.plainSearch = true;
+    const Report got = MakeReport(dir, one, two, rules, knobs);
+    const Report want = MakeReport(dir, one, two, plain, knobs);
+    ASSERT_EQ(Parting(got.text, want.text), "");
+    EXPECT_EQ(got.totals.differing, want.totals.differing);
+    EXPECT_EQ(got.totals.runs, want.totals.runs);
+  }
+  ::rmdir(dir.c_str());
+}
+
+}  // namespace
+
+namespace {
 
 // A file 2 of random junk and then file 1, with 32 bytes of file 1 planted in the junk so that
 // they agree farther away than the junk's end, yet within the first look-ahead.
@@ -366,6 +545,62 @@ TEST(DiffReportTest, RealignedReportGetsBackInStepAfterMoreThanTheLookAhead) {
   ::rmdir(dir.c_str());
 }
 
+// Searches that find no place to realign read the look-ahead into the readers' buffers, which
+// moves what they hold: a hunk longer than the buffers, read again to be written, is still
+// the one that was compared (not a file that changed while it was read).
+TEST(DiffReportTest, AHunkPastSearchesThatFoundNothingIsWrittenWhole) {
+  const std::string dir = ScratchDir("mp-report-");
+  for (const bool hex : {false, true}) {
+    SCOPED_TRACE(hex ? "hex" : "text");
+    // Hex: random bytes, several look-aheads long, with no anchor anywhere.
+    std::string one = hex ? RandomBytes(11, 3 << 20) : "";
+    std::string two = hex ? RandomBytes(12, 3 << 20) : "";
+    for (int i = 0; i < (hex ? 0 : 30000); ++i) {
+      one += "a line of the first file, number " + std::to_string(i) + "\n";
+      two += "a line of the second file, number " + std::to_string(i) + "\n";
+    }
+    ReportSetup rules;
+    rules.text = !hex;
+    rules.realign = true;
+    const Report got = MakeReport(dir, one, two, rules, ScanKnobs{});
+    EXPECT_EQ(got.totals.changedFile, 0);
+    EXPECT_EQ(got.totals.failedFile, 0);
+    if (hex) {
+      // Each run shows the bytes the files hold at its offsets.
+      std::istringstream lines(got.text);
+      std::string offset1, offset2, shown1, shown2;
+      int64_t length = 0;
+      int checked = 0;
+      while (lines >> offset1 >> offset2 >> length >> shown1 >> shown2) {
+        const auto held = [length](const std::string& file, const std::string& offset) {
+          static constexpr char Digits[] = "0123456789abcdef";
+          const size_t from = std::stoull(offset, nullptr, 16);
+          std::string text;
+          for (size_t k = from; k < from + std::min<size_t>(16, length) && k < file.size(); ++k) {
+            text += Digits[static_cast<uint8_t>(file[k]) >> 4];
+            text += Digits[static_cast<uint8_t>(file[k]) & 15];
+          }
+          return length > 16 ? text + "..." : text;
+        };
+        if (shown1 != "-") {
+          EXPECT_EQ(shown1, held(one, offset1)) << offset1;
+        }
+        if (shown2 != "-") {
+          EXPECT_EQ(shown2, held(two, offset2)) << offset2;
+        }
+        ++checked;
+      }
+      EXPECT_GT(checked, 10000);
+    } else {
+      EXPECT_EQ(got.text.rfind("1,30000c1,30000\n", 0), 0u);
+      std::string error;
+      EXPECT_EQ(Parting(Patched(one, got.text, error), two), "");
+      EXPECT_EQ(error, "");
+    }
+  }
+  ::rmdir(dir.c_str());
+}
+
 TEST(DiffReportTest, DirectedCases) {
   const std::string dir = ScratchDir("mp-report-");
   std::string junkOne, junkTwo;
@@ -381,6 +616,12 @@ TEST(DiffReportTest, DirectedCases) {
   } cases[] = {
       {"a line inserted at the top of a repeating text comes before a deletion", true,
        "A\nB\nA\nB\nA\nB\n", "B\nA\nB\nA\nB\nA\nB\n", "0a1\n> B\n"},
+      // The last rows agree, and so do the rows before them, but file 1's lies before the pair
+      // where the search begins (also after an earlier search took in all of file 1).
+      {"the files' ends agree, from before the difference in file 1", true, "x\nA\nB\n",
+       "x\nA\nC\nA\nB\n", "2a3,4\n> C\n> A\n"},
+      {"the files' ends agree, from before the difference, after an earlier one", true,
+       "aaaaaaaa\nx\nA\nB\n", "bbbbbbbb\nx\nA\nC\nA\nB\n", ""},
       {"line ends are written as they are, a lone CR as CR LF", true, "a\r\nb\r\nc\nd",
        "a\r\nB\rC\nd\n",
        "2,4c2,4\n< b\r\n< c\n< d\n\\ No newline at end of file\n---\n> B\r\n> C\n> d\n"},
@@ -407,9 +648,16 @@ TEST(DiffReportTest, DirectedCases) {
     ScanKnobs plain;
     plain.blockBytes = int64_t{1} << 40;
     ReportSetup whole = rules;
-    whole.shortLooksFirst = false;
+    whole.plainSearch = true;
     const Report got = MakeReport(dir, c.one, c.two, rules, pooled);
     EXPECT_EQ(got.text, MakeReport(dir, c.one, c.two, whole, plain).text);
+    // With a look-ahead too short for the short looks, the kept search answers.
+    ReportSetup kept = rules;
+    kept.rowLookAhead = 4;
+    ReportSetup keptWhole = whole;
+    keptWhole.rowLookAhead = 4;
+    EXPECT_EQ(MakeReport(dir, c.one, c.two, kept, pooled).text,
+              MakeReport(dir, c.one, c.two, keptWhole, plain).text);
     if (!c.want.empty()) {
       EXPECT_EQ(got.text, c.want);
     }
