@@ -898,8 +898,8 @@ class TextReport {
     }
     if (totals_.changedFile != 0) return totals_;
     Row a, b;
-    const bool hasA = end.more1 && one_.PeekCompared(a, rules_.blankRowsIgnored);
-    const bool hasB = end.more2 && two_.PeekCompared(b, rules_.blankRowsIgnored);
+    const bool hasA = end.more1 && one_.PeekCompared(a, rules_);
+    const bool hasB = end.more2 && two_.PeekCompared(b, rules_);
     Finish(hasA ? &a : nullptr, hasB ? &b : nullptr);
     if (Failed() && totals_.failedFile == 0) totals_.failedFile = one_.Failed() ? 1 : 2;
     return totals_;

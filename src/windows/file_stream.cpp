@@ -110,9 +110,9 @@ bool RowReader::Peek(Row& r) {
   return true;
 }
 
-bool RowReader::PeekCompared(Row& r, bool skipBlank) {
+bool RowReader::PeekCompared(Row& r, const CompareRules& rules) {
   while (Peek(r)) {
-    if (!skipBlank || !IsBlankRow(r.data, r.length)) return true;
+    if (!RowPassedOver(rules, r.data, r.length)) return true;
     Skip(r);
   }
   return false;
@@ -188,7 +188,9 @@ bool RowReader::BackCompared(Row& r, bool skipBlank) {
 }
 
 bool RowReader::Next(Row& r, bool skipBlank) {
-  if (!PeekCompared(r, skipBlank)) return false;
+  CompareRules blanks;
+  blanks.blankRowsIgnored = skipBlank;
+  if (!PeekCompared(r, blanks)) return false;
   Skip(r);
   return true;
 }

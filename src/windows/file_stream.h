@@ -87,8 +87,8 @@ class RowReader {
   void Seek(int64_t offset, int64_t line, int64_t lineStart, int64_t row);
   // The row at the current place, which stays where it is; false at the file's end.
   bool Peek(Row& r);
-  // The next row that is compared (blank ones passed over when `skipBlank`), not moved past.
-  bool PeekCompared(Row& r, bool skipBlank);
+  // The next row that is compared (the rows the rules pass over passed over), not moved past.
+  bool PeekCompared(Row& r, const CompareRules& rules);
   // Moves past row `r`, the one at the current place.
   void Skip(const Row& r);
   // Moves back to the row before the current place and gives it (as Peek would there); false at
