@@ -291,8 +291,8 @@ void PaintRowMarks(const bool* marked, int y, uint8_t attr) {
     } else {
       // The blanks between two marked bytes are marked with them: a run of differing bytes is
       // one stretch of colour, which also costs the terminal fewer colour changes.
-      const int last = j + 1 < LineWidth && marked[j + 1] ? HexDigitsColumn(j + 1) - 1
-                                                          : HexDigitsColumn(j) + 1;
+      const int last =
+          j + 1 < LineWidth && marked[j + 1] ? HexDigitsColumn(j + 1) - 1 : HexDigitsColumn(j) + 1;
       for (int x = HexDigitsColumn(j); x <= last; ++x) PaintCell(x, y, attr);
       PaintCell(HexCharColumn + j, y, attr);
     }

@@ -18,7 +18,7 @@ struct CompareRules {
   // report turns it on when nothing is ignored; the screen compares what it shows.
   bool lineEnds = false;
   bool ignoreCase = false;  // letters compare without their case (CaseFolded)
-  PatternsPtr patterns;  // text: what these match in a row is left out of it (null: none)
+  PatternsPtr patterns;     // text: what these match in a row is left out of it (null: none)
   // Text, with lineEnds: a CR before a line feed is no part of the line (CR LF and LF alike).
   bool stripTrailingCr = false;
 };
