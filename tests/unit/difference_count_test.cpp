@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,24 @@ uint8_t ModelFold(uint8_t c) {
   return c;
 }
 
-// The fixed patterns the model may leave out, written again as std::regex.
+// The fixed patterns the model may leave out; the model matches each by hand.
 const char* const ModelPatterns[] = {"[0-9]+", "^#.*", "x+"};
+
+// Marks the bytes of `text` that pattern k of ModelPatterns matches.
+void CoverByHand(int k, const std::string& text, std::vector<bool>& covered) {
+  const size_t n = text.size();
+  if (k == 0) {
+    for (size_t i = 0; i < n; ++i)
+      if (text[i] >= '0' && text[i] <= '9') covered[i] = true;
+  } else if (k == 1) {
+    // A dot takes any byte but a line feed.
+    if (n > 0 && text[0] == '#')
+      for (size_t i = 0; i < n && text[i] != '\n'; ++i) covered[i] = true;
+  } else {
+    for (size_t i = 0; i < n; ++i)
+      if (text[i] == 'x') covered[i] = true;
+  }
+}
 
 // The new rules of a case: the case, and which of the patterns are left out (bits).
 struct ModelExtra {
@@ -45,11 +60,7 @@ std::string ModelStrip(const std::string& text, bool ignoreChars, const ModelExt
   std::vector<bool> covered(text.size(), false);
   for (int k = 0; k < 3; ++k) {
     if ((extra.patterns >> k & 1) == 0) continue;
-    const std::regex re(ModelPatterns[k]);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
-         ++it)
-      for (auto i = it->position(); i < it->position() + it->length(); ++i)
-        covered[static_cast<size_t>(i)] = true;
+    CoverByHand(k, text, covered);
   }
   std::string kept;
   for (size_t i = 0; i < text.size(); ++i) {
