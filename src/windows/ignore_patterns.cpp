@@ -105,6 +105,7 @@ const std::vector<std::string>& PatternTexts(const PatternSet& set) {
 }
 
 void CoveredBytes(const PatternSet& set, const uint8_t* row, int64_t length, uint8_t* covered) {
+  if (length <= 0) return;  // an empty row may come with no buffer at all
   std::memset(covered, 0, static_cast<size_t>(length));
   pcre2_match_data* data = ThreadMatchData();
   const auto size = static_cast<PCRE2_SIZE>(length);
@@ -121,6 +122,7 @@ void CoveredBytes(const PatternSet& set, const uint8_t* row, int64_t length, uin
 }
 
 int64_t StripPatterns(const PatternSet& set, const uint8_t* row, int64_t length, uint8_t* out) {
+  if (length <= 0) return 0;  // an empty row may come with no buffer at all
   if (set.codes.size() == 1) {
     // One pattern: what lies between its matches is copied as it is.
     pcre2_match_data* data = ThreadMatchData();
@@ -132,13 +134,13 @@ int64_t StripPatterns(const PatternSet& set, const uint8_t* row, int64_t length,
     int64_t kept = 0;
     while (from <= size && NextMatch(set, 0, row, size, from, data, begin, end)) {
       if (begin < end && begin >= copied) {
-        std::memcpy(out + kept, row + copied, begin - copied);
+        if (begin > copied) std::memcpy(out + kept, row + copied, begin - copied);
         kept += static_cast<int64_t>(begin - copied);
         copied = end;
       }
       from = end > from ? end : from + 1;
     }
-    std::memcpy(out + kept, row + copied, size - copied);
+    if (size > copied) std::memcpy(out + kept, row + copied, size - copied);
     return kept + static_cast<int64_t>(size - copied);
   }
   thread_local std::vector<uint8_t> covered;

@@ -82,7 +82,7 @@ TEST(DataValuesTest, BytePatternsReadAsNumbers) {
   };
   for (const Case& c : cases) {
     uint8_t bytes[WidestValue] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
-    std::memcpy(bytes, c.bytes.data(), c.bytes.size());
+    std::copy(c.bytes.begin(), c.bytes.end(), bytes);
     const int available = static_cast<int>(c.bytes.size());
     SCOPED_TRACE(testing::Message()
                  << c.field.width << " bytes, kind " << static_cast<int>(c.field.kind) << ", order "
