@@ -6,7 +6,7 @@
 #include "base/settings.h"
 #include "base/support_paths.h"
 #include "commands/count_command.h"
-#include "commands/data_inspector.h"
+#include "commands/cursor_values.h"
 #include "commands/difference_list.h"
 #include "commands/find_command.h"
 #include "commands/goto_command.h"
@@ -107,8 +107,8 @@ void ListKey() {
   DifferenceListCommand(PairNow());
 }
 
-void InspectorKey() {
-  DataInspectorCommand(PairNow());
+void CursorValuesKey() {
+  CursorValuesCommand(PairNow());
 }
 
 void RealignKey() {
@@ -233,7 +233,7 @@ constexpr Command Commands[] = {
     {KeyShiftF2, PreviousMismatchCommand},
     {'L', ListKey},
     {'H', ToggleDifferenceMarks},
-    {'I', InspectorKey},
+    {'I', CursorValuesKey},
     {'N', PatternCommand},
     {'K', ToggleIgnoreCase},
     {'R', RealignKey},

@@ -1,5 +1,5 @@
 // The keys that move a current row or a byte cursor by one, shared by the comparison screen and
-// the boxes that leave those keys working (the data inspector).
+// the boxes that leave those keys working (the byte values box).
 #pragma once
 
 #include "platform/keys.h"

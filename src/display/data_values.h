@@ -23,7 +23,7 @@ constexpr const char* NoValueText = "-";
 // The bytes of `field` from the first `width` bytes of `bytes` as one unsigned number.
 uint64_t FieldBits(const uint8_t* bytes, const NumberField& field);
 // The value of `field` at the start of `bytes`, of which `available` were found in the file, as
-// the inspector shows it: a decimal integer; a float in the fewest digits that read back as the
+// the values box shows it: a decimal integer; a float in the fewest digits that read back as the
 // same value, or "NaN" or "Inf" with a "-" when the sign bit is set; NoValueText when it would
 // need bytes past the file's end. Floats take at most 15 characters (4 bytes) or 24 (8 bytes).
 std::string NumberText(const uint8_t* bytes, int available, const NumberField& field);

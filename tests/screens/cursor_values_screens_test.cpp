@@ -1,4 +1,4 @@
-// The data inspector as the user sees it: the boxes on both sides of the current rows, the values
+// The byte values box as the user sees it: the boxes on both sides of the current rows, the values
 // following the cursor keys, Esc giving back the screen, and I refused in the text view.
 #include <string>
 #include <vector>
@@ -29,7 +29,7 @@ constexpr char BellConfig[] =
 
 // File 1 begins with a NaN and a negative infinity (four-byte floats, little-endian) and goes on
 // for 3000 bytes; file 2 holds only six bytes, so its wider values run past its end.
-class InspectorScreens : public ScreenTest {
+class CursorValuesScreens : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
@@ -43,10 +43,10 @@ class InspectorScreens : public ScreenTest {
   }
 };
 
-TEST_F(InspectorScreens, TheBoxesShowBothFilesAtTheirCursors) {
+TEST_F(CursorValuesScreens, TheBoxesShowBothFilesAtTheirCursors) {
   const auto r = Play(Run({"a.bin", "b.bin"}, {Snap(), Key('I'), Snap(), Key('i'), Snap()}));
   ASSERT_EQ(r.snapshots.size(), 3u);
-  EXPECT_PICTURE(r.snapshots[1], "inspector_open");
+  EXPECT_PICTURE(r.snapshots[1], "cursor_values_open");
   const ScreenSnapshot& shot = r.snapshots[1];
   EXPECT_TRUE(Shows(shot, "[ File 1 at 0 ]"));
   EXPECT_TRUE(Shows(shot, "[ File 2 at 0 ]"));
@@ -63,7 +63,7 @@ TEST_F(InspectorScreens, TheBoxesShowBothFilesAtTheirCursors) {
 
 // Each cursor key moves what it moves on the comparison screen, and the values, the heads and the
 // position fields go with it; Esc then leaves the screen those keys leave without the boxes.
-TEST_F(InspectorScreens, TheValuesFollowTheCursorKeys) {
+TEST_F(CursorValuesScreens, TheValuesFollowTheCursorKeys) {
   const struct {
     const char* what;
     std::vector<ScriptStep> keys;
@@ -139,7 +139,7 @@ TEST_F(InspectorScreens, TheValuesFollowTheCursorKeys) {
 
 // Wherever the screen has room the current rows stay in view: on every height, in both layouts,
 // in both hex widths, the current rows, the frame lines and the status lines are what they were.
-TEST_F(InspectorScreens, TheCurrentRowsStayInViewOnEveryScreen) {
+TEST_F(CursorValuesScreens, TheCurrentRowsStayInViewOnEveryScreen) {
   const struct {
     int rows;    // of the terminal
     int layout;  // rows the comparison screen is laid out for
@@ -173,17 +173,17 @@ TEST_F(InspectorScreens, TheCurrentRowsStayInViewOnEveryScreen) {
 }
 
 // Zoomed, the boxes show the zoomed file alone, below its current row.
-TEST_F(InspectorScreens, ZoomedTheBoxesShowTheZoomedFile) {
+TEST_F(CursorValuesScreens, ZoomedTheBoxesShowTheZoomedFile) {
   const auto one = Play(Run({"a.bin", "b.bin"}, {Key('Z'), Key('1'), Key('I'), Snap()}));
   ASSERT_EQ(one.snapshots.size(), 1u);
-  EXPECT_PICTURE(one.snapshots[0], "inspector_zoomed");
+  EXPECT_PICTURE(one.snapshots[0], "cursor_values_zoomed");
   const auto two = Play(Run({"a.bin", "b.bin"}, {Key('Z'), Key('2'), Key('I'), Key(KeyRight),
                                                  Key(KeyRight), Snap(), Key(KeyEsc), Snap()}));
   ASSERT_EQ(two.snapshots.size(), 2u);
   EXPECT_TRUE(Shows(two.snapshots[0], "[ File 2 at 2 ]"));
   EXPECT_FALSE(Shows(two.snapshots[0], "[ File 1"));
   EXPECT_EQ(Cells(two.snapshots[1], 9, 23, 6), "     2");
-  EXPECT_FALSE(Shows(two.snapshots[1], "Inspector"));
+  EXPECT_FALSE(Shows(two.snapshots[1], "Byte Values"));
   const auto single = Play(Run({"-1", "a.bin"}, {Key('I'), Snap()}));
   ASSERT_EQ(single.snapshots.size(), 1u);
   EXPECT_TRUE(Shows(single.snapshots[0], "[ File 1 at 0 ]"));
@@ -191,7 +191,7 @@ TEST_F(InspectorScreens, ZoomedTheBoxesShowTheZoomedFile) {
 
 // In the text view I only beeps; with the boxes open the page keys and keys of no use beep and
 // move nothing.
-TEST_F(InspectorScreens, WhatIsRefusedBeepsAndLeavesTheScreen) {
+TEST_F(CursorValuesScreens, WhatIsRefusedBeepsAndLeavesTheScreen) {
   const struct {
     const char* what;
     std::vector<std::string> args;

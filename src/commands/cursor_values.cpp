@@ -1,4 +1,4 @@
-#include "commands/data_inspector.h"
+#include "commands/cursor_values.h"
 
 #include <algorithm>
 #include <iterator>
@@ -37,7 +37,7 @@ constexpr int OrderGap = CellWidth - 2 * OrderWidth;
 constexpr int HeadsRow = 1;  // the upper box's first row names the byte orders
 
 constexpr char FrameFill = '\xCD';  // ═
-const std::string BoxName = "[ Inspector ]";
+const std::string BoxName = "[ Byte Values ]";
 const std::string LittleHead = "little-endian";
 const std::string BigHead = "big-endian";
 const std::string AtEndText = "its end";
@@ -171,7 +171,7 @@ void DrawValueRow(int y, const ValueRow& row, const CursorBytes* cursors, int fi
 }
 
 // Draws both boxes with the values at the byte cursors; `open` opens them as boxes open.
-void DrawInspector(const PairContext& pair, bool open) {
+void DrawCursorValues(const PairContext& pair, bool open) {
   FileWindow* shown[2] = {nullptr, nullptr};
   const int files = ShownWindows(pair, shown);
   CursorBytes cursors[2];
@@ -200,24 +200,24 @@ void DrawInspector(const PairContext& pair, bool open) {
 }
 
 // The next key, upper-cased, in the form the comparison screen reads it.
-KeyCode ReadInspectorKey() {
+KeyCode ReadValuesKey() {
   GotoXY(2, Console.ScreenRows);
   return ShiftRemapped(UpcaseKey(GetKey()));
 }
 
-// Closes the inspector: Esc, or I again.
-bool ClosesInspector(KeyCode key) {
+// Closes the values box: Esc, or I again.
+bool ClosesValues(KeyCode key) {
   return key == KeyEsc || key == 'I';
 }
 
 }  // namespace
 
-void DataInspectorCommand(const PairContext& pair) {
+void CursorValuesCommand(const PairContext& pair) {
   if (Modes.AsciiMode) return Beep();
-  DrawInspector(pair, true);
+  DrawCursorValues(pair, true);
   for (;;) {
-    const KeyCode key = ReadInspectorKey();
-    if (ClosesInspector(key)) break;
+    const KeyCode key = ReadValuesKey();
+    if (ClosesValues(key)) break;
     // The byte-cursor and row keys work as on the comparison screen; the others beep.
     if (!RunStepKey(key)) {
       Beep();
@@ -225,7 +225,7 @@ void DataInspectorCommand(const PairContext& pair) {
     }
     // The moves draw the panes row by row; the boxes go back over them.
     RedrawScreen(false);
-    DrawInspector(pair, false);
+    DrawCursorValues(pair, false);
   }
   RedrawScreen(false);
 }

@@ -1,4 +1,4 @@
-"""The data inspector in a real terminal: I shows the bytes under both byte cursors as numbers,
+"""The byte values box in a real terminal: I shows the bytes under both byte cursors as numbers,
 the values follow Ctrl-Right, Esc closes the boxes, and in the text view I only beeps."""
 
 import os
@@ -14,7 +14,7 @@ BELL_CONFIG = [" 7", " 0", " 0", " 7", " 0", " 7", "False", "Hex", "24", "False"
 
 
 def row_with(lines, label):
-    """The inspector's row of `label` as its cells read, split at the blanks."""
+    """The values box's row of `label` as its cells read, split at the blanks."""
     for line in lines:
         cells = line.strip("\u2502 ").split()
         if cells[:len(label.split())] == label.split():
@@ -22,7 +22,7 @@ def row_with(lines, label):
     return None
 
 
-class Inspector(ProgramCase):
+class CursorValues(ProgramCase):
     @classmethod
     def make_files(cls, directory):
         one = struct.pack("<I", 0x12345678) + bytes(range(256)) * 40
@@ -60,7 +60,7 @@ class Inspector(ProgramCase):
                         and position(lines[22]) == "0", what="the boxes after Ctrl-L")
         pane.send_keys("Escape")
         top_row = hex_group(os.path.join(self.dir, "one.bin"), 9 * 24)
-        pane.wait_until(lambda lines: not any("Inspector" in line for line in lines)
+        pane.wait_until(lambda lines: not any("Byte Values" in line for line in lines)
                         and position(lines[22]) == "0" and position(lines[0]) == "0"
                         and lines[1].startswith(top_row), what="the boxes closed, the panes back")
         self.quit_program(pane)

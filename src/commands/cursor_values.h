@@ -4,4 +4,4 @@
 
 #include "windows/pair_context.h"
 
-void DataInspectorCommand(const PairContext& pair);
+void CursorValuesCommand(const PairContext& pair);
