@@ -172,13 +172,13 @@ bool RowReader::Back(Row& r) {
   return Peek(r);
 }
 
-bool RowReader::BackCompared(Row& r, bool skipBlank) {
+bool RowReader::BackCompared(Row& r, const CompareRules& rules) {
   const int64_t offset = Offset();
   const int64_t line = line_;
   const int64_t lineStart = lineStart_;
   const int64_t row = row_;
   while (Back(r))
-    if (!skipBlank || !IsBlankRow(r.data, r.length)) return true;
+    if (!RowPassedOver(rules, r.data, r.length)) return true;
   // Nothing compared before: back to where it stood.
   bytes_.Back(offset);
   line_ = line;

@@ -94,9 +94,9 @@ class RowReader {
   // Moves back to the row before the current place and gives it (as Peek would there); false at
   // the file's first row. The current place must be a row start or the end of the text.
   bool Back(Row& r);
-  // The compared row before the current place (blank ones passed over when `skipBlank`), moved
+  // The compared row before the current place (the rows the rules pass over passed over), moved
   // back to; false, and nothing moved, when there is none.
-  bool BackCompared(Row& r, bool skipBlank);
+  bool BackCompared(Row& r, const CompareRules& rules);
   // The next compared row, moved past.
   bool Next(Row& r, bool skipBlank);
   // Up to `count` rows from the current place, each with its line end when `withEnds` (so that

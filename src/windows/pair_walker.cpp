@@ -53,20 +53,6 @@ PairPlace PlaceOf(const Row& a, const Row& b) {
   return PairPlace{a.offset, b.offset, a.line, b.line, a.row, b.row};
 }
 
-// Steps a reader back to the row before its place that the rules compare (a row they pass over
-// is blank once the patterns' matches are out of it); false, and the reader where it stood, when
-// there is none.
-bool BackToComparedRow(const CompareRules& rules, RowReader& reader, Row& r) {
-  const int64_t offset = reader.Offset();
-  const int64_t line = reader.Line();
-  const int64_t lineStart = reader.LineStart();
-  const int64_t row = reader.RowNumber();
-  while (reader.Back(r))
-    if (!RowPassedOver(rules, r.data, r.length)) return true;
-  reader.Seek(offset, line, lineStart, row);
-  return false;
-}
-
 // Whether the rules pass a row of file 1 over (the pool asks, on its worker threads).
 bool RowIsPassedOver(const void* rules, const uint8_t* row, int64_t length) {
   return RowPassedOver(*static_cast<const CompareRules*>(rules), row, length);
@@ -543,8 +529,8 @@ bool PairWalker::StepBack(PairPlace& at) {
     const int64_t lineStart = one_.LineStart();
     const int64_t row = one_.RowNumber();
     Row a, b;
-    if (!BackToComparedRow(rules, one_, a)) return false;
-    if (!BackToComparedRow(rules, two_, b)) {
+    if (!one_.BackCompared(a, rules)) return false;
+    if (!two_.BackCompared(b, rules)) {
       one_.Seek(offset, line, lineStart, row);
       return false;
     }

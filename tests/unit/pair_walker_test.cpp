@@ -12,6 +12,14 @@
 
 namespace {
 
+// The rules that pass blank rows over, or none.
+CompareRules BlankRows(bool passed) {
+  CompareRules rules;
+  rules.text = true;
+  rules.blankRowsIgnored = passed;
+  return rules;
+}
+
 // A row as a plain model splits a text: a line ends at CR, LF or CR LF, and a line of more than
 // 80 characters makes rows of 80, the last one shorter.
 struct ModelRow {
@@ -86,7 +94,7 @@ TEST(RowReaderTest, StepsBackOverTheRowsAForwardWalkGives) {
     ASSERT_EQ(reader.Offset(), static_cast<int64_t>(text.size()));
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
       if (skipBlank && ModelBlank(it->text)) continue;
-      ASSERT_TRUE(reader.BackCompared(r, skipBlank)) << it->offset;
+      ASSERT_TRUE(reader.BackCompared(r, BlankRows(skipBlank))) << it->offset;
       ASSERT_EQ(r.offset, it->offset);
       EXPECT_EQ(r.line, it->line);
       EXPECT_EQ(r.lineStart, it->lineStart);
@@ -94,7 +102,7 @@ TEST(RowReaderTest, StepsBackOverTheRowsAForwardWalkGives) {
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data), r.length), it->text);
     }
     const int64_t at = reader.Offset();
-    EXPECT_FALSE(reader.BackCompared(r, skipBlank));
+    EXPECT_FALSE(reader.BackCompared(r, BlankRows(skipBlank)));
     EXPECT_EQ(reader.Offset(), at);  // nothing before: nothing moved
     // From a row in the middle, placed there as a walk would find it.
     if (rows.empty()) continue;
